@@ -1,0 +1,31 @@
+// A host that shows nothing: the world runs on its own, meteor strikes play without animation.
+#pragma once
+
+#include "sim/host.h"
+#include "sim/world.h"
+
+namespace poko {
+
+class HeadlessHost : public Host {
+  public:
+    void mtrDraw(State& s) override { clearDoneBits(s); }
+    void showCounts(const State&) override {}
+    void graphRestart(const State&) override {}
+    void graphColumns(const State&, int, int) override {}
+    void meteoStart(State& s) override;
+
+    // One day: a step, or, while a strike plays, its next impact step. The crater of a strike
+    // whose two impact steps are done is blasted first, as the strike's last tick does.
+    // Returns true when this day's meteor draw started a strike.
+    bool advance(State& s);
+
+    bool striking() const { return striking_; }
+    const Strike& strike() const { return strike_; }
+
+  private:
+    Strike strike_;
+    bool striking_ = false;
+    bool started_ = false;
+};
+
+}  // namespace poko

@@ -1,0 +1,30 @@
+// Seeding of the world's random source.
+#include "sim/rng.h"
+
+#include <chrono>
+
+namespace poko {
+
+void Rng::useClock() {
+    seeded_ = false;
+    reseedFromClock();
+}
+
+void Rng::useSeed(std::uint32_t seed) {
+    seeded_ = true;
+    gen_.seed(seed);
+}
+
+void Rng::script(std::vector<float> numbers) {
+    script_ = std::move(numbers);
+    scriptPos_ = 0;
+}
+
+void Rng::reseedFromClock() {
+    // Nanoseconds change between two reseeds even when they come in quick succession.
+    auto now = std::chrono::system_clock::now().time_since_epoch();
+    auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(now).count();
+    gen_.seed(static_cast<std::uint32_t>(ns ^ (ns >> 32)));
+}
+
+}  // namespace poko

@@ -1,0 +1,116 @@
+// One day of the world: every adult acts, eggs and young age, the grass grows and is eaten.
+#include <algorithm>
+#include <cmath>
+
+#include "sim/host.h"
+#include "sim/world.h"
+
+namespace poko {
+namespace {
+
+// The bite uses whatever kind acted last, not the kind standing in the cell: an adult met
+// again after moving, or a copy left by an attack, eats by the last actor's conditions.
+int bite(const State& s) {
+    return static_cast<int>(
+        std::floor(10.0f + 6.0f * s.prmAt[s.CurKind] + 3.0f * s.prmMv[s.CurKind]));
+}
+
+// Once the day count wraps, the History columns would run below zero; the trend starts over.
+void restartTrend(State& s, Host& host) {
+    for (auto& series : s.History) series.fill(0);
+    s.GraphOrigin = 0;
+    s.GraphDrawnTo = 0;
+    if (s.GraphOpen) host.graphRestart(s);
+}
+
+void actAdult(State& s, int x, int y) {
+    std::uint8_t& here = s.World(x, y);
+    here += cell::kDone;
+    s.BlockedDir = 0;
+    s.WillLay = false;
+    s.WillDie = false;
+    if (x >= 1 && x <= kAreaW - 2 && y >= 1 && y <= kAreaH - 2) {
+        s.CurKind = static_cast<std::uint8_t>(cell::kindOf(here));
+        mtrSurvey(s, x, y);
+        s.Heading = static_cast<std::int16_t>(mtrHeading(s.SumDx, s.SumDy));
+        s.Heading = static_cast<std::int16_t>(mtrDecide(s, x, y, s.Heading));
+    } else {
+        // The outermost ring is deadly: no adult survives its first step there.
+        s.Heading = 0;
+        s.WillDie = true;
+    }
+    if (s.WillDie) {
+        here = 0;
+        s.Heading = 0;
+    }
+    if (s.Heading >= 1 && s.Heading <= 8)
+        s.World(x + kDirX[s.Heading], y + kDirY[s.Heading]) = here;
+    if (s.Heading != 0 && s.WillLay) {
+        here = static_cast<std::uint8_t>((here & 0x1F) | cell::kEgg);
+        float r = s.rng.rnd();
+        if (r < 0.004f && s.MutationOn == 1) {
+            int kind = static_cast<int>(std::floor(s.rng.rnd() * 3.0f + 1.0f));
+            assert(kind >= 1 && kind <= 3);
+            here = static_cast<std::uint8_t>((here & 0x11) + (cell::kEgg | cell::kindBit(kind)));
+        }
+    } else if (s.Heading != 0) {
+        here = 0;
+    }
+}
+
+void ageEgg(State& s, int x, int y) {
+    std::uint8_t& timer = s.StageTimer(x, y);
+    ++timer;
+    float r = s.rng.rnd();
+    if (static_cast<float>(timer) > r * 4.0f) {
+        s.World(x, y) += cell::kStep;
+        timer = 0;
+    }
+}
+
+void ageYoung(State& s, int x, int y) {
+    std::uint8_t& timer = s.StageTimer(x, y);
+    ++timer;
+    if (timer > 1) {
+        s.World(x, y) += cell::kStep;
+        timer = 0;
+    }
+}
+
+void growAndGraze(State& s, int x, int y) {
+    int grass = s.Grass(x, y) + s.GrassGrowth;
+    if (cell::isAdult(s.World(x, y))) grass -= bite(s);
+    s.Grass(x, y) = static_cast<std::uint8_t>(grass > 99 ? std::min(grass, 235) : 100);
+}
+
+}  // namespace
+
+void mtrStep(State& s, Host& host) {
+    s.CurKind = 0;
+    if (++s.DayCount > kLastDay) {
+        s.DayCount = 0;
+        restartTrend(s, host);
+    }
+    // Column by column, down each column: an adult that moves down or right is met again
+    // later in this scan; its done bit stops it acting twice, but it eats in its new cell.
+    for (int x = 0; x < kAreaW; ++x) {
+        for (int y = 0; y < kAreaH; ++y) {
+            std::uint8_t b = s.World(x, y) & 0xF1;
+            if (b == 0x61) {
+                actAdult(s, x, y);
+            } else if (b == 0x21) {
+                ageEgg(s, x, y);
+            } else if (b == 0x41) {
+                ageYoung(s, x, y);
+            }
+            growAndGraze(s, x, y);
+        }
+    }
+    host.mtrDraw(s);
+    mtrCensus(s, host);
+    // Drawn every day, whether or not a strike could follow, so the stream stays in step.
+    float r = s.rng.rnd();
+    if (r < 0.01f && s.DayCount > 120 && s.MeteorOn == 1) host.meteoStart(s);
+}
+
+}  // namespace poko

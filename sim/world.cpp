@@ -1,0 +1,63 @@
+// Default conditions, the reset to an empty field, and placing a turtle.
+#include "sim/world.h"
+
+#include "sim/host.h"
+
+namespace poko {
+
+void condDefault(State& s) {
+    s.prmAt = {0.0f, 0.6f, 1.0f, 0.5f};
+    s.prmGr = {0.0f, 0.5f, 0.3f, 1.0f};
+    s.prmMv = {0.0f, 1.0f, 0.5f, 0.4f};
+    s.prmBir = {0.0f, 0.7f, 0.3f, 0.6f};
+    s.MutationOn = 1;
+    s.MeteorOn = 1;
+}
+
+float conditionFromPercent(int percent) {
+    assert(percent >= 0 && percent <= 100);
+    return static_cast<float>(percent) / 100.0f;
+}
+
+void setConditions(State& s, int kind, int at, int gr, int mv, int bir) {
+    assert(kind >= 1 && kind <= 3);
+    s.prmAt[kind] = conditionFromPercent(at);
+    s.prmGr[kind] = conditionFromPercent(gr);
+    s.prmMv[kind] = conditionFromPercent(mv);
+    s.prmBir[kind] = conditionFromPercent(bir);
+}
+
+void mtrReset(State& s) {
+    s.DayCount = 0;
+    s.SelKind = 1;
+    s.GraphOrigin = 0;
+    s.Placing = true;
+    s.RunStarted = false;
+    s.GraphOpen = false;
+    // Three columns and rows past the area are cleared too: the mouse can place turtles there.
+    // The margins on the other sides keep whatever they hold.
+    for (int x = 0; x <= 37; ++x) {
+        for (int y = 0; y <= 27; ++y) {
+            s.World(x, y) = 0;
+            s.Grass(x, y) = 210;
+        }
+    }
+    for (auto& series : s.History) series.fill(0);
+    s.rng.reseed();
+    s.CursorColor = {0, rgb(255, 0, 17), rgb(0, 255, 255), rgb(0, 0, 255)};
+    s.MiniColor = {0, rgb(68, 17, 255), rgb(255, 17, 17), rgb(255, 255, 17)};
+}
+
+void clearDoneBits(State& s) {
+    for (int x = 0; x < kAreaW; ++x) {
+        for (int y = 0; y < kAreaH; ++y) s.World(x, y) &= static_cast<std::uint8_t>(~cell::kDone);
+    }
+}
+
+void mtrPlace(State& s, Host& host, int x, int y, int kind) {
+    assert(kind >= 1 && kind <= 3);
+    s.World(x, y) = cell::adult(kind);
+    mtrCensus(s, host);
+}
+
+}  // namespace poko

@@ -1,0 +1,199 @@
+// The world of the turtles: the one state record, the cell byte and the rules that change them.
+#pragma once
+
+#include <array>
+#include <cassert>
+#include <cstdint>
+
+#include "sim/rng.h"
+
+namespace poko {
+
+class Host;
+
+// The simulated area is 35 x 25 cells; the grids reach five cells further on every side so
+// that surveys, margin placements and clearing never leave them.
+inline constexpr int kAreaW = 35;
+inline constexpr int kAreaH = 25;
+inline constexpr int kGridMinX = -5;
+inline constexpr int kGridMaxX = 40;
+inline constexpr int kGridMinY = -5;
+inline constexpr int kGridMaxY = 30;
+inline constexpr int kGridW = kGridMaxX - kGridMinX + 1;  // 46
+inline constexpr int kGridH = kGridMaxY - kGridMinY + 1;  // 36
+
+inline constexpr int kSeries = 5;
+inline constexpr int kHistoryColumns = 401;
+inline constexpr int kLastDay = 99999;
+
+constexpr bool inGrid(int x, int y) {
+    return x >= kGridMinX && x <= kGridMaxX && y >= kGridMinY && y <= kGridMaxY;
+}
+constexpr bool inArea(int x, int y) {
+    return x >= 0 && x < kAreaW && y >= 0 && y < kAreaH;
+}
+
+// ---- The cell byte ----
+namespace cell {
+inline constexpr std::uint8_t kOccupied = 0x01;
+inline constexpr std::uint8_t kDone = 0x10;
+inline constexpr std::uint8_t kEgg = 0x20;
+inline constexpr std::uint8_t kYoung = 0x40;
+inline constexpr std::uint8_t kAdult = 0x60;
+inline constexpr std::uint8_t kStep = 0x20;  // adding it advances the stage
+
+constexpr std::uint8_t kindBit(int kind) {
+    return static_cast<std::uint8_t>(1u << kind);
+}
+constexpr std::uint8_t adult(int kind) {
+    return kAdult | kindBit(kind) | kOccupied;
+}
+constexpr std::uint8_t egg(int kind) {
+    return kEgg | kindBit(kind) | kOccupied;
+}
+constexpr std::uint8_t young(int kind) {
+    return kYoung | kindBit(kind) | kOccupied;
+}
+
+constexpr bool isFreshAdult(std::uint8_t b) {
+    return (b & 0xF1) == 0x61;
+}
+constexpr bool isFreshEgg(std::uint8_t b) {
+    return (b & 0xF1) == 0x21;
+}
+constexpr bool isFreshYoung(std::uint8_t b) {
+    return (b & 0xF1) == 0x41;
+}
+constexpr bool isNonEgg(std::uint8_t b) {
+    return (b & 0x41) == 0x41;
+}
+constexpr bool isAdult(std::uint8_t b) {
+    return (b & 0x61) == 0x61;
+}
+constexpr bool sameKindStage(std::uint8_t b, std::uint8_t c) {
+    return (b & 0x6F) == (c & 0x6F);
+}
+// Kind 1..3 from the low nibble (3, 5, 9); 0 for anything else.
+constexpr int kindOf(std::uint8_t b) {
+    switch (b & 0x0F) {
+        case 3:
+            return 1;
+        case 5:
+            return 2;
+        case 9:
+            return 3;
+        default:
+            return 0;
+    }
+}
+}  // namespace cell
+
+// ---- Directions: 1 down, 2 down-right, 3 right, 4 up-right, 5 up, 6 up-left, 7 left,
+// 8 down-left; 0 none. ----
+inline constexpr std::array<int, 9> kDirX{0, 0, 1, 1, 1, 0, -1, -1, -1};
+inline constexpr std::array<int, 9> kDirY{0, 1, 1, 0, -1, -1, -1, 0, 1};
+
+// One byte per cell of the grid, addressed by (x, y) with x in -5..40 and y in -5..30.
+// Stored column by column, the order in which the step and the census scan.
+class Grid {
+  public:
+    std::uint8_t& operator()(int x, int y) {
+        assert(inGrid(x, y));
+        return bytes_[index(x, y)];
+    }
+    std::uint8_t operator()(int x, int y) const {
+        assert(inGrid(x, y));
+        return bytes_[index(x, y)];
+    }
+
+  private:
+    static constexpr int index(int x, int y) { return (x - kGridMinX) * kGridH + (y - kGridMinY); }
+    std::array<std::uint8_t, kGridW * kGridH> bytes_{};
+};
+
+using Rgb = std::uint32_t;  // 0xRRGGBB
+constexpr Rgb rgb(int r, int g, int b) {
+    return static_cast<Rgb>((r & 0xFF) << 16 | (g & 0xFF) << 8 | (b & 0xFF));
+}
+
+// The whole world and every switch that governs it. A program owns one for its lifetime;
+// tests make as many as they like. Member names follow the game's own vocabulary.
+struct State {
+    Grid World;
+    Grid StageTimer;  // steps an egg or young has spent in its stage; belongs to the cell
+    Grid Grass;
+    std::array<std::array<std::int16_t, kHistoryColumns>, kSeries> History{};  // [series][column]
+
+    // Species conditions, indexed by kind 1..3; index 0 stays 0.
+    std::array<float, 4> prmAt{};   // aggressiveness
+    std::array<float, 4> prmGr{};   // gregariousness
+    std::array<float, 4> prmMv{};   // activity
+    std::array<float, 4> prmBir{};  // egg-laying rate
+
+    std::uint8_t MutationOn = 0;
+    std::uint8_t MeteorOn = 0;
+
+    std::int32_t DayCount = 0;
+    std::uint8_t CurKind = 0;
+    std::uint8_t SelKind = 0;
+    std::int16_t Population = 0;
+    std::array<std::int16_t, 4> KindCount{};
+    float FoodSum = 0;
+    std::int16_t GrassGrowth = 0;
+    std::int16_t CellSize = 0;
+    std::uint8_t SizeMode = 0;
+    bool Placing = false;
+    bool RunStarted = false;
+    bool GraphOpen = false;
+    std::int32_t GraphOrigin = 0;  // 32 bits: a 16-bit origin would overflow near day 33,000
+    std::int16_t GraphDrawnTo = 0;
+
+    // Scratch of the adult in hand.
+    float SumDx = 0;
+    float SumDy = 0;
+    std::array<std::uint8_t, 4> NearCount{};
+    std::int16_t Heading = 0;
+    std::uint8_t BlockedDir = 0;
+    bool WillLay = false;
+    bool WillDie = false;
+
+    std::array<Rgb, 4> CursorColor{};
+    std::array<Rgb, 4> MiniColor{};
+    std::array<Rgb, 5> GraphColor{};
+
+    Rng rng;
+};
+
+// Per-strike fields of a meteor: the frame counter and the top-left cell of the impact square.
+struct Strike {
+    std::uint8_t Frame = 0;
+    std::int16_t HitX = 0;
+    std::int16_t HitY = 0;
+};
+
+// ---- Conditions and reset ----
+void condDefault(State& s);
+// A condition as the condition window and the tool give it: a whole percentage 0..100.
+float conditionFromPercent(int percent);
+void setConditions(State& s, int kind, int at, int gr, int mv, int bir);
+void mtrReset(State& s);
+
+// ---- The day ----
+void mtrStep(State& s, Host& host);
+void mtrSurvey(State& s, int x, int y);
+int mtrHeading(float sumDx, float sumDy);
+int mtrDecide(State& s, int x, int y, int heading);
+void mtrCensus(State& s, Host& host);
+// Clears the per-step done bit of every cell of the area (part of every redraw).
+void clearDoneBits(State& s);
+
+// ---- Placement: an adult of kind 1..3 written at (x, y), then a census. ----
+void mtrPlace(State& s, Host& host, int x, int y, int kind);
+
+// ---- Meteor strike, world side ----
+// Picks the impact square (draws HitX, then HitY) and sets the frame counter to 2.
+void meteoAim(State& s, Strike& strike);
+// Blasts the crater round the impact square and stops the grass growth.
+void meteoCrater(State& s, const Strike& strike);
+
+}  // namespace poko

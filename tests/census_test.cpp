@@ -1,0 +1,160 @@
+// The census: counts, food, the History with its scrolling, the graph feed and grass growth.
+#include <gtest/gtest.h>
+
+#include "tests/world_fixture.h"
+
+namespace poko::test {
+namespace {
+
+class CensusTest : public WorldTest {};
+
+TEST_F(CensusTest, CountsEveryStageOfEachKindInsideTheArea) {
+    s.World(0, 0) = cell::egg(1);
+    s.World(34, 24) = cell::young(1);
+    s.World(5, 5) = cell::adult(1) | cell::kDone;
+    s.World(6, 5) = cell::adult(2);
+    s.World(7, 5) = cell::egg(3);
+    s.World(8, 5) = cell::young(3);
+    s.World(35, 5) = cell::adult(2);  // outside the area: never counted
+    s.World(-1, 5) = cell::adult(3);
+    script({0.0f});
+    mtrCensus(s, host);
+    expectScriptUsed();  // day 0: the growth draw
+    EXPECT_EQ(s.KindCount[1], 3);
+    EXPECT_EQ(s.KindCount[2], 1);
+    EXPECT_EQ(s.KindCount[3], 2);
+    EXPECT_EQ(s.Population, 6);
+    EXPECT_EQ(host.counts, 1);
+    EXPECT_EQ(s.History[0][0], 3);
+    EXPECT_EQ(s.History[2][0], 1);
+    EXPECT_EQ(s.History[3][0], 0);
+    EXPECT_EQ(s.History[4][0], 1);
+    EXPECT_EQ(s.GrassGrowth, 3);
+}
+
+TEST_F(CensusTest, FoodIsTheGrassAboveOneHundred) {
+    struct Case {
+        int grass;
+        float food;
+        int recorded;
+    };
+    const Case cases[] = {{235, 118125.0f, 262}, {100, 0.0f, 0}, {210, 96250.0f, 213}};
+    for (const Case& c : cases) {
+        fillGrass(c.grass);
+        s.Grass(36, 3) = 255;  // outside the area
+        mtrCensus(s, host);
+        EXPECT_EQ(s.FoodSum, c.food);
+        EXPECT_EQ(s.History[1][0], c.recorded);
+    }
+}
+
+TEST_F(CensusTest, GrowthIsDrawnAnewEveryTenthDay) {
+    struct Case {
+        int day;
+        float draw;
+        int growth;  // -1: not drawn, stays as it was
+    };
+    const Case cases[] = {{0, 0.0f, 3},   {10, 0.99999994f, 8}, {20, 0.5f, 6},
+                          {11, 0.0f, -1}, {99990, 0.2f, 4},     {399, 0.0f, -1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.day);
+        s.DayCount = c.day;
+        s.GraphOrigin = c.day > 399 ? c.day - 350 : 0;
+        s.GrassGrowth = 1;
+        script(c.growth < 0 ? std::vector<float>{} : std::vector<float>{c.draw});
+        mtrCensus(s, host);
+        expectScriptUsed();
+        EXPECT_EQ(s.GrassGrowth, c.growth < 0 ? 1 : c.growth);
+    }
+}
+
+TEST_F(CensusTest, HistoryScrollsByFiftyFromDay400) {
+    for (int j = 0; j < kHistoryColumns; ++j)
+        for (int series = 0; series < kSeries; ++series)
+            s.History[series][j] = static_cast<std::int16_t>(j + 1000 * series);
+    s.World(3, 3) = cell::adult(2);
+    s.World(4, 3) = cell::adult(2);
+
+    s.DayCount = 399;
+    mtrCensus(s, host);
+    EXPECT_EQ(s.GraphOrigin, 0) << "no scroll before 400";
+    EXPECT_EQ(s.History[3][399], 1);
+    EXPECT_EQ(s.History[3][50], 3050);
+
+    s.DayCount = 400;
+    mtrCensus(s, host);
+    EXPECT_EQ(s.GraphOrigin, 50);
+    EXPECT_EQ(s.History[3][0], 3050) << "old column 50 is now column 0";
+    EXPECT_EQ(s.History[3][348], 3398);
+    EXPECT_EQ(s.History[3][349], 1);  // day 399's value, moved along
+    EXPECT_EQ(s.History[3][350], 1) << "day 400 is recorded in column 350";
+    for (int j = 351; j < kHistoryColumns; ++j) EXPECT_EQ(s.History[3][j], 0) << j;
+
+    s.DayCount = 449;
+    mtrCensus(s, host);
+    EXPECT_EQ(s.GraphOrigin, 50);
+    EXPECT_EQ(s.History[0][399], 1);
+    s.DayCount = 450;
+    mtrCensus(s, host);
+    EXPECT_EQ(s.GraphOrigin, 100);
+    EXPECT_EQ(s.History[0][349], 1);
+    EXPECT_EQ(s.History[0][350], 1);
+}
+
+TEST_F(CensusTest, GraphOriginPassesThe16BitRange) {
+    s.DayCount = 40000;
+    s.GraphOrigin = 39600;
+    mtrCensus(s, host);
+    EXPECT_EQ(s.GraphOrigin, 39650);
+    s.DayCount = 40049;
+    mtrCensus(s, host);
+    EXPECT_EQ(s.History[0][399], 0);
+}
+
+TEST_F(CensusTest, OpenGraphIsFedEveryUndrawnColumnAndRestartedOnAScroll) {
+    s.GraphOpen = true;
+    s.GraphDrawnTo = 0;
+    s.DayCount = 0;
+    mtrCensus(s, host);
+    EXPECT_TRUE(host.columns.empty()) << "day 0 has no segment yet";
+
+    s.DayCount = 1;
+    mtrCensus(s, host);
+    s.DayCount = 5;  // the graph was opened late or steps went by unseen
+    mtrCensus(s, host);
+    EXPECT_EQ(host.columns, (std::vector<std::pair<int, int>>{{0, 1}, {1, 5}}));
+    EXPECT_EQ(s.GraphDrawnTo, 5);
+
+    s.DayCount = 449;
+    s.GraphOrigin = 50;
+    s.GraphDrawnTo = 398;
+    host.columns.clear();
+    mtrCensus(s, host);
+    EXPECT_EQ(host.columns, (std::vector<std::pair<int, int>>{{398, 399}}));
+    s.DayCount = 450;
+    mtrCensus(s, host);
+    EXPECT_EQ(host.restarts, std::vector<std::int32_t>{100});
+    EXPECT_EQ(host.columns.back(), (std::pair{0, 350}));
+    EXPECT_EQ(s.GraphDrawnTo, 350);
+
+    // A closed graph is neither fed nor restarted.
+    s.GraphOpen = false;
+    s.DayCount = 500;
+    host.columns.clear();
+    mtrCensus(s, host);
+    EXPECT_TRUE(host.columns.empty());
+    EXPECT_EQ(host.restarts.size(), 1u);
+    EXPECT_EQ(s.GraphDrawnTo, 350);
+}
+
+TEST_F(CensusTest, PlacingAnAdultTakesACensus) {
+    mtrPlace(s, host, 4, 7, 3);
+    EXPECT_EQ(s.World(4, 7), cell::adult(3));
+    EXPECT_EQ(s.KindCount[3], 1);
+    EXPECT_EQ(s.History[4][0], 0) << "one turtle halves to 0";
+    mtrPlace(s, host, 35, 7, 3);
+    EXPECT_EQ(s.Population, 1) << "a turtle beside the area is not counted";
+}
+
+}  // namespace
+}  // namespace poko::test

@@ -1,0 +1,65 @@
+// A fresh world for each test, a host that records what the world asked of it, and helpers.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "sim/headless.h"
+#include "sim/host.h"
+#include "sim/world.h"
+
+namespace poko::test {
+
+// Clears the done bits like a board would, and remembers the other calls.
+class RecordingHost : public Host {
+  public:
+    void mtrDraw(State& s) override {
+        ++draws;
+        clearDoneBits(s);
+    }
+    void showCounts(const State&) override { ++counts; }
+    void graphRestart(const State& s) override { restarts.push_back(s.GraphOrigin); }
+    void graphColumns(const State&, int first, int last) override {
+        columns.push_back({first, last});
+    }
+    void meteoStart(State&) override { ++strikes; }
+
+    int draws = 0;
+    int counts = 0;
+    int strikes = 0;
+    std::vector<std::int32_t> restarts;
+    std::vector<std::pair<int, int>> columns;
+};
+
+class WorldTest : public ::testing::Test {
+  protected:
+    WorldTest() : owned(std::make_unique<State>()), s(*owned) {
+        s.rng.useSeed(12345);
+        condDefault(s);
+        mtrReset(s);
+    }
+
+    // Grass everywhere in the area (the reset leaves 210).
+    void fillGrass(int value) {
+        for (int x = 0; x < kAreaW; ++x)
+            for (int y = 0; y < kAreaH; ++y) s.Grass(x, y) = static_cast<std::uint8_t>(value);
+    }
+    // The next draws; the test then checks that exactly these were used, no more, no fewer.
+    void script(std::vector<float> numbers) {
+        expectedDraws = s.rng.draws() + numbers.size();
+        s.rng.script(std::move(numbers));
+    }
+    void expectScriptUsed() {
+        EXPECT_EQ(s.rng.scriptLeft(), 0u) << "scripted draws left unused";
+        EXPECT_EQ(s.rng.draws(), expectedDraws) << "draws beyond the script";
+    }
+
+    std::unique_ptr<State> owned;
+    State& s;
+    RecordingHost host;
+    std::uint64_t expectedDraws = 0;
+};
+
+}  // namespace poko::test

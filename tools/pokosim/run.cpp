@@ -1,0 +1,92 @@
+// Driving the world day by day without windows and printing what the census sees.
+#include "tools/pokosim/run.h"
+
+#include <cmath>
+#include <memory>
+
+#include "sim/headless.h"
+
+namespace pokosim {
+namespace {
+
+void writeRow(std::FILE* out, const poko::State& s, bool meteor) {
+    std::fprintf(out, "%d,%d,%d,%d,%d,%ld,%d,%d\n", s.DayCount, s.Population, s.KindCount[1],
+                 s.KindCount[2], s.KindCount[3], std::lround(s.FoodSum), s.GrassGrowth,
+                 meteor ? 1 : 0);
+}
+
+template <typename Cell>
+void writeBlock(std::FILE* out, const char* title, Cell cellText) {
+    std::fprintf(out, "%s\n", title);
+    for (int y = 0; y < poko::kAreaH; ++y) {
+        for (int x = 0; x < poko::kAreaW; ++x) {
+            if (x > 0) std::fputc(' ', out);
+            cellText(x, y);
+        }
+        std::fputc('\n', out);
+    }
+}
+
+}  // namespace
+
+void prepareWorld(const Options& options, poko::State& s, poko::Host& host) {
+    poko::condDefault(s);
+    for (int kind = 1; kind <= 3; ++kind) {
+        if (const auto& c = options.conditions[kind]) {
+            poko::setConditions(s, kind, (*c)[0], (*c)[1], (*c)[2], (*c)[3]);
+        }
+    }
+    s.MutationOn = options.mutation ? 1 : 0;
+    s.MeteorOn = options.meteor ? 1 : 0;
+    poko::mtrReset(s);
+
+    int placed = 0;
+    for (const Placement& p : options.placements) {
+        poko::mtrPlace(s, host, p.x, p.y, p.kind);
+        ++placed;
+    }
+    for (int n = randomCount(options); n > 0; --n) {
+        int x, y, kind;
+        do {
+            x = static_cast<int>(std::floor(s.rng.rnd() * 35.0f));
+            y = static_cast<int>(std::floor(s.rng.rnd() * 25.0f));
+            kind = static_cast<int>(std::floor(s.rng.rnd() * 3.0f)) + 1;
+        } while (s.World(x, y) & poko::cell::kOccupied);
+        poko::mtrPlace(s, host, x, y, kind);
+        ++placed;
+    }
+    // The day-0 row must show a true census even for an empty field.
+    if (placed == 0) poko::mtrCensus(s, host);
+}
+
+bool runSimulation(const Options& options, std::FILE* out, std::FILE* dump) {
+    auto world = std::make_unique<poko::State>();
+    poko::State& s = *world;
+    if (options.seed) {
+        s.rng.useSeed(*options.seed);
+    } else {
+        s.rng.useClock();
+    }
+    poko::HeadlessHost host;
+    prepareWorld(options, s, host);
+
+    std::fputs("day,total,blue,red,yellow,food,growth,meteor\n", out);
+    writeRow(out, s, false);
+    for (std::int64_t day = 0; day < options.days; ++day) {
+        const bool started = host.advance(s);
+        writeRow(out, s, started);
+        if (std::ferror(out)) return false;
+    }
+    bool ok = std::fflush(out) == 0 && !std::ferror(out);
+    if (dump) ok = writeDump(s, dump) && ok;
+    return ok;
+}
+
+bool writeDump(const poko::State& s, std::FILE* dump) {
+    writeBlock(dump, "world", [&](int x, int y) { std::fprintf(dump, "%02x", s.World(x, y)); });
+    writeBlock(dump, "grass", [&](int x, int y) { std::fprintf(dump, "%d", s.Grass(x, y)); });
+    writeBlock(dump, "timer", [&](int x, int y) { std::fprintf(dump, "%d", s.StageTimer(x, y)); });
+    return std::fflush(dump) == 0 && !std::ferror(dump);
+}
+
+}  // namespace pokosim
