@@ -6,21 +6,28 @@
 namespace poko {
 
 void mtrSurvey(State& s, int x, int y) {
-    s.SumDx = 0;
-    s.SumDy = 0;
-    s.NearCount = {0, 0, 0, 0};
-    const std::uint8_t self = s.World(x, y);
-    for (int dy = -2; dy <= 2; ++dy) {
-        for (int dx = -2; dx <= 2; ++dx) {
+    // Counted in locals: the state's byte fields would otherwise be reloaded after every
+    // write, since a byte store may alias any grid cell. The sums are small whole numbers,
+    // so adding them up as integers gives exactly the float sums.
+    const std::uint8_t self = s.World(x, y) & 0x6F;
+    int sumDx = 0, sumDy = 0, near = 0, same = 0;
+    for (int dx = -2; dx <= 2; ++dx) {
+        for (int dy = -2; dy <= 2; ++dy) {
+            // Branch-free: which neighbours are turtles is as good as random to the CPU.
             const std::uint8_t c = s.World(x + dx, y + dy);
-            if (cell::isNonEgg(c)) {
-                s.SumDx += static_cast<float>(dx);
-                s.SumDy += static_cast<float>(dy);
-                ++s.NearCount[0];
-            }
-            if (cell::sameKindStage(c, self)) ++s.NearCount[s.CurKind];
+            const int turtle = cell::isNonEgg(c);
+            sumDx += dx * turtle;
+            sumDy += dy * turtle;
+            near += turtle;
+            same += (c & 0x6F) == self;
         }
     }
+    s.SumDx = static_cast<float>(sumDx);
+    s.SumDy = static_cast<float>(sumDy);
+    assert(s.CurKind >= 1 && s.CurKind <= 3);
+    s.NearCount = {0, 0, 0, 0};
+    s.NearCount[0] = static_cast<std::uint8_t>(near);
+    s.NearCount[s.CurKind] = static_cast<std::uint8_t>(same);
 }
 
 int mtrHeading(float sumDx, float sumDy) {
