@@ -20,7 +20,7 @@ ensure_packages() {
     fi
 }
 
-BUILD_PACKAGES=(cmake g++ ninja-build pkg-config libgtest-dev libbenchmark-dev)
+BUILD_PACKAGES=(cmake g++ ninja-build pkg-config libgtest-dev libbenchmark-dev qt6-base-dev fonts-ipafont-gothic)
 
 # configure_and_build DIR [cmake options...]
 configure_and_build() {

@@ -1,0 +1,209 @@
+// Control tables of the standard and the mini board: positions in twips, texts as shown.
+#include "board/boardlayout.h"
+
+#include <QFontMetrics>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+
+#include "board/services.h"
+
+namespace poko {
+
+void ClickLabel::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+        emit clicked();
+}
+
+void BoardPanel::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setPen(QPen(Qt::black, 1));
+    painter.setBrush(Qt::NoBrush);
+    for (const Shape& shape : shapes) {
+        const QRect r = shape.rect.adjusted(0, 0, -1, -1);
+        if (shape.rounded) {
+            painter.setRenderHint(QPainter::Antialiasing, true);
+            painter.drawRoundedRect(QRectF(r).adjusted(0.5, 0.5, 0.5, 0.5), 6, 6);
+            painter.setRenderHint(QPainter::Antialiasing, false);
+        } else {
+            painter.drawRect(r);
+        }
+    }
+}
+
+namespace {
+
+// Captions keep the window font where they fit their box and step down where they would
+// be cut off.
+void fitFont(QLabel* l) {
+    QFont font = l->font();
+    while (font.pointSizeF() > 6 && QFontMetrics(font).horizontalAdvance(l->text()) > l->width()) {
+        font.setPointSizeF(font.pointSizeF() - 0.5);
+    }
+    if (font != l->font()) l->setFont(font);
+}
+
+QLabel* label(QWidget* parent, const char* name, QRect geometry, const QString& text,
+              Qt::Alignment align = Qt::AlignLeft | Qt::AlignTop) {
+    auto* l = new QLabel(text, parent);
+    l->setObjectName(QLatin1String(name));
+    l->setGeometry(geometry);
+    l->setAlignment(align);
+    fitFont(l);
+    // Plain labels let mouse moves through to the window, which removes the highlight.
+    l->setAttribute(Qt::WA_TransparentForMouseEvents);
+    return l;
+}
+
+QLabel* counter(QWidget* parent, const char* name, QRect geometry, const QString& text) {
+    return label(parent, name, geometry, text, Qt::AlignRight | Qt::AlignTop);
+}
+
+SpriteBox* spriteBox(QWidget* parent, int index, QRect geometry, const QImage& icon, bool visible) {
+    auto* box = new SpriteBox(parent, icon, rgb(255, 255, 255));
+    box->setObjectName(QStringLiteral("picpoko%1").arg(index));
+    box->setGeometry(geometry);
+    box->setVisible(visible);
+    return box;
+}
+
+ClickLabel* kindLabel(QWidget* parent, int index, QRect geometry, const QString& text,
+                      Rgb background) {
+    auto* l = new ClickLabel(text, parent);
+    l->setObjectName(QStringLiteral("lblType%1").arg(index));
+    l->setGeometry(geometry);
+    l->setAutoFillBackground(true);
+    QPalette palette = l->palette();
+    palette.setColor(QPalette::Window, qcolor(background));
+    l->setPalette(palette);
+    l->setFont(windowFont(12, true, true));
+    return l;
+}
+
+QPushButton* button(QWidget* parent, QRect geometry, double points) {
+    auto* b = new QPushButton(QStringLiteral("再配置"), parent);
+    b->setObjectName(QStringLiteral("Command1"));
+    b->setGeometry(geometry);
+    b->setFont(windowFont(points, true));
+    return b;
+}
+
+// Matrix, with the meteor overlay inside it; the load routine sizes and places Matrix.
+void field(BoardPanel* panel, BoardControls& c, QRect overlay) {
+    c.Matrix = new Surface(panel, rgb(255, 255, 255));
+    c.Matrix->setObjectName(QStringLiteral("Matrix"));
+    c.picMatrix = new Surface(c.Matrix, rgb(224, 224, 224));
+    c.picMatrix->setObjectName(QStringLiteral("picMatrix"));
+    c.picMatrix->setGeometry(overlay);
+    c.picMatrix->setSurfaceSize(overlay.width(), overlay.height());
+    c.picMatrix->hide();
+}
+
+BoardControls buildStandard(BoardPanel* p, const Assets& a) {
+    BoardControls c;
+    auto* picture = new QLabel(p);
+    picture->setObjectName(QStringLiteral("Picture1"));
+    picture->setPixmap(QPixmap::fromImage(a.boardPicture));
+    picture->setGeometry(QRect(twipsRect(144, 108, 0, 0).topLeft(), a.boardPicture.size()));
+    picture->setAttribute(Qt::WA_TransparentForMouseEvents);
+    label(p, "Label1", twipsRect(204, 1632, 1092, 252), QStringLiteral("カメの数"));
+    label(p, "Label2", twipsRect(288, 1860, 492, 252), QStringLiteral("合計"));
+    c.SumPokoN = counter(p, "SumPokoN", twipsRect(828, 1848, 600, 252), QStringLiteral("０"));
+    label(p, "Label3", twipsRect(1500, 1860, 252, 252), QStringLiteral("匹"));
+    p->shapes = {{twipsRect(36, 2124, 2064, 1308), false},
+                 {twipsRect(72, 2160, 1992, 1236), false},
+                 {twipsRect(24, 5040, 2088, 372), true}};
+
+    const int rows[3] = {2268, 2628, 2988};
+    const char* kinds[3] = {"Blue", "Red", "Yellow"};
+    const Rgb backs[3] = {rgb(128, 255, 255), rgb(255, 128, 128), rgb(255, 255, 128)};
+    const int typeHeights[3] = {252, 288, 288};
+    const QRect boxes[3] = {twipsRect(876, 2268, 345, 330), twipsRect(888, 2628, 330, 330),
+                            twipsRect(888, 2988, 330, 330)};
+    const int countHeights[3] = {252, 240, 252};
+    for (int i = 0; i < 3; ++i) {
+        c.lblType[i] = kindLabel(p, i, twipsRect(108, rows[i], 756, typeHeights[i]),
+                                 QLatin1String(kinds[i]), backs[i]);
+        c.picpoko[i + 1] = spriteBox(p, i + 1, boxes[i], a.sprites[i + 1], true);
+        c.SumPoko[i + 1] =
+            counter(p,
+                    i == 0   ? "SumPoko1"
+                    : i == 1 ? "SumPoko2"
+                             : "SumPoko3",
+                    twipsRect(1236, rows[i], 492, countHeights[i]), QStringLiteral("0"));
+        label(p, "Label4", twipsRect(1776, rows[i], 252, 252), QStringLiteral("匹"));
+    }
+    c.Command1 = button(p, twipsRect(360, 3492, 1428, 480), 9.6);
+    c.lblMes = label(p, "lblMes", twipsRect(108, 4008, 1848, 960), QString());
+    c.lblMes->setWordWrap(true);
+    c.lblMes->setAutoFillBackground(true);
+    QPalette white = c.lblMes->palette();
+    white.setColor(QPalette::Window, Qt::white);
+    c.lblMes->setPalette(white);
+    c.lblMes->setFont(windowFont(9));
+
+    const int hiddenRows[3] = {4176, 4488, 4800};
+    const int youngRows[3] = {4176, 4488, 4812};
+    for (int i = 0; i < 3; ++i) {
+        c.picpoko[4 + i] =
+            spriteBox(p, 4 + i, twipsRect(564, hiddenRows[i], 285, 285), a.sprites[4 + i], false);
+        c.picpoko[7 + i] =
+            spriteBox(p, 7 + i, twipsRect(876, youngRows[i], 285, 285), a.sprites[7 + i], false);
+    }
+    label(p, "Label5", twipsRect(108, 5136, 756, 228), QStringLiteral("経過日数"));
+    c.lblAgelabel = counter(p, "lblAgelabel", twipsRect(864, 5100, 828, 300), QStringLiteral("0"));
+    label(p, "Label5", twipsRect(1728, 5136, 336, 228), QStringLiteral("日"));
+    field(p, c, twipsRect(810, 1170, 915, 915));
+    return c;
+}
+
+BoardControls buildMini(BoardPanel* p, const Assets& a) {
+    BoardControls c;
+    auto* image = new QLabel(p);
+    image->setObjectName(QStringLiteral("Image1"));
+    const QRect imageRect = twipsRect(72, 0, 384, 384);
+    image->setPixmap(QPixmap::fromImage(
+        a.icon.scaled(imageRect.size(), Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+    image->setGeometry(imageRect);
+    image->setAttribute(Qt::WA_TransparentForMouseEvents);
+    label(p, "Label2", twipsRect(576, 36, 420, 168), QStringLiteral("合計"));
+    c.SumPokoN = counter(p, "SumPokoN", twipsRect(540, 204, 516, 216), QStringLiteral("０"));
+    label(p, "Label3", twipsRect(1080, 240, 216, 252), QStringLiteral("匹"));
+    p->shapes = {{twipsRect(72, 432, 1164, 912), false},
+                 {twipsRect(108, 468, 1092, 840), false},
+                 {twipsRect(60, 1692, 1212, 228), false}};
+    const int boxRows[3] = {468, 732, 1008};
+    const int countRows[3] = {528, 768, 1032};
+    const QRect units[3] = {twipsRect(948, 528, 288, 216), twipsRect(948, 792, 276, 216),
+                            twipsRect(936, 1044, 252, 216)};
+    for (int i = 0; i < 3; ++i) {
+        c.picpoko[i + 1] =
+            spriteBox(p, i + 1, twipsRect(180, boxRows[i], 285, 285), a.sprites[i + 1], true);
+        c.SumPoko[i + 1] = counter(p,
+                                   i == 0   ? "SumPoko1"
+                                   : i == 1 ? "SumPoko2"
+                                            : "SumPoko3",
+                                   twipsRect(396, countRows[i], 516, 216), QStringLiteral("0"));
+        label(p, "Label4", units[i], QStringLiteral("匹"));
+    }
+    c.Command1 = button(p, twipsRect(156, 1368, 1065, 285), 9);
+    label(p, "Label5", twipsRect(120, 1728, 348, 192), QStringLiteral("経過"));
+    c.lblAgelabel = counter(p, "lblAgelabel", twipsRect(420, 1692, 636, 216), QStringLiteral("0"));
+    label(p, "Label5", twipsRect(1056, 1728, 240, 192), QStringLiteral("日"));
+    field(p, c, twipsRect(225, 270, 915, 915));
+    return c;
+}
+
+}  // namespace
+
+const BoardSpec& standardSpec() {
+    static const BoardSpec spec{"Form1", "ぽこぽこどん太", 17, 200, 15, 500, 12, buildStandard};
+    return spec;
+}
+
+const BoardSpec& miniSpec() {
+    static const BoardSpec spec{"Form10", "ぽこぽこどん太  mini", 5, 120, 5, 1000, 9.6, buildMini};
+    return spec;
+}
+
+}  // namespace poko

@@ -1,0 +1,347 @@
+// Board window: load routine, drawing of the field, placement and the run control.
+#include "board/boardwindow.h"
+
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QScreen>
+#include <cmath>
+
+#include "board/services.h"
+
+namespace poko {
+namespace {
+
+const QString kReplace = QStringLiteral("再配置");
+const QString kStart = QStringLiteral("Start");
+const QString kStop = QStringLiteral("Stop");
+
+// Sprite box of a turtle byte (done bit clear): adults 1..3, eggs 4..6, young 7..9.
+int spriteBoxOf(std::uint8_t b) {
+    const int kind = cell::kindOf(b);
+    if (kind == 0 || (b & cell::kOccupied) == 0) return 0;
+    switch (b & 0xF0) {
+        case cell::kAdult:
+            return kind;
+        case cell::kEgg:
+            return 3 + kind;
+        case cell::kYoung:
+            return 6 + kind;
+        default:
+            return 0;
+    }
+}
+
+}  // namespace
+
+BoardWindow::BoardWindow(Size size, State& state, Host& host, const Assets& assets)
+    : size_(size),
+      spec_(size == Standard ? standardSpec() : miniSpec()),
+      s_(state),
+      host_(host),
+      assets_(assets),
+      panel_(new BoardPanel(this)) {
+    setObjectName(QLatin1String(spec_.objectName));
+    setWindowTitle(QString::fromUtf8(spec_.caption));
+    setWindowIcon(QIcon(QPixmap::fromImage(assets.icon)));
+    // A fixed frame with a close box only.
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    setFont(windowFont(spec_.fontPoints));
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, qcolor(rgb(255, 255, 192)));
+    palette.setColor(QPalette::WindowText, qcolor(rgb(64, 64, 64)));
+    setPalette(palette);
+    panel_->setAutoFillBackground(true);
+    setCentralWidget(panel_);
+    c_ = spec_.build(panel_, assets);
+
+    panel_->setMouseTracking(true);
+    panel_->installEventFilter(this);
+    timer_.setInterval(spec_.timerMs);
+    connect(&timer_, &QTimer::timeout, this, &BoardWindow::tick);
+    connect(c_.Matrix, &Surface::mouseMoved, this, &BoardWindow::matrixMove);
+    connect(c_.Matrix, &Surface::mousePressed, this, &BoardWindow::matrixPress);
+    connect(c_.Command1, &QPushButton::clicked, this, &BoardWindow::command1Click);
+    for (int k = 1; k <= 3; ++k) {
+        connect(c_.picpoko[k], &SpriteBox::clicked, this, [this, k] { chooseKind(k); });
+        if (c_.lblType[k - 1])
+            connect(c_.lblType[k - 1], &ClickLabel::clicked, this, [this, k] { chooseKind(k); });
+    }
+    buildMenus();
+}
+
+void BoardWindow::buildMenus() {
+    auto item = [this](QMenu* menu, const char* name, const QString& text, auto signal) {
+        QAction* action = menu->addAction(text);
+        action->setObjectName(QLatin1String(name));
+        connect(action, &QAction::triggered, this, signal);
+        return action;
+    };
+    QMenu* file = menuBar()->addMenu(QStringLiteral("ﾌｧｲﾙ(&F)"));
+    file->setObjectName(QStringLiteral("mnuFile0"));
+    item(file, "mnuFileItem0", QStringLiteral("始めから(&N)"), &BoardWindow::newGameChosen);
+    file->addSeparator()->setObjectName(QStringLiteral("mnuFileItem1"));
+    item(file, "mnuFileItem2", QStringLiteral("終了(&X)"), &BoardWindow::close);
+
+    QMenu* view = menuBar()->addMenu(QStringLiteral("表示(&V)"));
+    view->setObjectName(QStringLiteral("mnuFile1"));
+    item(view, "mnuGragh", QStringLiteral("推移グラフ(&G)"), &BoardWindow::graphChosen);
+    QMenu* sizes = view->addMenu(QStringLiteral("表示ｻｲｽﾞ(&S)"));
+    sizes->setObjectName(QStringLiteral("mnuSize"));
+    const QString sizeTexts[2] = {QStringLiteral("標準(&A)"), QStringLiteral("縮小(&R)")};
+    for (int i = 0; i < 2; ++i) {
+        QAction* action = sizes->addAction(sizeTexts[i]);
+        action->setObjectName(QStringLiteral("mnuSizeItem%1").arg(i));
+        // The check mark names this board and never moves.
+        action->setCheckable(true);
+        const bool mine = i == size_;
+        action->setChecked(mine);
+        connect(action, &QAction::triggered, this, [this, action, mine, i] {
+            action->setChecked(mine);
+            emit sizeChosen(i);
+        });
+    }
+
+    QMenu* setup = menuBar()->addMenu(QStringLiteral("設定(&S)"));
+    setup->setObjectName(QStringLiteral("mnuFile2"));
+    const bool standard = size_ == Standard;
+    item(setup, standard ? "mnuSetupItem0" : "mnuSetupItem10_0", QStringLiteral("条件設定(&C)"),
+         &BoardWindow::conditionsChosen);
+    item(setup, standard ? "mnuSetupItem1" : "mnuSetupItem10_1", QStringLiteral("速度(&S)"),
+         &BoardWindow::speedChosen);
+
+    QMenu* help = menuBar()->addMenu(QStringLiteral("ﾍﾙﾌﾟ(&H)"));
+    help->setObjectName(QStringLiteral("mnuFile3"));
+    item(help, "mnuHelpItem0", QStringLiteral("ｹﾞｰﾑの紹介(&G)"), &BoardWindow::helpChosen);
+    help->addSeparator()->setObjectName(QStringLiteral("mnuHelpItem1"));
+    item(help, "mnuHelpItem2", QStringLiteral("ﾊﾞｰｼﾞｮﾝ情報(&A)"), &BoardWindow::aboutChosen);
+}
+
+void BoardWindow::load() {
+    const int c = spec_.cell;
+    s_.CellSize = static_cast<std::int16_t>(c);
+    timer_.stop();
+    setControlsEnabled(true);
+
+    const QSize client(35 * c + spec_.panelWidth, 25 * c + 35);
+    panel_->setFixedSize(client);
+    setFixedSize(client.width(), client.height() + menuBar()->sizeHint().height());
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect area = screen->geometry();
+        const QSize outer = frameGeometry().size().expandedTo(size());
+        move(area.x() + (area.width() - outer.width()) / 2,
+             area.y() + static_cast<int>((area.height() - outer.height()) / 2 * 0.8));
+    }
+
+    c_.Command1->setText(kReplace);
+    setMessage(QStringLiteral("上の３種の亀の中から1つをｸﾘｯｸして亀の種類を選び、合計 ") +
+               QStringLiteral(" 30") + QStringLiteral("匹を 配置してください。"));
+
+    const int w = 35 * c + 5, h = 25 * c + 5;
+    c_.Matrix->setGeometry(client.width() - w - spec_.matrixRightMargin, client.height() - h - 15,
+                           w, h);
+    if (c_.Matrix->image().size() != QSize(w, h)) c_.Matrix->setSurfaceSize(w, h);
+    c_.Matrix->setCoordinates({-2, -2});
+    c_.Matrix->setPen(Surface::Pen::Xor);
+    c_.Matrix->outlineBox(-1, -1, 35 * c + 1, 25 * c + 1, rgb(170, 170, 170));
+    c_.Matrix->outlineBox(-2, -2, 35 * c + 2, 25 * c + 2, rgb(170, 170, 170));
+
+    if (s_.RunStarted) {
+        c_.Matrix->setPen(Surface::Pen::Copy);
+        c_.Command1->setText(kStart);
+        command1Click();
+    } else {
+        mtrReset(s_);
+    }
+}
+
+void BoardWindow::mtrDraw() {
+    const int c = spec_.cell;
+    Surface& m = *c_.Matrix;
+    // A run always draws with the copy pen; keep it so even if called mid-placement.
+    const Surface::Pen pen = m.pen();
+    m.setPen(Surface::Pen::Copy);
+    for (int x = 0; x < kAreaW; ++x) {
+        for (int y = 0; y < kAreaH; ++y) {
+            std::uint8_t& b = s_.World(x, y);
+            b &= static_cast<std::uint8_t>(~cell::kDone);
+            const int grass = s_.Grass(x, y);
+            if (size_ == Standard) {
+                CellColor = rgb(150, grass, 0);
+                if (const int box = spriteBoxOf(b)) {
+                    // What the sprite box shows over the cell's grass colour.
+                    m.copySprite(c_.picpoko[box]->icon(), x * c, y * c, c, CellColor);
+                } else {
+                    // One pixel larger than the cell; the next cells cover the overlap.
+                    m.fillBox(x * c, y * c, x * c + c, y * c + c, CellColor);
+                }
+            } else {
+                m.fillBox(x * c, y * c, x * c + c, y * c + c, rgb(150, grass, 0));
+                if (spriteBoxOf(b)) {
+                    m.fillBox(x * c + 2, y * c + 2, x * c + 3, y * c + 3,
+                              s_.MiniColor[cell::kindOf(b)]);
+                    m.pixel(x * c + 3, y * c + 3, 0);
+                }
+            }
+        }
+    }
+    m.setPen(pen);
+    for (int k = 1; k <= 3; ++k) c_.picpoko[k]->setBackground(rgb(255, 255, 255));
+}
+
+void BoardWindow::showCounts() {
+    c_.SumPokoN->setText(QString::number(s_.Population));
+    for (int k = 1; k <= 3; ++k) c_.SumPoko[k]->setText(QString::number(s_.KindCount[k]));
+    c_.lblAgelabel->setText(QString::number(s_.DayCount));
+}
+
+void BoardWindow::chooseKind(int kind) {
+    s_.SelKind = static_cast<std::uint8_t>(kind);
+}
+
+QPoint BoardWindow::cellAt(QPoint p) const {
+    const int c = spec_.cell;
+    if (size_ == Standard) return {p.x() / c, p.y() / c};  // truncates toward zero
+    return {static_cast<int>(std::floor(p.x() / double(c))),
+            static_cast<int>(std::floor(p.y() / double(c)))};
+}
+
+void BoardWindow::xorBox(int x1, int y1, int x2, int y2, Rgb colour) {
+    const Surface::Pen pen = c_.Matrix->pen();
+    c_.Matrix->setPen(Surface::Pen::Xor);
+    c_.Matrix->fillBox(x1, y1, x2, y2, colour);
+    c_.Matrix->setPen(pen);
+}
+
+void BoardWindow::removeHighlight() {
+    const int c = spec_.cell;
+    if (HiX != -1 || HiY != -1) xorBox(HiX * c, HiY * c, HiX * c + c - 1, HiY * c + c - 1, HiColor);
+}
+
+void BoardWindow::matrixMove(QPoint logical) {
+    const QPoint at = cellAt(logical);
+    CurX = at.x();
+    CurY = at.y();
+    // Drags report positions far outside the board; keep the lookup inside the grid.
+    if (CurX > kGridMaxX || CurX < kGridMinX) CurX = -3;
+    if (CurY > kGridMaxY || CurY < kGridMinY) CurY = -3;
+    if ((s_.World(CurX, CurY) & cell::kOccupied) || !s_.Placing) return;
+    removeHighlight();
+    const int c = spec_.cell;
+    xorBox(CurX * c, CurY * c, CurX * c + c - 1, CurY * c + c - 1, s_.CursorColor[s_.SelKind]);
+    HiX = CurX;
+    HiY = CurY;
+    HiColor = s_.CursorColor[s_.SelKind];
+}
+
+void BoardWindow::mouseOutsideMatrix() {
+    if (!s_.Placing) return;
+    removeHighlight();
+    HiX = HiY = -1;
+}
+
+void BoardWindow::matrixPress(QPoint logical) {
+    const QPoint at = cellAt(logical);
+    CurX = at.x();
+    CurY = at.y();
+    if (!inGrid(CurX, CurY) || (s_.World(CurX, CurY) & cell::kOccupied) || !s_.Placing) {
+        beep();
+        return;
+    }
+    const int c = spec_.cell;
+    const int kind = s_.SelKind;
+    if (size_ == Standard) {
+        if (HiX != -1 || HiY != -1)
+            xorBox(HiX * c, HiY * c, HiX * c + c - 1, HiY * c + c - 1, rgb(255, 255, 255));
+        c_.picpoko[kind]->setBackground(rgb(255, 255, 255));
+        c_.Matrix->copySprite(c_.picpoko[kind]->icon(), CurX * c, CurY * c, c, rgb(255, 255, 255));
+    } else {
+        removeHighlight();
+        xorBox(CurX * c + 2, CurY * c + 2, CurX * c + 5, CurY * c + 5, s_.CursorColor[kind]);
+        c_.Matrix->setPen(Surface::Pen::Copy);
+        c_.Matrix->pixel(CurX * c + 4, CurY * c + 4, 0);
+        c_.Matrix->setPen(Surface::Pen::Xor);
+    }
+    HiX = HiY = -1;
+    mtrPlace(s_, host_, CurX, CurY, kind);
+    if (s_.Population == 30) {
+        s_.Placing = false;
+        c_.Matrix->setPen(Surface::Pen::Copy);
+        c_.Command1->setText(kStart);
+        setMessage(QStringLiteral(
+            " 亀の配置が 完了しま した。\n Startボタンをクリックすると、亀の生活が始まります。"));
+    }
+}
+
+void BoardWindow::command1Click() {
+    const QString caption = c_.Command1->text();
+    if (caption == kReplace) {
+        replace();
+    } else if (caption == kStart) {
+        start();
+    } else if (caption == kStop) {
+        stop();
+    }
+}
+
+void BoardWindow::replace() {
+    c_.Matrix->clear();
+    s_.Placing = true;
+    HiX = HiY = -1;
+    s_.Population = 0;
+    for (int x = -2; x <= 37; ++x)
+        for (int y = -2; y <= 27; ++y) s_.World(x, y) = 0;
+    s_.RunStarted = false;
+    load();
+}
+
+void BoardWindow::start() {
+    setMessage(
+        QStringLiteral(" ぽこぽこワールド へ  ようこそ！\n ゆっくりして 行って\n ください。"));
+    c_.Command1->setText(kStop);
+    setControlsEnabled(false);
+    timer_.start();
+    s_.RunStarted = true;
+}
+
+void BoardWindow::stop() {
+    setMessage(QStringLiteral("時間が止まっています。"));
+    c_.Command1->setText(kStart);
+    setControlsEnabled(true);
+    timer_.stop();
+    if (s_.Population == 0) {
+        c_.Command1->setText(kReplace);
+        command1Click();
+    }
+}
+
+void BoardWindow::tick() {
+    mtrStep(s_, host_);
+}
+
+void BoardWindow::setControlsEnabled(bool enabled) {
+    c_.Matrix->setEnabled(enabled);
+    for (int k = 1; k <= 3; ++k) c_.picpoko[k]->setEnabled(enabled);
+    for (ClickLabel* l : c_.lblType)
+        if (l) l->setEnabled(enabled);
+}
+
+void BoardWindow::setMessage(const QString& text) {
+    if (c_.lblMes) c_.lblMes->setText(text);
+}
+
+void BoardWindow::closeEvent(QCloseEvent* event) {
+    timer_.stop();
+    event->accept();
+    emit closed();
+}
+
+bool BoardWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == panel_ && event->type() == QEvent::MouseMove) mouseOutsideMatrix();
+    return QMainWindow::eventFilter(watched, event);
+}
+
+}  // namespace poko

@@ -1,0 +1,53 @@
+// Wires the world to its windows: the board in use, and (later) graph, dialogs and meteor.
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <array>
+
+#include "board/assets.h"
+#include "board/boardwindow.h"
+#include "sim/host.h"
+#include "sim/world.h"
+
+namespace poko {
+
+class Game : public QObject, public Host {
+    Q_OBJECT
+  public:
+    Game(State& state, const Assets& assets);
+    ~Game() override;
+
+    State& state() { return s_; }
+    // Opens the board of this size (the start screen opens the standard one).
+    BoardWindow* openBoard(int mode);
+    // The board SizeMode names, if it is open.
+    BoardWindow* board() const { return boards_[s_.SizeMode]; }
+    BoardWindow* board(int mode) const { return boards_[mode]; }
+
+    // Host: what the world asks of the windows.
+    void mtrDraw(State& s) override;
+    void showCounts(const State& s) override;
+    void graphRestart(const State& s) override;
+    void graphColumns(const State& s, int first, int last) override;
+    void meteoStart(State& s) override;
+
+    void newGame(BoardWindow* board);
+    void chooseSize(BoardWindow* board, int mode);
+
+  signals:
+    // The last board closed: the program ends.
+    void finished();
+
+  private:
+    BoardWindow* createBoard(int mode);
+    void boardClosed(BoardWindow* board);
+    void closeDialogs();
+    void boardShow();
+
+    State& s_;
+    const Assets& assets_;
+    std::array<QPointer<BoardWindow>, 2> boards_;
+};
+
+}  // namespace poko

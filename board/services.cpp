@@ -1,0 +1,56 @@
+// Window services: conversions, the window font, the beep and the OK/Cancel box.
+#include "board/services.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <cmath>
+
+namespace poko {
+namespace {
+int beeps = 0;
+std::function<bool(const QString&)> okCancelAnswer;
+}  // namespace
+
+int twips(int t) {
+    return static_cast<int>(std::lround(t / 15.0));
+}
+
+QRect twipsRect(int left, int top, int width, int height) {
+    return {twips(left), twips(top), twips(width), twips(height)};
+}
+
+QColor qcolor(Rgb rgb) {
+    return QColor::fromRgb(0xFF000000u | rgb);
+}
+
+QFont windowFont(double points, bool bold, bool italic) {
+    QFont font;
+    font.setFamilies({QStringLiteral("ＭＳ Ｐゴシック"), QStringLiteral("MS PGothic"),
+                      QStringLiteral("IPAPGothic"), QStringLiteral("IPA Pゴシック"),
+                      QStringLiteral("IPAGothic")});
+    font.setPointSizeF(points);
+    font.setBold(bold);
+    font.setItalic(italic);
+    return font;
+}
+
+void beep() {
+    ++beeps;
+    QApplication::beep();
+}
+
+int beepCount() {
+    return beeps;
+}
+
+bool askOkCancel(QWidget* parent, const QString& title, const QString& text) {
+    if (okCancelAnswer) return okCancelAnswer(text);
+    return QMessageBox::question(parent, title, text, QMessageBox::Ok | QMessageBox::Cancel,
+                                 QMessageBox::Ok) == QMessageBox::Ok;
+}
+
+void setOkCancelAnswerForTests(std::function<bool(const QString&)> answer) {
+    okCancelAnswer = std::move(answer);
+}
+
+}  // namespace poko

@@ -1,0 +1,34 @@
+// Small window services shared by every window: units, fonts, colours, the beep, message boxes.
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QRect>
+#include <QString>
+#include <functional>
+
+#include "sim/world.h"
+
+class QWidget;
+
+namespace poko {
+
+// Design positions and sizes are in twips, 15 to a pixel.
+int twips(int t);
+QRect twipsRect(int left, int top, int width, int height);
+
+QColor qcolor(Rgb rgb);
+
+// The window font: the family the design names, with a Japanese font that this system has
+// as the fallback.
+QFont windowFont(double points, bool bold = false, bool italic = false);
+
+// The system beep. Tests count the beeps.
+void beep();
+int beepCount();
+
+// A message box with OK and Cancel; true for OK. Tests answer it through the hook.
+bool askOkCancel(QWidget* parent, const QString& title, const QString& text);
+void setOkCancelAnswerForTests(std::function<bool(const QString& text)> answer);
+
+}  // namespace poko

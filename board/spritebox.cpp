@@ -1,0 +1,39 @@
+// Sprite boxes double as the kind buttons on the boards.
+#include "board/spritebox.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace poko {
+
+SpriteBox::SpriteBox(QWidget* parent, const QImage& icon, Rgb background)
+    : QWidget(parent),
+      icon_(icon.convertToFormat(QImage::Format_ARGB32)),
+      background_(background) {}
+
+void SpriteBox::setBackground(Rgb background) {
+    if (background == background_) return;
+    background_ = background;
+    update();
+}
+
+QImage SpriteBox::picture() const {
+    QImage out(icon_.size(), QImage::Format_RGB32);
+    out.fill(QColor::fromRgb(0xFF000000u | background_));
+    QPainter painter(&out);
+    painter.drawImage(0, 0, icon_);
+    return out;
+}
+
+void SpriteBox::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.fillRect(rect(), QColor::fromRgb(0xFF000000u | background_));
+    painter.drawImage(0, 0, icon_);
+}
+
+void SpriteBox::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+        emit clicked();
+}
+
+}  // namespace poko

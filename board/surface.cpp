@@ -1,0 +1,173 @@
+// The kept image is drawn into directly; the widget repaints it once per burst of changes.
+#include "board/surface.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <algorithm>
+#include <cstdlib>
+
+namespace poko {
+
+Surface::Surface(QWidget* parent, Rgb background) : QWidget(parent), background_(background) {
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setAttribute(Qt::WA_StaticContents);
+    setMouseTracking(true);
+}
+
+void Surface::setSurfaceSize(int width, int height) {
+    setFixedSize(width, height);
+    image_ = QImage(width, height, QImage::Format_RGB32);
+    clear();
+}
+
+void Surface::setCoordinates(QPoint topLeft, bool yUp) {
+    topLeft_ = topLeft;
+    yUp_ = yUp;
+}
+
+QPoint Surface::toPixel(int x, int y) const {
+    return {x - topLeft_.x(), yUp_ ? topLeft_.y() - y : y - topLeft_.y()};
+}
+
+QPoint Surface::toLogical(QPoint p) const {
+    return {p.x() + topLeft_.x(), yUp_ ? topLeft_.y() - p.y() : p.y() + topLeft_.y()};
+}
+
+void Surface::clear() {
+    image_.fill(QColor::fromRgb(0xFF000000u | background_));
+    changed();
+}
+
+void Surface::put(int px, int py, QRgb colour) {
+    if (px < 0 || py < 0 || px >= image_.width() || py >= image_.height()) return;
+    QRgb* row = reinterpret_cast<QRgb*>(image_.scanLine(py));
+    row[px] =
+        pen_ == Pen::Xor ? (row[px] ^ (colour & 0xFFFFFF)) | 0xFF000000u : colour | 0xFF000000u;
+}
+
+void Surface::fillBox(int x1, int y1, int x2, int y2, Rgb colour) {
+    QPoint a = toPixel(x1, y1), b = toPixel(x2, y2);
+    const int left = std::max(std::min(a.x(), b.x()), 0);
+    const int right = std::min(std::max(a.x(), b.x()), image_.width() - 1);
+    const int top = std::max(std::min(a.y(), b.y()), 0);
+    const int bottom = std::min(std::max(a.y(), b.y()), image_.height() - 1);
+    if (left > right || top > bottom) return;
+    const QRgb c = 0xFF000000u | colour;
+    for (int py = top; py <= bottom; ++py) {
+        QRgb* row = reinterpret_cast<QRgb*>(image_.scanLine(py));
+        if (pen_ == Pen::Xor) {
+            for (int px = left; px <= right; ++px) row[px] = (row[px] ^ colour) | 0xFF000000u;
+        } else {
+            std::fill(row + left, row + right + 1, c);
+        }
+    }
+    changed();
+}
+
+void Surface::outlineBox(int x1, int y1, int x2, int y2, Rgb colour) {
+    QPoint a = toPixel(x1, y1), b = toPixel(x2, y2);
+    const int left = std::min(a.x(), b.x()), right = std::max(a.x(), b.x());
+    const int top = std::min(a.y(), b.y()), bottom = std::max(a.y(), b.y());
+    // Each pixel once, so that an XOR outline drawn twice leaves nothing behind.
+    for (int px = left; px <= right; ++px) {
+        put(px, top, colour);
+        if (bottom != top) put(px, bottom, colour);
+    }
+    for (int py = top + 1; py < bottom; ++py) {
+        put(left, py, colour);
+        if (right != left) put(right, py, colour);
+    }
+    changed();
+}
+
+void Surface::line(int x1, int y1, int x2, int y2, Rgb colour) {
+    QPoint a = toPixel(x1, y1), b = toPixel(x2, y2);
+    int x = a.x(), y = a.y();
+    const int dx = std::abs(b.x() - x), dy = -std::abs(b.y() - y);
+    const int sx = x < b.x() ? 1 : -1, sy = y < b.y() ? 1 : -1;
+    int err = dx + dy;
+    for (;;) {
+        put(x, y, colour);
+        if (x == b.x() && y == b.y()) break;
+        const int e2 = 2 * err;
+        if (e2 >= dy) {
+            err += dy;
+            x += sx;
+        }
+        if (e2 <= dx) {
+            err += dx;
+            y += sy;
+        }
+    }
+    changed();
+}
+
+void Surface::pixel(int x, int y, Rgb colour) {
+    const QPoint p = toPixel(x, y);
+    put(p.x(), p.y(), colour);
+    changed();
+}
+
+void Surface::stretchCopy(const QImage& source, QRect from, QRect to) {
+    const QPoint a = toPixel(to.left(), to.top());
+    QPainter painter(&image_);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.drawImage(QRect(a, to.size()), source.convertToFormat(QImage::Format_RGB32), from);
+    changed();
+}
+
+void Surface::copySprite(const QImage& icon, int x, int y, int size, Rgb background) {
+    const QPoint origin = toPixel(x, y);
+    const QRgb bg = 0xFF000000u | background;
+    for (int sy = 0; sy < size; ++sy) {
+        const int py = origin.y() + sy;
+        if (py < 0 || py >= image_.height()) continue;
+        QRgb* row = reinterpret_cast<QRgb*>(image_.scanLine(py));
+        const QRgb* src =
+            sy < icon.height() ? reinterpret_cast<const QRgb*>(icon.constScanLine(sy)) : nullptr;
+        for (int sx = 0; sx < size; ++sx) {
+            const int px = origin.x() + sx;
+            if (px < 0 || px >= image_.width()) continue;
+            const QRgb s = src && sx < icon.width() ? src[sx] : 0;
+            const int alpha = qAlpha(s);
+            if (alpha == 255) {
+                row[px] = s;
+            } else if (alpha == 0) {
+                row[px] = bg;
+            } else {
+                auto mix = [alpha](int over, int under) {
+                    return (over * alpha + under * (255 - alpha)) / 255;
+                };
+                row[px] = qRgb(mix(qRed(s), qRed(bg)), mix(qGreen(s), qGreen(bg)),
+                               mix(qBlue(s), qBlue(bg)));
+            }
+        }
+    }
+    changed();
+}
+
+Rgb Surface::pixelAt(int x, int y) const {
+    const QPoint p = toPixel(x, y);
+    if (!image_.rect().contains(p)) return 0;
+    return image_.pixel(p) & 0xFFFFFFu;
+}
+
+void Surface::changed() {
+    // Many drawing calls, one repaint: Qt folds the requests until the event loop runs.
+    update();
+}
+
+void Surface::paintEvent(QPaintEvent* event) {
+    QPainter painter(this);
+    painter.drawImage(event->rect(), image_, event->rect());
+}
+
+void Surface::mouseMoveEvent(QMouseEvent* event) {
+    emit mouseMoved(toLogical(event->position().toPoint()));
+}
+
+void Surface::mousePressEvent(QMouseEvent* event) {
+    emit mousePressed(toLogical(event->position().toPoint()));
+}
+
+}  // namespace poko
