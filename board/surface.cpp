@@ -53,8 +53,10 @@ void Surface::fillBox(int x1, int y1, int x2, int y2, Rgb colour) {
     const int bottom = std::min(std::max(a.y(), b.y()), image_.height() - 1);
     if (left > right || top > bottom) return;
     const QRgb c = 0xFF000000u | colour;
+    uchar* bits = image_.bits();  // one detach check for the whole box
+    const qsizetype stride = image_.bytesPerLine();
     for (int py = top; py <= bottom; ++py) {
-        QRgb* row = reinterpret_cast<QRgb*>(image_.scanLine(py));
+        QRgb* row = reinterpret_cast<QRgb*>(bits + py * stride);
         if (pen_ == Pen::Xor) {
             for (int px = left; px <= right; ++px) row[px] = (row[px] ^ colour) | 0xFF000000u;
         } else {
@@ -119,29 +121,34 @@ void Surface::stretchCopy(const QImage& source, QRect from, QRect to) {
 void Surface::copySprite(const QImage& icon, int x, int y, int size, Rgb background) {
     const QPoint origin = toPixel(x, y);
     const QRgb bg = 0xFF000000u | background;
-    for (int sy = 0; sy < size; ++sy) {
-        const int py = origin.y() + sy;
-        if (py < 0 || py >= image_.height()) continue;
-        QRgb* row = reinterpret_cast<QRgb*>(image_.scanLine(py));
-        const QRgb* src =
-            sy < icon.height() ? reinterpret_cast<const QRgb*>(icon.constScanLine(sy)) : nullptr;
-        for (int sx = 0; sx < size; ++sx) {
-            const int px = origin.x() + sx;
-            if (px < 0 || px >= image_.width()) continue;
-            const QRgb s = src && sx < icon.width() ? src[sx] : 0;
-            const int alpha = qAlpha(s);
-            if (alpha == 255) {
-                row[px] = s;
-            } else if (alpha == 0) {
-                row[px] = bg;
-            } else {
-                auto mix = [alpha](int over, int under) {
-                    return (over * alpha + under * (255 - alpha)) / 255;
-                };
-                row[px] = qRgb(mix(qRed(s), qRed(bg)), mix(qGreen(s), qGreen(bg)),
-                               mix(qBlue(s), qBlue(bg)));
+    // Clip once: the part of the size x size square that lies on the image.
+    const int sx0 = std::max(0, -origin.x()), sx1 = std::min(size, image_.width() - origin.x());
+    const int sy0 = std::max(0, -origin.y()), sy1 = std::min(size, image_.height() - origin.y());
+    const int iconW = std::min(sx1, icon.width());
+    uchar* bits = image_.bits();
+    const qsizetype stride = image_.bytesPerLine();
+    for (int sy = sy0; sy < sy1; ++sy) {
+        QRgb* row = reinterpret_cast<QRgb*>(bits + (origin.y() + sy) * stride) + origin.x();
+        int sx = sx0;
+        if (sy < icon.height()) {
+            const QRgb* src = reinterpret_cast<const QRgb*>(icon.constScanLine(sy));
+            for (; sx < iconW; ++sx) {
+                const QRgb s = src[sx];
+                const int alpha = qAlpha(s);
+                if (alpha == 255) {
+                    row[sx] = s;
+                } else if (alpha == 0) {
+                    row[sx] = bg;
+                } else {
+                    auto mix = [alpha](int over, int under) {
+                        return (over * alpha + under * (255 - alpha)) / 255;
+                    };
+                    row[sx] = qRgb(mix(qRed(s), qRed(bg)), mix(qGreen(s), qGreen(bg)),
+                                   mix(qBlue(s), qBlue(bg)));
+                }
             }
         }
+        for (; sx < sx1; ++sx) row[sx] = bg;
     }
     changed();
 }
@@ -153,11 +160,14 @@ Rgb Surface::pixelAt(int x, int y) const {
 }
 
 void Surface::changed() {
-    // Many drawing calls, one repaint: Qt folds the requests until the event loop runs.
+    // Many drawing calls, one repaint: the first change asks for it, the rest wait for it.
+    if (repaintPending_) return;
+    repaintPending_ = true;
     update();
 }
 
 void Surface::paintEvent(QPaintEvent* event) {
+    repaintPending_ = false;
     QPainter painter(this);
     painter.drawImage(event->rect(), image_, event->rect());
 }

@@ -57,6 +57,7 @@ class Surface : public QWidget {
     QPoint topLeft_{0, 0};
     bool yUp_ = false;
     Pen pen_ = Pen::Copy;
+    bool repaintPending_ = false;
 };
 
 }  // namespace poko
