@@ -9,6 +9,7 @@ namespace poko {
 namespace {
 int beeps = 0;
 std::function<bool(const QString&)> okCancelAnswer;
+std::function<void(const QString&)> messageHook;
 }  // namespace
 
 int twips(int t) {
@@ -42,6 +43,16 @@ void beep() {
 int beepCount() {
     return beeps;
 }
+
+void showMessage(QWidget* parent, const QString& title, const QString& text) {
+    if (messageHook) {
+        messageHook(text);
+        return;
+    }
+    QMessageBox::warning(parent, title, text);
+}
+
+void setMessageHookForTests(std::function<void(const QString&)> hook) { messageHook = std::move(hook); }
 
 bool askOkCancel(QWidget* parent, const QString& title, const QString& text) {
     if (okCancelAnswer) return okCancelAnswer(text);

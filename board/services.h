@@ -27,6 +27,10 @@ QFont windowFont(double points, bool bold = false, bool italic = false);
 void beep();
 int beepCount();
 
+// An information or warning box with OK. Tests see the text through the hook instead.
+void showMessage(QWidget* parent, const QString& title, const QString& text);
+void setMessageHookForTests(std::function<void(const QString& text)> hook);
+
 // A message box with OK and Cancel; true for OK. Tests answer it through the hook.
 bool askOkCancel(QWidget* parent, const QString& title, const QString& text);
 void setOkCancelAnswerForTests(std::function<bool(const QString& text)> answer);
