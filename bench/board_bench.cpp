@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "board/assets.h"
-#include "board/game.h"
+#include "dialogs/game.h"
 #include "sim/headless.h"
 
 namespace {

@@ -288,6 +288,7 @@ void BoardWindow::command1Click() {
 }
 
 void BoardWindow::replace() {
+    emit placementRestarted();
     c_.Matrix->clear();
     s_.Placing = true;
     HiX = HiY = -1;

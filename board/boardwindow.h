@@ -53,6 +53,7 @@ class BoardWindow : public QMainWindow {
     void helpChosen();
     void aboutChosen();
     void closed();
+    void placementRestarted();  // the re-place cleared the field
 
   protected:
     void closeEvent(QCloseEvent* event) override;

@@ -3,7 +3,7 @@
 #include <QMessageBox>
 
 #include "board/assets.h"
-#include "board/game.h"
+#include "dialogs/game.h"
 #include "sim/world.h"
 
 int main(int argc, char** argv) {

@@ -4,13 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QPushButton>
 #include <QTest>
 #include <memory>
 
 #include "board/assets.h"
-#include "board/game.h"
 #include "board/services.h"
+#include "dialogs/game.h"
 #include "sim/world.h"
 
 namespace poko::test {
@@ -61,6 +62,18 @@ class GameTest : public ::testing::Test {
         }
     }
     Rgb pixel(int x, int y) { return matrix()->pixelAt(x, y); }
+    // Runs the event loop without idle sleeps until the condition holds (or five seconds pass):
+    // animations with zero pauses post hundreds of back-to-back timer events.
+    template <typename Condition>
+    bool spinUntil(Condition done) {
+        QElapsedTimer clock;
+        clock.start();
+        while (!done()) {
+            if (clock.elapsed() > 5000) return false;
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        }
+        return true;
+    }
     // Grass rising from 100 at the top-left to 235 at the bottom-right, and one turtle of
     // every kind and stage (done bits set, as a step leaves them).
     void fillGrassAndTurtles() {

@@ -1,4 +1,4 @@
-// Wires the world to its windows: the board in use, and (later) graph, dialogs and meteor.
+// Wires the world to its windows: the board in use, the meteor, the graph and the dialogs.
 #pragma once
 
 #include <QObject>
@@ -7,6 +7,7 @@
 
 #include "board/assets.h"
 #include "board/boardwindow.h"
+#include "meteor/meteorwindow.h"
 #include "sim/host.h"
 #include "sim/world.h"
 
@@ -32,6 +33,12 @@ class Game : public QObject, public Host {
     void graphColumns(const State& s, int first, int last) override;
     void meteoStart(State& s) override;
 
+    // The strike in progress, if any.
+    MeteorWindow* meteor() const { return meteor_; }
+    // New game, a re-place, a size choice or closing the board stop a strike where it is:
+    // its remaining frames must not step or blast a world the player has just replaced.
+    void cancelStrike();
+
     void newGame(BoardWindow* board);
     void chooseSize(BoardWindow* board, int mode);
 
@@ -48,6 +55,7 @@ class Game : public QObject, public Host {
     State& s_;
     const Assets& assets_;
     std::array<QPointer<BoardWindow>, 2> boards_;
+    QPointer<MeteorWindow> meteor_;
 };
 
 }  // namespace poko

@@ -1,5 +1,5 @@
 // The one place that knows every window: board switching, New game, closing.
-#include "board/game.h"
+#include "dialogs/game.h"
 
 namespace poko {
 
@@ -16,6 +16,7 @@ BoardWindow* Game::createBoard(int mode) {
     connect(b, &BoardWindow::newGameChosen, this, [this, b] { newGame(b); });
     connect(b, &BoardWindow::sizeChosen, this, [this, b](int mode) { chooseSize(b, mode); });
     connect(b, &BoardWindow::closed, this, [this, b] { boardClosed(b); });
+    connect(b, &BoardWindow::placementRestarted, this, &Game::cancelStrike);
     b->load();
     return b;
 }
@@ -43,9 +44,26 @@ void Game::graphRestart(const State&) {}
 
 void Game::graphColumns(const State&, int, int) {}
 
-void Game::meteoStart(State&) {}
+void Game::meteoStart(State&) {
+    BoardWindow* b = board();
+    if (meteor_ || !b) return;  // a strike's own impact steps never start another
+    meteor_ = new MeteorWindow(s_, *this, *b, assets_);
+    connect(meteor_, &MeteorWindow::finished, this, [this] {
+        meteor_->deleteLater();
+        meteor_ = nullptr;
+    });
+    meteor_->start();
+}
+
+void Game::cancelStrike() {
+    if (!meteor_) return;
+    meteor_->cancel();
+    meteor_->deleteLater();
+    meteor_ = nullptr;
+}
 
 void Game::newGame(BoardWindow* b) {
+    cancelStrike();
     closeDialogs();
     mtrReset(s_);
     mtrCensus(s_, *this);
@@ -54,6 +72,7 @@ void Game::newGame(BoardWindow* b) {
 }
 
 void Game::chooseSize(BoardWindow* from, int mode) {
+    cancelStrike();
     from->timer().stop();
     s_.SizeMode = static_cast<std::uint8_t>(mode);
     if (mode == from->boardSize()) return;  // the board in use: the run just pauses
@@ -65,6 +84,7 @@ void Game::chooseSize(BoardWindow* from, int mode) {
 }
 
 void Game::boardClosed(BoardWindow* b) {
+    if (boards_[s_.SizeMode] == b) cancelStrike();
     closeDialogs();
     const bool inUse = boards_[s_.SizeMode] == b;
     boards_[b->boardSize()] = nullptr;

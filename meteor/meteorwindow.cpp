@@ -1,0 +1,198 @@
+// Meteor strike: the positions are planned up front, then shown one by one on a timer so that
+// the window stays alive; input to the board is held back until the meteor has landed.
+#include "meteor/meteorwindow.h"
+
+#include <QApplication>
+#include <QPushButton>
+#include <cmath>
+
+#include "board/spritebox.h"
+
+namespace poko {
+namespace {
+
+// About 121,000 counts of pause on the standard board: 22 microseconds each make a strike
+// of about three seconds with its impact frames; the mini board's 25,000 counts and 276
+// unpaused positions take one to two.
+double pauseUnitUs = 22.0;
+
+bool isInput(QEvent::Type type) {
+    switch (type) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::MouseMove:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::Wheel:
+        case QEvent::Shortcut:
+        case QEvent::ShortcutOverride:
+        case QEvent::ContextMenu:
+            return true;
+        default:
+            return false;
+    }
+}
+
+}  // namespace
+
+void MeteorWindow::setPauseUnit(double microseconds) {
+    pauseUnitUs = microseconds;
+}
+
+MeteorWindow::MeteorWindow(State& s, Host& host, BoardWindow& board, const Assets& assets)
+    : s_(s), host_(host), board_(&board) {
+    setObjectName(QStringLiteral("frmMeteo"));
+    const Rgb backgrounds[5] = {rgb(255, 255, 255), rgb(144, 192, 0), rgb(144, 192, 0),
+                                rgb(144, 160, 0), rgb(144, 128, 0)};
+    for (int i = 0; i <= 4; ++i) {
+        picMeteo_[i] = new SpriteBox(this, i == 0 ? QImage() : assets.meteor[i], backgrounds[i]);
+        picMeteo_[i]->setObjectName(QStringLiteral("picMeteo%1").arg(i));
+        picMeteo_[i]->resize(34, 34);
+        picMeteo_[i]->hide();
+    }
+    timer_.setInterval(100);
+    connect(&timer_, &QTimer::timeout, this, &MeteorWindow::tick);
+    pauseTimer_.setSingleShot(true);
+    pauseTimer_.setTimerType(Qt::PreciseTimer);
+    connect(&pauseTimer_, &QTimer::timeout, this, &MeteorWindow::showNext);
+}
+
+MeteorWindow::~MeteorWindow() {
+    if (blocking_) qApp->removeEventFilter(this);
+}
+
+void MeteorWindow::start() {
+    board_->controls().Command1->setEnabled(false);
+    board_->timer().stop();
+    meteoAim(s_, strike_);
+    planFlyBy();
+    planFall();
+    // Nothing reaches the board until the meteor has landed; closing it still works.
+    qApp->installEventFilter(this);
+    blocking_ = true;
+    clock_.start();
+    dueUs_ = 0;
+    next_ = 0;
+    showNext();
+}
+
+void MeteorWindow::planFlyBy() {
+    const int c = board_->cell();
+    const QSize size(20 * c, 20 * c);
+    const int top = static_cast<int>(std::nearbyint(2.5 * c));
+    int left = 35 * c;
+    moves_.push_back({QRect(QPoint(left, top), size), 1, {0, 0}, 0});
+    if (c == 17) {
+        while (left + size.width() >= 35 * c) {
+            left -= 8;
+            moves_.push_back({QRect(QPoint(left, top), size), 0, {}, 700});
+        }
+        while (left + size.width() >= 0) {
+            left -= 12;
+            moves_.push_back({QRect(QPoint(left, top), size), 0, {}, 800});
+        }
+    } else {
+        while (left + size.width() >= 0) {
+            left -= 1;
+            moves_.push_back({QRect(QPoint(left, top), size), 0, {}, 0});
+        }
+    }
+}
+
+void MeteorWindow::planFall() {
+    const int c = board_->cell();
+    const QSize size(8 * c, 8 * c);
+    const int hx = strike_.HitX * c, hy = strike_.HitY * c;
+    const bool standard = c == 17;
+    const int n = standard ? 15 * c : 10 * c;
+    for (int i = 0; i < n; ++i) {
+        const QPoint at = standard ? QPoint(hx + 45 * c - 3 * i, hy + 6 * i - 90 * c)
+                                   : QPoint(hx + 10 * c - i, hy + 2 * i - 20 * c);
+        moves_.push_back({QRect(at, size), i == 0 ? 1 : 0, {0, 0}, standard ? 200 : 500});
+    }
+    moves_.push_back({QRect(QPoint(hx, hy), size), 2, standard ? QPoint(1, 0) : QPoint(0, 0), 0});
+}
+
+void MeteorWindow::showNext() {
+    if (!board_) return;
+    Surface* overlay = board_->controls().picMatrix;
+    Surface* field = board_->controls().Matrix;
+    const Move& m = moves_[next_];
+    if (overlay->size() != m.overlay.size())
+        overlay->setSurfaceSize(m.overlay.width(), m.overlay.height());
+    if (m.picture) {
+        const QImage picture = picMeteo_[m.picture]->picture();
+        overlay->stretchCopy(picture, picture.rect(), QRect(m.at, m.overlay.size()));
+    }
+    // The overlay sits in the field's drawing coordinates; the field clips it.
+    overlay->move(field->toPixel(m.overlay.left(), m.overlay.top()));
+    overlay->show();
+    overlay->raise();
+    field->repaint(overlay->geometry().adjusted(-12, -12, 12, 12));  // every position is seen
+
+    ++next_;
+    if (next_ == moves_.size()) {
+        qApp->removeEventFilter(this);
+        blocking_ = false;
+        timer_.start();
+        return;
+    }
+    // Pauses are kept to the clock, so timer granularity does not add up over 300 positions.
+    dueUs_ += m.pause * pauseUnitUs;
+    const double waitUs = dueUs_ - clock_.nsecsElapsed() / 1000.0;
+    pauseTimer_.start(waitUs > 0 ? static_cast<int>(waitUs / 1000.0) : 0);
+}
+
+void MeteorWindow::tick() {
+    if (!board_) {
+        cancel();
+        return;
+    }
+    ++strike_.Frame;
+    if (strike_.Frame < 5) {
+        if (strike_.Frame > 3) board_->controls().picMatrix->hide();
+        mtrStep(s_, host_);  // the impact frames are full days of the world
+        if (!board_) return;
+        const int c = board_->cell();
+        const QImage picture = picMeteo_[strike_.Frame]->picture();
+        board_->controls().Matrix->stretchCopy(
+            picture, picture.rect(), QRect(strike_.HitX * c, strike_.HitY * c, 8 * c, 8 * c));
+    }
+    if (strike_.Frame == 5) finish();
+}
+
+void MeteorWindow::finish() {
+    timer_.stop();
+    meteoCrater(s_, strike_);
+    strike_.Frame = 0;
+    board_->controls().Command1->setEnabled(true);
+    board_->timer().start();
+    emit finished();
+}
+
+void MeteorWindow::cancel() {
+    timer_.stop();
+    pauseTimer_.stop();
+    if (blocking_) {
+        qApp->removeEventFilter(this);
+        blocking_ = false;
+    }
+    next_ = moves_.size();
+    strike_.Frame = 0;
+    if (board_) {
+        board_->controls().picMatrix->hide();
+        board_->controls().Command1->setEnabled(true);
+    }
+}
+
+bool MeteorWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (blocking_ && board_ && isInput(event->type()) && watched->isWidgetType()) {
+        const QWidget* target = static_cast<QWidget*>(watched)->window();
+        // The board and its menus wait for the meteor to land.
+        if (target == board_ || target->parentWidget() == board_) return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+}  // namespace poko
