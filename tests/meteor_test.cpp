@@ -74,15 +74,16 @@ TEST_P(MeteorTest, ImpactStepsNeverStartASecondStrike) {
     game->meteoStart(s);
     MeteorWindow* first = game->meteor();
     ASSERT_TRUE(waitLanded());
-    // Every meteor draw of the impact steps hits.
-    int strikes = 0;
+    // Every meteor draw of the impact steps hits; the strike in progress stays the only one.
     s.rng.script(std::vector<float>(100000, 0.0f));
-    QObject::connect(first, &MeteorWindow::finished, [&] {
-        ++strikes;
-        EXPECT_EQ(game->meteor(), first) << "a second strike replaced the first";
-    });
-    ASSERT_TRUE(waitEnded());
-    EXPECT_EQ(strikes, 1);
+    bool another = false;
+    ASSERT_TRUE(spinUntil([&] {
+        MeteorWindow* now = game->meteor();
+        if (now && now != first) another = true;
+        return now == nullptr;
+    }));
+    EXPECT_FALSE(another);
+    EXPECT_EQ(s.DayCount, 202);
     s.rng.script({});
 }
 
