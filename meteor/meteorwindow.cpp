@@ -11,10 +11,10 @@
 namespace poko {
 namespace {
 
-// About 121,000 counts of pause on the standard board: 22 microseconds each make a strike
-// of about three seconds with its impact frames; the mini board's 25,000 counts and 276
-// unpaused positions take one to two.
-double pauseUnitUs = 22.0;
+// About 121,000 counts of pause on the standard board: 26 microseconds each make a strike
+// of about three seconds with its impact frames; the mini board's 25,000 counts, 276
+// unpaused positions and the frames take a little over one.
+double pauseUnitUs = 26.0;
 
 bool isInput(QEvent::Type type) {
     switch (type) {
@@ -138,9 +138,12 @@ void MeteorWindow::showNext() {
         timer_.start();
         return;
     }
-    // Pauses are kept to the clock, so timer granularity does not add up over 300 positions.
+    // Pauses are kept to the clock, so timer granularity does not add up over 300 positions;
+    // positions without a pause take what showing them takes, and the schedule moves with them.
+    const double nowUs = clock_.nsecsElapsed() / 1000.0;
+    if (m.pause == 0) dueUs_ = nowUs;
     dueUs_ += m.pause * pauseUnitUs;
-    const double waitUs = dueUs_ - clock_.nsecsElapsed() / 1000.0;
+    const double waitUs = dueUs_ - nowUs;
     pauseTimer_.start(waitUs > 0 ? static_cast<int>(waitUs / 1000.0) : 0);
 }
 
