@@ -1,1 +1,47 @@
-// placeholder
+// The condition window: four conditions per kind on scroll bars, and the mutation and meteor
+// switches. Nothing reaches the world before "OK", except the defaults.
+#pragma once
+
+#include <QWidget>
+#include <array>
+
+#include "board/assets.h"
+#include "sim/world.h"
+
+class QCheckBox;
+class QLabel;
+class QScrollBar;
+
+namespace poko {
+
+class ConditionWindow : public QWidget {
+    Q_OBJECT
+  public:
+    ConditionWindow(State& s, const Assets& assets, QWidget* parent = nullptr);
+
+    // Bars from the conditions in force, boxes from the switches. Opening the window runs it;
+    // bringing an open window to the front does not, so unconfirmed moves survive.
+    void load();
+
+  signals:
+    void closed();
+
+  protected:
+    void closeEvent(QCloseEvent* event) override;
+
+  private:
+    // The four rows of a column, in the order of the conditions.
+    enum Row { At, Gr, Mv, Bir, kRows };
+
+    void showValues(int i);
+    void okClicked();
+    void defaultsClicked();
+
+    State& s_;
+    std::array<std::array<QScrollBar*, kRows>, 3> bars_{};  // [column][row]
+    std::array<std::array<QLabel*, kRows>, 3> values_{};    // [column][row]
+    QCheckBox* chkPoko_ = nullptr;
+    QCheckBox* chkMeteo_ = nullptr;
+};
+
+}  // namespace poko

@@ -7,6 +7,22 @@ Game::Game(State& state, const Assets& assets) : s_(state), assets_(assets) {}
 
 Game::~Game() {
     for (auto& b : boards_) delete b.data();
+    delete start_.data();
+    delete graph_.data();
+    delete conditions_.data();
+    delete speed_.data();
+    delete about_.data();
+    delete help_.data();
+}
+
+StartWindow* Game::showStart() {
+    start_ = new StartWindow(assets_);
+    start_->setAttribute(Qt::WA_DeleteOnClose);
+    connect(start_, &StartWindow::startChosen, this, [this] { openBoard(0); });
+    connect(start_, &StartWindow::helpChosen, this, &Game::showHelp);
+    connect(start_, &StartWindow::closedByUser, this, &Game::finished);
+    start_->show();
+    return start_;
 }
 
 BoardWindow* Game::createBoard(int mode) {
@@ -17,6 +33,11 @@ BoardWindow* Game::createBoard(int mode) {
     connect(b, &BoardWindow::sizeChosen, this, [this, b](int mode) { chooseSize(b, mode); });
     connect(b, &BoardWindow::closed, this, [this, b] { boardClosed(b); });
     connect(b, &BoardWindow::placementRestarted, this, &Game::cancelStrike);
+    connect(b, &BoardWindow::graphChosen, this, &Game::openGraph);
+    connect(b, &BoardWindow::conditionsChosen, this, &Game::openConditions);
+    connect(b, &BoardWindow::speedChosen, this, &Game::openSpeed);
+    connect(b, &BoardWindow::helpChosen, this, [this] { showHelp(1000); });
+    connect(b, &BoardWindow::aboutChosen, this, &Game::openAbout);
     b->load();
     return b;
 }
@@ -40,9 +61,13 @@ void Game::showCounts(const State&) {
     if (BoardWindow* b = board()) b->showCounts();
 }
 
-void Game::graphRestart(const State&) {}
+void Game::graphRestart(const State&) {
+    if (graph_) graph_->restart();
+}
 
-void Game::graphColumns(const State&, int, int) {}
+void Game::graphColumns(const State&, int first, int last) {
+    if (graph_) graph_->drawColumns(first, last);
+}
 
 void Game::meteoStart(State&) {
     BoardWindow* b = board();
@@ -100,6 +125,72 @@ void Game::boardShow() {
     if (BoardWindow* b = board()) b->show();
 }
 
-void Game::closeDialogs() {}
+// Choosing a window that is already open only brings it to the front: it is not loaded
+// again, so unconfirmed changes in it stay.
+template <typename Window>
+bool Game::raiseIfOpen(Window* window) {
+    if (!window) return false;
+    window->showNormal();
+    window->raise();
+    window->activateWindow();
+    return true;
+}
+
+void Game::openGraph() {
+    s_.GraphDrawnTo = 0;
+    if (raiseIfOpen(graph_.data())) return;
+    graph_ = new GraphWindow(s_, assets_);
+    graph_->setAttribute(Qt::WA_DeleteOnClose);
+    connect(graph_, &GraphWindow::closed, this, [this] { graph_ = nullptr; });
+    graph_->load();
+    graph_->show();
+}
+
+void Game::openConditions() {
+    if (raiseIfOpen(conditions_.data())) return;
+    conditions_ = new ConditionWindow(s_, assets_);
+    conditions_->setAttribute(Qt::WA_DeleteOnClose);
+    connect(conditions_, &ConditionWindow::closed, this, [this] { conditions_ = nullptr; });
+    conditions_->load();
+    conditions_->show();
+}
+
+void Game::openSpeed() {
+    if (raiseIfOpen(speed_.data())) return;
+    // The speed acts on the timer of the board that the cell size names.
+    speed_ = new SpeedWindow(s_, [this](int cellSize) -> QTimer* {
+        BoardWindow* b = boards_[cellSize == 17 ? 0 : 1];
+        return b ? &b->timer() : nullptr;
+    });
+    speed_->setAttribute(Qt::WA_DeleteOnClose);
+    connect(speed_, &SpeedWindow::closed, this, [this] { speed_ = nullptr; });
+    speed_->load();
+    speed_->show();
+}
+
+void Game::openAbout() {
+    if (raiseIfOpen(about_.data())) return;
+    about_ = new AboutWindow(assets_);
+    // The board takes no input while the box is open, however the box is closed.
+    if (BoardWindow* b = board()) b->setEnabled(false);
+    connect(about_, &AboutWindow::closed, this, [this] {
+        about_ = nullptr;
+        if (BoardWindow* b = board()) b->setEnabled(true);
+    });
+    about_->show();
+}
+
+void Game::showHelp(int context) {
+    if (!help_) help_ = new HelpWindow();
+    help_->showTopic(context);
+}
+
+void Game::closeDialogs() {
+    for (QWidget* w :
+         {static_cast<QWidget*>(conditions_.data()), static_cast<QWidget*>(speed_.data()),
+          static_cast<QWidget*>(graph_.data())}) {
+        if (w) w->close();
+    }
+}
 
 }  // namespace poko

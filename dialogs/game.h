@@ -7,6 +7,12 @@
 
 #include "board/assets.h"
 #include "board/boardwindow.h"
+#include "dialogs/aboutwindow.h"
+#include "dialogs/conditionwindow.h"
+#include "dialogs/helpwindow.h"
+#include "dialogs/speedwindow.h"
+#include "dialogs/startwindow.h"
+#include "graph/graphwindow.h"
 #include "meteor/meteorwindow.h"
 #include "sim/host.h"
 #include "sim/world.h"
@@ -20,6 +26,8 @@ class Game : public QObject, public Host {
     ~Game() override;
 
     State& state() { return s_; }
+    // The start screen; its "Start" opens the standard board, its close box ends the program.
+    StartWindow* showStart();
     // Opens the board of this size (the start screen opens the standard one).
     BoardWindow* openBoard(int mode);
     // The board SizeMode names, if it is open.
@@ -40,6 +48,19 @@ class Game : public QObject, public Host {
     void cancelStrike();
 
     void newGame(BoardWindow* board);
+    void openGraph();
+    void openConditions();
+    void openSpeed();
+    void openAbout();
+    void showHelp(int context);
+
+    // The other windows, when open.
+    StartWindow* startWindow() const { return start_; }
+    GraphWindow* graph() const { return graph_; }
+    ConditionWindow* conditions() const { return conditions_; }
+    SpeedWindow* speed() const { return speed_; }
+    AboutWindow* about() const { return about_; }
+    HelpWindow* help() const { return help_; }
     void chooseSize(BoardWindow* board, int mode);
 
   signals:
@@ -50,12 +71,20 @@ class Game : public QObject, public Host {
     BoardWindow* createBoard(int mode);
     void boardClosed(BoardWindow* board);
     void closeDialogs();
+    template <typename Window>
+    bool raiseIfOpen(Window* window);
     void boardShow();
 
     State& s_;
     const Assets& assets_;
     std::array<QPointer<BoardWindow>, 2> boards_;
     QPointer<MeteorWindow> meteor_;
+    QPointer<StartWindow> start_;
+    QPointer<GraphWindow> graph_;
+    QPointer<ConditionWindow> conditions_;
+    QPointer<SpeedWindow> speed_;
+    QPointer<AboutWindow> about_;
+    QPointer<HelpWindow> help_;
 };
 
 }  // namespace poko

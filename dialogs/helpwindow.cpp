@@ -1,1 +1,106 @@
-// placeholder
+// Help window: a read-only browser over the help document, a close button, nothing else.
+#include "dialogs/helpwindow.h"
+
+#include <QFile>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTextBrowser>
+#include <QUrl>
+#include <QVBoxLayout>
+
+#include "board/assets.h"
+#include "board/services.h"
+
+namespace poko {
+namespace {
+
+const QString kCaption = QStringLiteral("ぽこぽこどん太 ヘルプ");
+
+// Where each help context opens. Unknown contexts open at the top.
+QString anchorOf(int context) {
+    switch (context) {
+        case HelpWindow::kBoardContext:
+            return QStringLiteral("board");
+        case HelpWindow::kStartContext:
+            return QStringLiteral("intro");
+        default:
+            return {};
+    }
+}
+
+}  // namespace
+
+HelpWindow::HelpWindow(QString documentPath, QWidget* parent)
+    : QWidget(parent, Qt::Window),
+      documentPath_(std::move(documentPath)),
+      browser_(new QTextBrowser(this)) {
+    setObjectName(QStringLiteral("frmHelp"));
+    setWindowTitle(kCaption);
+    if (!Assets::get().icon.isNull()) setWindowIcon(QIcon(QPixmap::fromImage(Assets::get().icon)));
+    setFont(windowFont(10.5));
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, qcolor(rgb(255, 255, 192)));
+    setPalette(palette);
+    setAutoFillBackground(true);
+
+    // Links are handled here, so that only the document's own anchors are ever followed.
+    browser_->setOpenLinks(false);
+    browser_->setOpenExternalLinks(false);
+    QPalette page = browser_->palette();
+    page.setColor(QPalette::Base, qcolor(rgb(255, 255, 248)));
+    browser_->setPalette(page);
+    connect(browser_, &QTextBrowser::anchorClicked, this, &HelpWindow::followLink);
+
+    auto* close = new QPushButton(QStringLiteral("閉じる"), this);
+    close->setObjectName(QStringLiteral("cmdClose"));
+    close->setFont(windowFont(10.5, true));
+    connect(close, &QPushButton::clicked, this, &QWidget::close);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(close);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(8, 8, 8, 8);
+    layout->addWidget(browser_);
+    layout->addLayout(buttons);
+    resize(560, 480);
+}
+
+bool HelpWindow::loadDocument() {
+    QFile file(documentPath_);
+    const QByteArray html = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    if (html.isEmpty()) {
+        hide();
+        showMessage(parentWidget(), kCaption,
+                    QStringLiteral("ヘルプの文書を開けませんでした。\n%1").arg(documentPath_));
+        return false;
+    }
+    browser_->setHtml(QString::fromUtf8(html));
+    loaded_ = true;
+    return true;
+}
+
+bool HelpWindow::showTopic(int context) {
+    if (!loaded_ && !loadDocument()) return false;
+    context_ = context;
+    setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+    show();
+    raise();
+    activateWindow();
+    // Scroll after showing: the page is laid out for the width it is shown at.
+    const QString anchor = anchorOf(context);
+    if (anchor.isEmpty())
+        browser_->verticalScrollBar()->setValue(0);
+    else
+        browser_->scrollToAnchor(anchor);
+    return true;
+}
+
+void HelpWindow::followLink(const QUrl& url) {
+    // Only "#name" links inside this document; anything that would leave it is ignored.
+    if (url.isRelative() && url.path().isEmpty() && url.hasFragment())
+        browser_->scrollToAnchor(url.fragment());
+}
+
+}  // namespace poko

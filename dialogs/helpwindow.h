@@ -1,1 +1,38 @@
-// placeholder
+// The game's own help window: the help document compiled into the program, opened at a topic.
+#pragma once
+
+#include <QString>
+#include <QWidget>
+
+class QTextBrowser;
+class QUrl;
+
+namespace poko {
+
+class HelpWindow : public QWidget {
+    Q_OBJECT
+  public:
+    // Help contexts: the board's menu item and the start screen's button.
+    static constexpr int kBoardContext = 1000;
+    static constexpr int kStartContext = 1001;
+
+    explicit HelpWindow(QString documentPath = QStringLiteral(":/help/pokopoko.html"),
+                        QWidget* parent = nullptr);
+
+    // Shows the topic of a help context, loading the document on first use, and brings the
+    // window to the front. An unknown context shows the top of the document. If the document
+    // cannot be loaded, tells the player once and returns false; the window stays hidden.
+    bool showTopic(int context);
+    int context() const { return context_; }
+
+  private:
+    bool loadDocument();
+    void followLink(const QUrl& url);
+
+    QString documentPath_;
+    QTextBrowser* browser_;
+    bool loaded_ = false;
+    int context_ = 0;
+};
+
+}  // namespace poko

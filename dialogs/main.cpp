@@ -17,13 +17,14 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    // The one world of this process.
+    // The one world of this process: default conditions, an empty field, then the start
+    // screen. The help document is compiled in; the help window finds it by itself.
     auto world = std::make_unique<poko::State>();
     poko::condDefault(*world);
     poko::mtrReset(*world);
 
     poko::Game game(*world, poko::Assets::get());
     QObject::connect(&game, &poko::Game::finished, &app, &QApplication::quit);
-    game.openBoard(0);
+    game.showStart();
     return app.exec();
 }

@@ -1,1 +1,109 @@
-// placeholder
+// Speed window: the control table of the design; every move of the bar reaches the timer.
+#include "dialogs/speedwindow.h"
+
+#include <QCloseEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTimer>
+#include <cmath>
+
+#include "board/services.h"
+
+namespace poko {
+namespace {
+
+// Milliseconds per step of the bar: the mini board runs at half the pace of the standard one.
+constexpr int kStandardCell = 17;
+constexpr int kMiniCell = 5;
+constexpr int kStandardStepMs = 100;
+constexpr int kMiniStepMs = 200;
+
+int stepMsOf(int cellSize) {
+    if (cellSize == kStandardCell) return kStandardStepMs;
+    if (cellSize == kMiniCell) return kMiniStepMs;
+    return 0;
+}
+
+// The client area holds every control with a margin like the one on the left.
+const QSize kClient = twipsRect(0, 0, 3795, 1905).size();
+
+QLabel* label(QWidget* parent, const char* name, QRect geometry, const QString& text) {
+    auto* l = new QLabel(text, parent);
+    l->setObjectName(QLatin1String(name));
+    l->setGeometry(geometry);
+    l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    return l;
+}
+
+}  // namespace
+
+SpeedWindow::SpeedWindow(State& s, std::function<QTimer*(int cellSize)> boardTimer, QWidget* parent)
+    : QWidget(parent), s_(s), boardTimer_(std::move(boardTimer)) {
+    setObjectName(QStringLiteral("Form3"));
+    setWindowTitle(QStringLiteral("速度の指定"));
+    // A sizable frame with a minimise box and no maximise box.
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                   Qt::WindowCloseButtonHint);
+    setFont(windowFont(9));
+    setAutoFillBackground(true);
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, qcolor(rgb(192, 255, 192)));
+    setPalette(palette);
+    resize(kClient);
+
+    // The blanks push the second half of the sentence onto the next line of the box.
+    QLabel* prompt =
+        label(this, "Label3", twipsRect(210, 210, 2325, 435),
+              QStringLiteral("１～１０ の速度の                           指定をしてください。"));
+    prompt->setWordWrap(true);
+
+    auto* ok = new QPushButton(QStringLiteral("OK"), this);
+    ok->setObjectName(QStringLiteral("Command1"));
+    ok->setGeometry(twipsRect(2940, 210, 750, 435));
+    ok->setFont(windowFont(9, true));
+
+    label(this, "Label10", twipsRect(525, 945, 750, 330), QStringLiteral("早い"))
+        ->setFont(windowFont(12, true));
+    label(this, "Label11", twipsRect(2670, 945, 750, 330), QStringLiteral("遅い"))
+        ->setFont(windowFont(12, true));
+
+    bar_ = new QScrollBar(Qt::Horizontal, this);
+    bar_->setObjectName(QStringLiteral("HScroll1"));
+    bar_->setGeometry(twipsRect(630, 1260, 2535, 285));
+    bar_->setRange(1, 10);
+    bar_->setSingleStep(1);
+    bar_->setPageStep(1);
+    bar_->setValue(5);
+
+    label(this, "Label20", twipsRect(945, 1575, 225, 225), QStringLiteral("1"));
+    label(this, "Label21", twipsRect(2625, 1575, 225, 225), QStringLiteral("10"));
+
+    // Connected after the initial value: opening the window alone never touches a timer.
+    connect(bar_, &QScrollBar::valueChanged, this, &SpeedWindow::speedChanged);
+    connect(ok, &QPushButton::clicked, this, &SpeedWindow::close);
+}
+
+void SpeedWindow::load() {
+    const int stepMs = stepMsOf(s_.CellSize);
+    QTimer* timer = stepMs ? boardTimer_(s_.CellSize) : nullptr;
+    if (!timer) return;
+    // A change of value runs the change handler, which sets the same interval again.
+    bar_->setValue(static_cast<int>(std::nearbyint(timer->interval() / double(stepMs))));
+}
+
+void SpeedWindow::speedChanged(int value) {
+    const int stepMs = stepMsOf(s_.CellSize);
+    if (!stepMs) return;
+    // QTimer restarts a running timer with the new interval, so the pace changes at once.
+    if (QTimer* timer = boardTimer_(s_.CellSize)) timer->setInterval(value * stepMs);
+}
+
+void SpeedWindow::closeEvent(QCloseEvent* event) {
+    // The speed already set stays; closing only closes.
+    event->accept();
+    emit closed();
+}
+
+}  // namespace poko

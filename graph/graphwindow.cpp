@@ -1,1 +1,172 @@
-// placeholder
+// Trend graph window: its controls, the load routine and the segment drawing the census uses.
+#include "graph/graphwindow.h"
+
+#include <QCloseEvent>
+#include <QFontMetrics>
+#include <QLabel>
+#include <QPushButton>
+#include <algorithm>
+
+#include "board/services.h"
+#include "board/spritebox.h"
+
+namespace poko {
+namespace {
+
+constexpr Rgb kBackground = rgb(255, 255, 192);
+
+// Series 0 total, 1 food, 2..4 the kinds 1..3.
+constexpr std::array<Rgb, kSeries> kSeriesColour{rgb(255, 192, 128), rgb(128, 224, 128),
+                                                 rgb(0, 255, 255), rgb(255, 128, 128),
+                                                 rgb(255, 255, 128)};
+
+// Captions keep their design size where they fit their box and step down where they would
+// be cut off by a wider fallback font.
+void fitFont(QLabel* l) {
+    QFont font = l->font();
+    while (font.pointSizeF() > 6 && QFontMetrics(font).horizontalAdvance(l->text()) > l->width()) {
+        font.setPointSizeF(font.pointSizeF() - 0.5);
+    }
+    if (font != l->font()) l->setFont(font);
+}
+
+QLabel* label(QWidget* parent, const QString& name, QRect geometry, const QString& text,
+              const QFont& font, Qt::Alignment align) {
+    auto* l = new QLabel(text, parent);
+    l->setObjectName(name);
+    l->setGeometry(geometry);
+    l->setFont(font);
+    l->setAlignment(align);
+    fitFont(l);
+    return l;
+}
+
+QLabel* legend(QWidget* parent, const char* name, QRect geometry, const QString& text,
+               double points, Rgb background, Qt::Alignment align = Qt::AlignHCenter) {
+    QLabel* l = label(parent, QLatin1String(name), geometry, text, windowFont(points, true, true),
+                      align | Qt::AlignTop);
+    l->setAutoFillBackground(true);
+    QPalette palette = l->palette();
+    palette.setColor(QPalette::Window, qcolor(background));
+    l->setPalette(palette);
+    return l;
+}
+
+}  // namespace
+
+GraphWindow::GraphWindow(State& s, const Assets& assets, QWidget* parent)
+    : QWidget(parent, Qt::Window), s_(s) {
+    setObjectName(QStringLiteral("Form4"));
+    setWindowTitle(QStringLiteral("Gragh"));
+    setWindowIcon(QIcon(QPixmap::fromImage(assets.icon)));
+    // A sizable frame with minimise and close boxes but no maximise box.
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                   Qt::WindowCloseButtonHint);
+    setFont(windowFont(9));
+    setAutoFillBackground(true);
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, qcolor(kBackground));
+    setPalette(palette);
+    // The design's outer size, taken as the client area: the axis labels reach further down
+    // than the design's client area and would be cut off.
+    resize(twips(7296), twips(5712));
+
+    label(this, QStringLiteral("Label1"), twipsRect(1230, 210, 3765, 435),
+          QStringLiteral("ぽこぽこ推移グラフ"), windowFont(20.4, false, true),
+          Qt::AlignLeft | Qt::AlignTop);
+    Command1_ = new QPushButton(QStringLiteral("OK"), this);
+    Command1_->setObjectName(QStringLiteral("Command1"));
+    Command1_->setGeometry(twipsRect(5355, 210, 1590, 435));
+    Command1_->setFont(windowFont(9, true));
+    connect(Command1_, &QPushButton::clicked, this, &GraphWindow::close);
+
+    auto* picPoko = new SpriteBox(this, assets.icon, kBackground);
+    picPoko->setObjectName(QStringLiteral("picPoko_1"));
+    picPoko->setGeometry(twipsRect(420, 210, 540, 540));
+    picPoko->setAttribute(Qt::WA_TransparentForMouseEvents);
+
+    const QRect plotRect = twipsRect(945, 945, 6105, 4215);
+    picGragh_ = new Surface(this, rgb(0, 0, 0));
+    picGragh_->setObjectName(QStringLiteral("picGragh"));
+    picGragh_->move(plotRect.topLeft());
+    picGragh_->setSurfaceSize(plotRect.width(), plotRect.height());
+    picGragh_->setMouseTracking(false);
+    picGragh_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    picGragh_->setCoordinates({-1, plotRect.height() - 1}, true);
+
+    legend(this, "Label7_1", twipsRect(90, 1485, 750, 255), QStringLiteral("食物料"), 9.6,
+           rgb(0, 192, 0));
+    legend(this, "Label7_0", twipsRect(105, 2205, 750, 255), QStringLiteral("合計数"), 9.6,
+           kSeriesColour[0]);
+    legend(this, "Label7_2", twipsRect(105, 2940, 750, 255), QStringLiteral("Blue"), 12,
+           kSeriesColour[2]);
+    legend(this, "Label8_1", twipsRect(105, 3675, 750, 255), QStringLiteral("Red"), 12,
+           kSeriesColour[3]);
+    legend(this, "Label9_1", twipsRect(105, 4410, 750, 255), QStringLiteral("Yellow"), 12,
+           kSeriesColour[4], Qt::AlignLeft);
+
+    const Qt::Alignment centred = Qt::AlignHCenter | Qt::AlignTop;
+    const QFont scaleFont = windowFont(9);
+    lblScale_[1] = label(this, QStringLiteral("lblScale_1"), twipsRect(765, 5220, 855, 225),
+                         QStringLiteral("０"), scaleFont, centred);
+    lblScale_[2] = label(this, QStringLiteral("lblScale_2"), twipsRect(3570, 5220, 855, 225),
+                         QStringLiteral("２００"), scaleFont, centred);
+    lblScale_[3] = label(this, QStringLiteral("lblScale_3"), twipsRect(6345, 5220, 855, 225),
+                         QStringLiteral("４００"), scaleFont, centred);
+    lblScale_[0] = label(this, QStringLiteral("lblScale_0"), twipsRect(3360, 5445, 1275, 225),
+                         QStringLiteral("経過日数"), windowFont(9.6), centred);
+    for (QLabel* l : lblScale_) l->setEnabled(false);  // greyed, as the design shows them
+}
+
+void GraphWindow::load() {
+    s_.GraphOpen = true;
+    // The census draws from GraphDrawnTo on; a value left from an earlier opening could lie
+    // beyond today's column and hold back every column up to it.
+    s_.GraphDrawnTo = 0;
+    labelAxis();
+    s_.GraphColor = kSeriesColour;
+    picGragh_->clear();
+    const QSize size = picGragh_->image().size();
+    picGragh_->setCoordinates({-1, size.height() - 1}, true);
+    drawColumns(0, s_.DayCount - s_.GraphOrigin);
+}
+
+void GraphWindow::restart() {
+    picGragh_->clear();
+    labelAxis();
+}
+
+void GraphWindow::labelAxis() {
+    for (int i = 1; i <= 3; ++i) lblScale_[i]->setNum(s_.GraphOrigin + (i - 1) * 200);
+}
+
+void GraphWindow::drawColumns(int first, int last) {
+    // The loop runs on the event thread in one go, so no input can reach the window while it
+    // draws; disabling the window around it would only repaint every control and take the
+    // keyboard focus off OK each day.
+    // Each segment reaches the next column; the last column of the History ends the last one.
+    first = std::max(first, 0);
+    last = std::min(last, kHistoryColumns - 1);
+    for (int i = first; i < last; ++i) {
+        for (int series = 0; series < kSeries; ++series) segment(i, series);
+    }
+}
+
+// Two lines one unit apart: a line two pixels thick from column i to column i + 1.
+void GraphWindow::segment(int i, int series) {
+    const auto& h = s_.History[static_cast<std::size_t>(series)];
+    const int a = h[static_cast<std::size_t>(i)];
+    const int b = h[static_cast<std::size_t>(i) + 1];
+    const Rgb colour = s_.GraphColor[static_cast<std::size_t>(series)];
+    picGragh_->line(i, a, i + 1, b, colour);
+    picGragh_->line(i, a + 1, i + 1, b + 1, colour);
+}
+
+void GraphWindow::closeEvent(QCloseEvent* event) {
+    s_.GraphOpen = false;
+    event->accept();
+    emit closed();
+}
+
+}  // namespace poko

@@ -1,1 +1,52 @@
-// placeholder
+// The trend graph: the History of the census drawn as five coloured lines over 400 days.
+#pragma once
+
+#include <QWidget>
+#include <array>
+
+#include "board/assets.h"
+#include "board/surface.h"
+#include "sim/world.h"
+
+class QLabel;
+class QPushButton;
+
+namespace poko {
+
+class GraphWindow : public QWidget {
+    Q_OBJECT
+  public:
+    GraphWindow(State& s, const Assets& assets, QWidget* parent = nullptr);
+
+    // The load routine: opens the graph for the census, labels the axis, sets the series
+    // colours and draws every column recorded so far.
+    void load();
+    // The trend window moved on (a scroll by 50 days, or a new start after the day count
+    // wrapped): an empty plot and the axis labelled from GraphOrigin.
+    void restart();
+    // The segments of columns first..last-1, each to the next column, column by column and
+    // within a column series 0..4.
+    void drawColumns(int first, int last);
+
+    Surface* plot() const { return picGragh_; }
+    // 0 is the axis title, 1..3 the day numbers at the left, middle and right.
+    QLabel* scaleLabel(int i) const { return lblScale_.at(static_cast<std::size_t>(i)); }
+
+  signals:
+    // The window closed (OK, close box or close()); GraphOpen is already false.
+    void closed();
+
+  protected:
+    void closeEvent(QCloseEvent* event) override;
+
+  private:
+    void labelAxis();
+    void segment(int column, int series);
+
+    State& s_;
+    Surface* picGragh_ = nullptr;
+    QPushButton* Command1_ = nullptr;
+    std::array<QLabel*, 4> lblScale_{};
+};
+
+}  // namespace poko
