@@ -17,6 +17,8 @@ int main(int argc, char** argv) {
         return 1;
     }
 
+    app.setWindowIcon(QIcon(QPixmap::fromImage(poko::Assets::get().icon)));
+
     // The one world of this process: default conditions, an empty field, then the start
     // screen. The help document is compiled in; the help window finds it by itself.
     auto world = std::make_unique<poko::State>();
