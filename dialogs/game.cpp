@@ -115,6 +115,7 @@ void Game::boardClosed(BoardWindow* b) {
     boards_[b->boardSize()] = nullptr;
     b->deleteLater();
     if (inUse) {
+        if (help_) help_->close();
         emit finished();
     } else {
         boardShow();
