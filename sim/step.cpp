@@ -1,8 +1,12 @@
 // One day of the world: every adult acts, eggs and young age, the grass grows and is eaten.
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
 
 #include "sim/host.h"
+#include "sim/invariants.h"
 #include "sim/world.h"
 
 namespace poko {
@@ -108,6 +112,13 @@ void mtrStep(State& s, Host& host) {
     }
     host.mtrDraw(s);
     mtrCensus(s, host);
+#ifndef NDEBUG
+    // Debug and sanitizer builds check the whole world after every day.
+    if (const std::string fault = checkInvariants(s); !fault.empty()) {
+        std::fprintf(stderr, "world broken after day %d: %s\n", s.DayCount, fault.c_str());
+        std::abort();
+    }
+#endif
     // Drawn every day, whether or not a strike could follow, so the stream stays in step.
     float r = s.rng.rnd();
     if (r < 0.01f && s.DayCount > 120 && s.MeteorOn == 1) host.meteoStart(s);

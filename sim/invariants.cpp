@@ -1,0 +1,90 @@
+// The invariants of the world, each reported with the cell or value that breaks it.
+#include "sim/invariants.h"
+
+#include <array>
+#include <cmath>
+#include <string>
+
+namespace poko {
+namespace {
+
+std::string at(int x, int y) {
+    return "(" + std::to_string(x) + ", " + std::to_string(y) + ")";
+}
+
+bool validCell(std::uint8_t b) {
+    if (b == 0) return true;
+    if (b & 0x80) return false;
+    const std::uint8_t base = b & static_cast<std::uint8_t>(~cell::kDone);
+    for (int kind = 1; kind <= 3; ++kind) {
+        if (base == cell::egg(kind) || base == cell::young(kind) || base == cell::adult(kind))
+            return true;
+    }
+    return false;
+}
+
+bool inCrater(const Strike& strike, int x, int y) {
+    return x >= strike.HitX - 1 && x <= strike.HitX + 8 && y >= strike.HitY - 1 &&
+           y <= strike.HitY + 8;
+}
+
+}  // namespace
+
+std::string checkCells(const State& s) {
+    for (int x = kGridMinX; x <= kGridMaxX; ++x) {
+        for (int y = kGridMinY; y <= kGridMaxY; ++y) {
+            const std::uint8_t b = s.World(x, y);
+            if (!validCell(b)) return "cell " + at(x, y) + " holds " + std::to_string(b);
+        }
+    }
+    return {};
+}
+
+std::string checkInvariants(const State& s, const std::optional<Strike>& crater) {
+    if (auto fault = checkCells(s); !fault.empty()) return fault;
+    if (s.DayCount < 0 || s.DayCount > kLastDay) return "day count " + std::to_string(s.DayCount);
+
+    std::array<int, 4> counts{};
+    float food = 0;
+    for (int x = 0; x < kAreaW; ++x) {
+        for (int y = 0; y < kAreaH; ++y) {
+            const std::uint8_t b = s.World(x, y);
+            if (b & cell::kDone) return "done bit left in " + at(x, y);
+            ++counts[cell::kindOf(b)];
+            const int grass = s.Grass(x, y);
+            food = food + static_cast<float>(grass) - 100.0f;
+            const bool craterGrass =
+                crater && inCrater(*crater, x, y) && grass >= 90 && grass <= 109;
+            if ((grass < 100 || grass > 235) && !craterGrass) {
+                return "grass " + std::to_string(grass) + " in " + at(x, y);
+            }
+        }
+    }
+    for (int kind = 1; kind <= 3; ++kind) {
+        if (counts[kind] != s.KindCount[kind]) {
+            return "kind " + std::to_string(kind) + " counted " +
+                   std::to_string(s.KindCount[kind]) + ", field has " +
+                   std::to_string(counts[kind]);
+        }
+    }
+    if (s.Population != counts[1] + counts[2] + counts[3])
+        return "population " + std::to_string(s.Population);
+    if (food != s.FoodSum && !crater)
+        return "food " + std::to_string(s.FoodSum) + ", field has " + std::to_string(food);
+
+    const int column = s.DayCount - s.GraphOrigin;
+    if (column < 0 || column > 399) return "history column " + std::to_string(column);
+    const std::array<int, kSeries> expected{
+        s.Population / 2, static_cast<int>(std::nearbyint(s.FoodSum)) / 450, s.KindCount[1] / 2,
+        s.KindCount[2] / 2, s.KindCount[3] / 2};
+    for (int series = 0; series < kSeries; ++series) {
+        if (s.History[series][column] != expected[series]) {
+            return "history series " + std::to_string(series) + " column " +
+                   std::to_string(column) + " holds " + std::to_string(s.History[series][column]) +
+                   ", census gives " + std::to_string(expected[series]);
+        }
+    }
+    return {};
+}
+
+}  // namespace poko

@@ -1,0 +1,20 @@
+// What must hold of the world between two days, checked by tests, soak runs and debug builds.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "sim/world.h"
+
+namespace poko {
+
+// Checks the world as a step leaves it (after its redraw and census). A crater blasted since
+// that step may hold grass 90..109 inside its square: pass the strike to allow it.
+// Returns an empty string when all holds, else the first fault found.
+std::string checkInvariants(const State& s, const std::optional<Strike>& crater = std::nullopt);
+
+// Cell bytes only: every byte of the grids (margins included) is empty or a turtle, with at
+// most the done bit added, and bit 7 is never set.
+std::string checkCells(const State& s);
+
+}  // namespace poko

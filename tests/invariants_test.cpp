@@ -1,0 +1,70 @@
+// The invariant check: a healthy world passes, and each kind of damage is named.
+#include "sim/invariants.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "tests/world_fixture.h"
+
+namespace poko::test {
+namespace {
+
+class InvariantsTest : public WorldTest {
+  protected:
+    // A world a few days into a run, as a step leaves it.
+    InvariantsTest() {
+        s.World(10, 10) = cell::adult(1);
+        s.World(12, 11) = cell::adult(2);
+        s.World(14, 12) = cell::egg(3);
+        s.World(-2, 4) = cell::adult(3);  // the margin may hold a turtle
+        for (int i = 0; i < 5; ++i) mtrStep(s, host);
+    }
+};
+
+TEST_F(InvariantsTest, AHealthyWorldPasses) {
+    EXPECT_EQ(checkInvariants(s), "");
+}
+
+TEST_F(InvariantsTest, EachFaultIsFound) {
+    struct Case {
+        const char* what;
+        std::function<void(State&)> damage;
+        const char* found;
+    };
+    const Case cases[] = {
+        {"bit 7", [](State& w) { w.World(3, 3) = 0x80 | cell::adult(1); }, "cell (3, 3)"},
+        {"two kinds", [](State& w) { w.World(3, 3) = 0x67; }, "cell (3, 3)"},
+        {"no stage", [](State& w) { w.World(3, 3) = 0x03; }, "cell (3, 3)"},
+        {"bad margin byte", [](State& w) { w.World(-5, 30) = 0x12; }, "cell (-5, 30)"},
+        {"done bit left", [](State& w) { w.World(20, 20) = cell::egg(2) | cell::kDone; },
+         "done bit"},
+        {"grass too low", [](State& w) { w.Grass(0, 0) = 99; }, "grass 99"},
+        {"grass too high", [](State& w) { w.Grass(34, 24) = 236; }, "grass 236"},
+        {"census behind", [](State& w) { w.World(30, 3) = cell::young(2); }, "kind 2 counted"},
+        {"history off", [](State& w) { w.History[4][w.DayCount - w.GraphOrigin] += 1; },
+         "history series 4"},
+        {"day out of range", [](State& w) { w.DayCount = 100000; }, "day count"},
+        {"food off", [](State& w) { w.FoodSum += 1.0f; }, "food"},
+    };
+    for (const Case& c : cases) {
+        auto copy = std::make_unique<State>(s);
+        c.damage(*copy);
+        EXPECT_NE(checkInvariants(*copy).find(c.found), std::string::npos)
+            << c.what << ": " << checkInvariants(*copy);
+    }
+}
+
+TEST_F(InvariantsTest, CraterGrassIsAllowedOnlyInsideTheCrater) {
+    const Strike strike{5, 10, 6};
+    auto copy = std::make_unique<State>(s);
+    copy->Grass(9, 5) = 90;  // the square's corner: inside the 10 x 10 square
+    copy->Grass(18, 14) = 109;
+    EXPECT_EQ(checkInvariants(*copy, strike), "");
+    EXPECT_NE(checkInvariants(*copy), "") << "not without a crater";
+    copy->Grass(19, 14) = 95;  // beside it
+    EXPECT_NE(checkInvariants(*copy, strike).find("(19, 14)"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace poko::test
