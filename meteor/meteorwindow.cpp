@@ -15,6 +15,7 @@ namespace {
 // of about three seconds with its impact frames; the mini board's 25,000 counts, 276
 // unpaused positions and the frames take a little over one.
 double pauseUnitUs = 26.0;
+int frameIntervalMs = 100;
 
 bool isInput(QEvent::Type type) {
     switch (type) {
@@ -40,6 +41,10 @@ void MeteorWindow::setPauseUnit(double microseconds) {
     pauseUnitUs = microseconds;
 }
 
+void MeteorWindow::setFrameInterval(int milliseconds) {
+    frameIntervalMs = milliseconds;
+}
+
 MeteorWindow::MeteorWindow(State& s, Host& host, BoardWindow& board, const Assets& assets)
     : s_(s), host_(host), board_(&board) {
     setObjectName(QStringLiteral("frmMeteo"));
@@ -51,7 +56,7 @@ MeteorWindow::MeteorWindow(State& s, Host& host, BoardWindow& board, const Asset
         picMeteo_[i]->resize(34, 34);
         picMeteo_[i]->hide();
     }
-    timer_.setInterval(100);
+    timer_.setInterval(frameIntervalMs);
     connect(&timer_, &QTimer::timeout, this, &MeteorWindow::tick);
     pauseTimer_.setSingleShot(true);
     pauseTimer_.setTimerType(Qt::PreciseTimer);

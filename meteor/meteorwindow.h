@@ -39,6 +39,8 @@ class MeteorWindow : public QWidget {
     // Microseconds per count of pause. The default plays a strike on the standard board in
     // about three seconds; tests set 0.
     static void setPauseUnit(double microseconds);
+    // The impact frames' timer (100 ms); tests that play many strikes shorten it.
+    static void setFrameInterval(int milliseconds);
 
   signals:
     void finished();  // the crater is blasted and the board runs again

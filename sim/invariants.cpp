@@ -40,24 +40,34 @@ std::string checkCells(const State& s) {
     return {};
 }
 
-std::string checkInvariants(const State& s, const std::optional<Strike>& crater) {
+std::string checkField(const State& s, const std::optional<Strike>& crater) {
     if (auto fault = checkCells(s); !fault.empty()) return fault;
     if (s.DayCount < 0 || s.DayCount > kLastDay) return "day count " + std::to_string(s.DayCount);
-
-    std::array<int, 4> counts{};
-    float food = 0;
     for (int x = 0; x < kAreaW; ++x) {
         for (int y = 0; y < kAreaH; ++y) {
-            const std::uint8_t b = s.World(x, y);
-            if (b & cell::kDone) return "done bit left in " + at(x, y);
-            ++counts[cell::kindOf(b)];
+            if (s.World(x, y) & cell::kDone) return "done bit left in " + at(x, y);
             const int grass = s.Grass(x, y);
-            food = food + static_cast<float>(grass) - 100.0f;
             const bool craterGrass =
                 crater && inCrater(*crater, x, y) && grass >= 90 && grass <= 109;
             if ((grass < 100 || grass > 235) && !craterGrass) {
                 return "grass " + std::to_string(grass) + " in " + at(x, y);
             }
+        }
+    }
+    return {};
+}
+
+std::string checkInvariants(const State& s, const std::optional<Strike>& crater) {
+    if (auto fault = checkField(s, crater); !fault.empty()) return fault;
+    // A crater blasted after the last census leaves the counts behind until the next day.
+    if (crater) return {};
+
+    std::array<int, 4> counts{};
+    float food = 0;
+    for (int x = 0; x < kAreaW; ++x) {
+        for (int y = 0; y < kAreaH; ++y) {
+            ++counts[cell::kindOf(s.World(x, y))];
+            food = food + static_cast<float>(s.Grass(x, y)) - 100.0f;
         }
     }
     for (int kind = 1; kind <= 3; ++kind) {
