@@ -197,13 +197,13 @@ BoardControls buildMini(BoardPanel* p, const Assets& a) {
 }  // namespace
 
 const BoardSpec& standardSpec() {
-    static const BoardSpec spec{"Form1", "ぽこぽこどん太", 17, 200, 15, 500, 12, buildStandard};
-    return spec;
+    static const BoardSpec design{"Form1", "ぽこぽこどん太", 17, 200, 15, 500, 12, buildStandard};
+    return design;
 }
 
 const BoardSpec& miniSpec() {
-    static const BoardSpec spec{"Form10", "ぽこぽこどん太  mini", 5, 120, 5, 1000, 9.6, buildMini};
-    return spec;
+    static const BoardSpec design{"Form10", "ぽこぽこどん太  mini", 5, 120, 5, 1000, 9.6, buildMini};
+    return design;
 }
 
 }  // namespace poko

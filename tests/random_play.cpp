@@ -50,13 +50,13 @@ class RandomPlay {
                 "random play failed: %s\nreplay with: random_play --seed %u --actions %ld\n",
                 f.what.c_str(), seed_, actions_);
             const std::size_t from = log_.size() > 60 ? log_.size() - 60 : 0;
-            std::fprintf(stderr, "actions %zu..%zu of this session:\n", from, log_.size());
+            std::fprintf(stderr, "actions %zu..%zu of this game:\n", from, log_.size());
             for (std::size_t i = from; i < log_.size(); ++i)
                 std::fprintf(stderr, "  %s\n", log_[i].c_str());
             return 1;
         }
-        std::printf("random play: %ld actions, %d sessions, %ld steps, %d strikes, seed %u\n",
-                    actions_, sessions_, steps_, strikes_, seed_);
+        std::printf("random play: %ld actions, %d games, %ld steps, %d strikes, seed %u\n",
+                    actions_, games_, steps_, strikes_, seed_);
         return 0;
     }
 
@@ -71,7 +71,7 @@ class RandomPlay {
         game_.reset();
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         s_ = std::make_unique<State>();
-        s_->rng.useSeed(seed_ + static_cast<std::uint32_t>(sessions_));
+        s_->rng.useSeed(seed_ + static_cast<std::uint32_t>(games_));
         condDefault(*s_);
         mtrReset(*s_);
         game_ = std::make_unique<Game>(*s_, Assets::get());
@@ -79,9 +79,9 @@ class RandomPlay {
         finished_ = false;
         sizePaused_ = false;
         crater_.reset();
-        ++sessions_;
+        ++games_;
         log_.clear();
-        say("new session");
+        say("new game");
         StartWindow* start = game_->showStart();
         start->findChild<QPushButton*>(QStringLiteral("Command1"))->click();
         QApplication::processEvents();
@@ -371,7 +371,7 @@ class RandomPlay {
     Strike lastStrike_;
     std::optional<Strike> crater_;
     int craterDay_ = 0;
-    int sessions_ = 0;
+    int games_ = 0;
     long steps_ = 0;
     int strikes_ = 0;
 };
