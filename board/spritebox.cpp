@@ -4,6 +4,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include "board/surface.h"
+
 namespace poko {
 
 SpriteBox::SpriteBox(QWidget* parent, const QImage& icon, Rgb background)
@@ -27,12 +29,14 @@ QImage SpriteBox::picture() const {
 
 void SpriteBox::paintEvent(QPaintEvent*) {
     QPainter painter(this);
+    // Pixel art: scaled up above scale 1 in whole blocks, never blended.
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
     painter.fillRect(rect(), QColor::fromRgb(0xFF000000u | background_));
     painter.drawImage(0, 0, icon_);
 }
 
 void SpriteBox::mouseReleaseEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+    if (event->button() == Qt::LeftButton && rect().contains(pixelUnderPointer(*this, *event)))
         emit clicked();
 }
 

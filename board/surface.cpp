@@ -4,9 +4,21 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 namespace poko {
+
+QPoint pixelUnderPointer(const QWidget& widget, const QMouseEvent& event) {
+    QPointF at = event.position();
+    // Above scale 1 the window system reports fractions of a logical pixel. Qt rounds them in
+    // the widget's position, which gives the right half of a pixel to its neighbour, but keeps
+    // them in the window's scene position. An event made for the widget alone carries the
+    // widget's own position there instead; it is told apart by lying more than half a pixel off.
+    const QPointF exact = widget.mapFrom(widget.window(), event.scenePosition());
+    if (std::abs(exact.x() - at.x()) <= 0.5 && std::abs(exact.y() - at.y()) <= 0.5) at = exact;
+    return {static_cast<int>(std::floor(at.x())), static_cast<int>(std::floor(at.y()))};
+}
 
 Surface::Surface(QWidget* parent, Rgb background) : QWidget(parent), background_(background) {
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -169,15 +181,17 @@ void Surface::changed() {
 void Surface::paintEvent(QPaintEvent* event) {
     repaintPending_ = false;
     QPainter painter(this);
+    // Above scale 1 each kept pixel becomes a block of device pixels: never blend neighbours.
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
     painter.drawImage(event->rect(), image_, event->rect());
 }
 
 void Surface::mouseMoveEvent(QMouseEvent* event) {
-    emit mouseMoved(toLogical(event->position().toPoint()));
+    emit mouseMoved(toLogical(pixelUnderPointer(*this, *event)));
 }
 
 void Surface::mousePressEvent(QMouseEvent* event) {
-    emit mousePressed(toLogical(event->position().toPoint()));
+    emit mousePressed(toLogical(pixelUnderPointer(*this, *event)));
 }
 
 }  // namespace poko

@@ -6,7 +6,12 @@
 
 #include "sim/world.h"
 
+class QMouseEvent;
+
 namespace poko {
+
+// The widget pixel under the pointer of a mouse event, exact at every scale factor.
+QPoint pixelUnderPointer(const QWidget& widget, const QMouseEvent& event);
 
 class Surface : public QWidget {
     Q_OBJECT

@@ -21,6 +21,13 @@ ensure_packages() {
 }
 
 BUILD_PACKAGES=(cmake g++ ninja-build pkg-config libgtest-dev libbenchmark-dev qt6-base-dev fonts-ipafont-gothic)
+# scripts/check-install: the validators of the desktop entry, the metainfo and the manual page,
+# and what cpack needs to work out the Debian package's library dependencies.
+INSTALL_CHECK_PACKAGES=(desktop-file-utils appstream man-db groff-base dpkg-dev file)
+# scripts/screenshots: a virtual X display, and a PNG optimiser for the committed pictures.
+SCREENSHOT_PACKAGES=(xvfb xauth optipng)
+# The fuzz build (scripts/fuzz): clang with its libFuzzer and sanitizer runtimes.
+FUZZ_PACKAGES=(clang libclang-rt-14-dev)
 
 # configure_and_build DIR [cmake options...]
 configure_and_build() {

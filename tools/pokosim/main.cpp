@@ -1,18 +1,70 @@
 // pokosim: the turtle world without windows, for experiments and reproducible runs.
+#include <unistd.h>
+
+#include <atomic>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "tools/pokosim/batch.h"
 #include "tools/pokosim/options.h"
 #include "tools/pokosim/run.h"
+#include "tools/pokosim/svgplot.h"
 
 namespace {
+
+// Set by Ctrl-C; the runs stop after their last complete row.
+std::atomic<bool> interrupted{false};
+static_assert(std::atomic<bool>::is_always_lock_free, "read and written by a signal handler");
+
+extern "C" void onInterrupt(int) {
+    interrupted.store(true);
+}
+
+void catchInterrupt() {
+    struct sigaction old {};
+    sigaction(SIGINT, nullptr, &old);
+    // A background job started with Ctrl-C ignored keeps ignoring it.
+    if (old.sa_handler == SIG_IGN) return;
+    struct sigaction action {};
+    action.sa_handler = onInterrupt;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGINT, &action, nullptr);
+}
 
 int refuse(const std::string& reason) {
     std::fprintf(stderr, "pokosim: %s\n", reason.c_str());
     return 2;
+}
+
+std::FILE* create(const std::optional<std::string>& name, const char* option, std::string& error) {
+    if (!name) return nullptr;
+    std::FILE* file = std::fopen(name->c_str(), "w");
+    if (!file) {
+        error = std::string(option) + ": cannot create '" + *name + "': " + std::strerror(errno);
+    }
+    return file;
+}
+
+// The progress line is redrawn in place; it would tangle with rows printed to the same screen.
+bool showProgress() {
+    return isatty(STDERR_FILENO) == 1 && isatty(STDOUT_FILENO) == 0;
+}
+
+void drawProgress(const pokosim::Progress& progress) {
+    std::fprintf(stderr, "\r\033[Kpokosim: %s", pokosim::progressText(progress).c_str());
+    std::fflush(stderr);
+}
+
+std::string plotTitle(const pokosim::Options& options) {
+    const std::string seed =
+        options.seed ? "seed " + std::to_string(*options.seed) : std::string("clock seed");
+    return "pokosim trend: " + seed + ", " + std::to_string(options.days) + " days";
 }
 
 }  // namespace
@@ -32,22 +84,65 @@ int main(int argc, char** argv) {
     if (auto error = pokosim::loadPlaceFile(options); !error.empty()) return refuse(error);
     if (auto error = pokosim::checkPlacementRoom(options); !error.empty()) return refuse(error);
 
-    std::FILE* dump = nullptr;
-    if (options.dumpFile) {
-        dump = std::fopen(options.dumpFile->c_str(), "w");
-        if (!dump) {
-            return refuse("--dump: cannot create '" + *options.dumpFile +
-                          "': " + std::strerror(errno));
+    std::string error;
+    std::FILE* dump = create(options.dumpFile, "--dump", error);
+    if (!error.empty()) return refuse(error);
+    std::FILE* plot = create(options.plotFile, "--plot", error);
+    if (!error.empty()) {
+        if (dump) {
+            std::fclose(dump);
+            std::remove(options.dumpFile->c_str());
         }
+        return refuse(error);
     }
+
+    if (pokosim::isBatch(options) && !options.seed) {
+        options.seed = pokosim::clockSeed();
+        std::fprintf(stderr, "pokosim: seed %u\n", *options.seed);
+    }
+    catchInterrupt();
 
     static char buffer[1 << 16];
     std::setvbuf(stdout, buffer, _IOFBF, sizeof buffer);
-    bool ok = pokosim::runSimulation(options, stdout, dump);
+    std::optional<pokosim::TrendRecorder> trend;
+    if (plot) trend.emplace(options.days);
+    pokosim::BatchIo io;
+    io.out = stdout;
+    io.dump = dump;
+    io.trend = trend ? &*trend : nullptr;
+    io.stop = &interrupted;
+    const bool progress = pokosim::isBatch(options) && showProgress();
+    if (progress) io.progress = drawProgress;
+
+    const pokosim::BatchStatus status =
+        pokosim::runBatch(options, options.jobs.value_or(pokosim::defaultJobs()), io);
+    if (progress) std::fputs("\r\033[K", stderr);
+
+    if (status == pokosim::BatchStatus::Interrupted) {
+        // Files of a run that did not finish would be half made.
+        for (auto [file, name] : {std::pair{dump, &options.dumpFile}, {plot, &options.plotFile}}) {
+            if (file) {
+                std::fclose(file);
+                std::remove((*name)->c_str());
+            }
+        }
+        return 130;
+    }
+    bool ok = status == pokosim::BatchStatus::Done;
     if (dump && std::fclose(dump) != 0) ok = false;
     if (!ok) {
+        if (plot) std::fclose(plot);
         std::fprintf(stderr, "pokosim: cannot write the output: %s\n", std::strerror(errno));
         return 1;
+    }
+    if (plot) {
+        const std::string svg = pokosim::renderSvg(*trend, plotTitle(options));
+        const bool written = std::fwrite(svg.data(), 1, svg.size(), plot) == svg.size();
+        if (std::fclose(plot) != 0 || !written) {
+            std::fprintf(stderr, "pokosim: --plot: cannot write '%s': %s\n",
+                         options.plotFile->c_str(), std::strerror(errno));
+            return 1;
+        }
     }
     return 0;
 }

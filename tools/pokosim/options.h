@@ -16,6 +16,20 @@ struct Placement {
     int kind = 0;
 };
 
+// One swept parameter: a condition of a kind (kind 1..3, field 0..3 = AT, GR, MV, BIR) or a
+// switch (kind 0, field 0 = mutation, 1 = meteor), over FROM, FROM + STEP, ... up to TO.
+struct Sweep {
+    std::string name;  // as written: blue.at, ..., yellow.bir, mutation, meteor
+    int kind = 0;
+    int field = 0;
+    int from = 0;
+    int to = 0;
+    int step = 1;
+
+    int count() const { return (to - from) / step + 1; }
+    int value(int i) const { return from + i * step; }
+};
+
 struct Options {
     enum class Action { Run, Help, Version };
     Action action = Action::Run;
@@ -28,8 +42,17 @@ struct Options {
     bool meteor = true;
     std::optional<std::string> dumpFile;
 
+    std::optional<std::int64_t> runs;  // replicates of every combination; absent: 1
+    std::vector<Sweep> sweeps;         // first one outermost
+    std::optional<int> jobs;           // absent: one thread per core
+    bool summary = false;
+    std::optional<std::string> plotFile;
+
     std::vector<Placement> placements;  // filled from placeFile by loadPlaceFile
 };
+
+// The most runs one batch may hold: each run has a seed of its own.
+inline constexpr std::int64_t kMaxBatchRuns = std::int64_t{1} << 32;
 
 // Each returns an empty string on success, or the reason the input is refused, led by the
 // option or by FILE:LINE (the caller prefixes the program name).
@@ -42,6 +65,20 @@ std::string checkPlacementRoom(const Options& options);
 
 // Number of turtles --random places.
 int randomCount(const Options& options);
+
+// The conditions of a kind (1..3) in percent: those given by --blue and the like, else the
+// defaults.
+std::array<int, 4> conditionsOf(const Options& options, int kind);
+
+// Replicates per combination of swept values.
+std::int64_t replicates(const Options& options);
+// Combinations of swept values (1 without --sweep).
+std::int64_t combinations(const Options& options);
+// A batch: the runs are seeded from one base seed (the clock's when --seed is absent) and
+// may carry the run and sweep columns. A plain run keeps the clock mode of a run without --seed.
+bool isBatch(const Options& options);
+// The daily rows lead with the run and the swept values.
+bool hasRunColumn(const Options& options);
 
 std::string usage();
 std::string versionText();

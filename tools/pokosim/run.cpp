@@ -9,12 +9,6 @@
 namespace pokosim {
 namespace {
 
-void writeRow(std::FILE* out, const poko::State& s, bool meteor) {
-    std::fprintf(out, "%d,%d,%d,%d,%d,%ld,%d,%d\n", s.DayCount, s.Population, s.KindCount[1],
-                 s.KindCount[2], s.KindCount[3], std::lround(s.FoodSum), s.GrassGrowth,
-                 meteor ? 1 : 0);
-}
-
 template <typename Cell>
 void writeBlock(std::FILE* out, const char* title, Cell cellText) {
     std::fprintf(out, "%s\n", title);
@@ -59,9 +53,7 @@ void prepareWorld(const Options& options, poko::State& s, poko::Host& host) {
     if (placed == 0) poko::mtrCensus(s, host);
 }
 
-bool runSimulation(const Options& options, std::FILE* out, std::FILE* dump) {
-    auto world = std::make_unique<poko::State>();
-    poko::State& s = *world;
+bool simulate(const Options& options, poko::State& s, const DayVisitor& visit) {
     if (options.seed) {
         s.rng.useSeed(*options.seed);
     } else {
@@ -69,16 +61,32 @@ bool runSimulation(const Options& options, std::FILE* out, std::FILE* dump) {
     }
     poko::HeadlessHost host;
     prepareWorld(options, s, host);
-
-    std::fputs("day,total,blue,red,yellow,food,growth,meteor\n", out);
-    writeRow(out, s, false);
-    for (std::int64_t day = 0; day < options.days; ++day) {
+    if (!visit(s, 0, false)) return false;
+    for (std::int64_t day = 1; day <= options.days; ++day) {
         const bool started = host.advance(s);
-        writeRow(out, s, started);
-        if (std::ferror(out)) return false;
+        if (!visit(s, day, started)) return false;
     }
+    return true;
+}
+
+std::size_t formatRow(char* buffer, const poko::State& s, bool meteor) {
+    const int n = std::snprintf(buffer, kRowMax, "%d,%d,%d,%d,%d,%ld,%d,%d\n", s.DayCount,
+                                s.Population, s.KindCount[1], s.KindCount[2], s.KindCount[3],
+                                std::lround(s.FoodSum), s.GrassGrowth, meteor ? 1 : 0);
+    return static_cast<std::size_t>(n);
+}
+
+bool runSimulation(const Options& options, std::FILE* out, std::FILE* dump) {
+    auto world = std::make_unique<poko::State>();
+    std::fprintf(out, "%s\n", kRowHeader);
+    char row[kRowMax];
+    const bool whole = simulate(options, *world, [&](const poko::State& s, std::int64_t, bool m) {
+        std::fwrite(row, 1, formatRow(row, s, m), out);
+        return std::ferror(out) == 0;
+    });
+    if (!whole) return false;
     bool ok = std::fflush(out) == 0 && !std::ferror(out);
-    if (dump) ok = writeDump(s, dump) && ok;
+    if (dump) ok = writeDump(*world, dump) && ok;
     return ok;
 }
 

@@ -1,16 +1,34 @@
 // One headless run: placement, the days, the CSV rows and the dump.
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
+#include <functional>
 
 #include "sim/world.h"
 #include "tools/pokosim/options.h"
 
 namespace pokosim {
 
+inline constexpr const char* kRowHeader = "day,total,blue,red,yellow,food,growth,meteor";
+// Room for one formatted row, whatever its counts.
+inline constexpr std::size_t kRowMax = 96;
+
 // Sets up the world as the options say: conditions, switches, reset, turtles placed with a
 // census each (or one census when none is placed). The random source must already be set.
 void prepareWorld(const Options& options, poko::State& s, poko::Host& host);
+
+// Called with the world after placement (step 0) and after each of the steps 1..D; `started`
+// tells that the step's meteor draw began a strike. Returning false ends the run there.
+using DayVisitor = std::function<bool(const poko::State& s, std::int64_t step, bool started)>;
+
+// Seeds the world from options.seed (the clock without it), prepares it and runs the days,
+// showing each to visit. Returns false when visit ended the run early.
+bool simulate(const Options& options, poko::State& s, const DayVisitor& visit);
+
+// Writes the CSV row of the census just taken into buffer (at least kRowMax bytes), newline
+// included; returns its length.
+std::size_t formatRow(char* buffer, const poko::State& s, bool meteor);
 
 // Runs the whole simulation and writes its rows to out and, when dump is given, the final grids.
 // Returns false if writing failed.

@@ -1,0 +1,366 @@
+// Spreading runs over threads while the output stays byte for byte that of a single thread.
+#include "tools/pokosim/batch.h"
+
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <string_view>
+#include <thread>
+
+#include "tools/pokosim/run.h"
+#include "tools/pokosim/spillbuffer.h"
+#include "tools/pokosim/summary.h"
+#include "tools/pokosim/svgplot.h"
+
+namespace pokosim {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Rows are handed over in chunks of about this size: few locks, and little lost to a
+// Ctrl-C since a chunk always ends with a whole row.
+constexpr std::size_t kChunk = std::size_t{1} << 16;
+constexpr std::int64_t kDaysPerCount = 256;
+constexpr auto kPoll = std::chrono::milliseconds(100);
+constexpr auto kReportEvery = std::chrono::milliseconds(250);
+
+// The place of one run between its start and its turn in the output.
+struct Slot {
+    explicit Slot(std::size_t memory) : held(memory) {}
+    std::mutex m;         // guards direct and held
+    bool direct = false;  // the run is next in order: its rows go straight to the output
+    SpillBuffer held;
+    // Guarded by the batch's mutex.
+    bool finished = false;
+    bool complete = false;
+    RunSummary summary;
+};
+
+class Batch {
+  public:
+    Batch(const Options& options, int jobs, const BatchIo& io)
+        : options_(options),
+          io_(io),
+          total_(batchRuns(options)),
+          window_(std::max(jobs, 1)),
+          runColumn_(hasRunColumn(options)) {
+        for (int i = 0; i < window_; ++i) {
+            slots_.push_back(std::make_unique<Slot>(io.memoryPerRun));
+        }
+    }
+
+    BatchStatus run();
+
+  private:
+    bool interrupted() const { return io_.stop && io_.stop->load(std::memory_order_relaxed); }
+    bool stopping() const { return abort_.load(std::memory_order_relaxed) || interrupted(); }
+    void fail() {
+        failed_ = true;
+        abort_ = true;
+        finished_.notify_all();
+    }
+    void work();
+    void execute(std::int64_t run, Slot& slot);
+    bool deliver(Slot& slot, std::string_view bytes);
+    void report(Clock::time_point start);
+
+    const Options& options_;
+    const BatchIo& io_;
+    const std::int64_t total_;
+    const int window_;  // runs started but not yet written out, at most
+    const bool runColumn_;
+    std::vector<std::unique_ptr<Slot>> slots_;  // run r uses slot r % window_
+
+    std::mutex mutex_;
+    std::condition_variable finished_;  // a run finished, or the batch fails
+    std::condition_variable advanced_;  // the output moved on to the next run
+    std::int64_t next_ = 0;             // the next run to start
+    std::int64_t head_ = 0;             // the run being written out
+    std::atomic<bool> failed_{false};
+    std::atomic<bool> abort_{false};
+    std::atomic<std::int64_t> daysDone_{0};
+    std::atomic<std::int64_t> runsDone_{0};
+};
+
+void Batch::work() {
+    for (;;) {
+        std::int64_t run = 0;
+        {
+            std::unique_lock lock(mutex_);
+            advanced_.wait(
+                lock, [&] { return stopping() || next_ >= total_ || next_ < head_ + window_; });
+            if (stopping() || next_ >= total_) return;
+            run = next_++;
+        }
+        execute(run, *slots_[static_cast<std::size_t>(run % window_)]);
+    }
+}
+
+bool Batch::deliver(Slot& slot, std::string_view bytes) {
+    std::lock_guard lock(slot.m);
+    if (slot.direct) {
+        return std::fwrite(bytes.data(), 1, bytes.size(), io_.out) == bytes.size() &&
+               !std::ferror(io_.out);
+    }
+    return slot.held.append(bytes);
+}
+
+void Batch::execute(std::int64_t run, Slot& slot) {
+    const Options o = runOptions(options_, run);
+    const std::vector<int> swept = sweptValues(options_, run);
+    std::string prefix;
+    if (runColumn_) {
+        prefix = std::to_string(run) + ",";
+        for (int v : swept) prefix += std::to_string(v) + ",";
+    }
+    auto world = std::make_unique<poko::State>();
+    SummaryRecorder summary;
+    std::string chunk;
+    chunk.reserve(kChunk + kRowMax + prefix.size());
+    std::int64_t uncounted = 0;
+    bool written = true;
+
+    const bool whole =
+        simulate(o, *world, [&](const poko::State& s, std::int64_t step, bool started) {
+            if (stopping()) return false;
+            if (options_.summary) {
+                summary.day(s, step, started);
+            } else {
+                char row[kRowMax];
+                chunk += prefix;
+                chunk.append(row, formatRow(row, s, started));
+                if (chunk.size() >= kChunk) {
+                    written = deliver(slot, chunk);
+                    chunk.clear();
+                    if (!written) return false;
+                }
+            }
+            if (io_.trend) io_.trend->add(step, s);
+            if (step > 0 && ++uncounted == kDaysPerCount) {
+                daysDone_ += uncounted;
+                uncounted = 0;
+            }
+            return true;
+        });
+    daysDone_ += uncounted;
+    // Whole rows only, even when the run was cut short.
+    if (written && !chunk.empty()) written = deliver(slot, chunk);
+    const RunSummary result = summary.result();
+    if (whole && written && options_.summary) {
+        written = deliver(slot, summaryRow(run, swept, o.seed.value_or(0), result));
+    }
+    if (whole && written && io_.dump) written = writeDump(*world, io_.dump);
+    if (whole && io_.trend) io_.trend->finish();
+    if (!written) fail();
+    const bool complete = whole && written;
+    if (complete) ++runsDone_;
+    {
+        std::lock_guard lock(mutex_);
+        slot.finished = true;
+        slot.complete = complete;
+        slot.summary = result;
+    }
+    finished_.notify_all();
+}
+
+void Batch::report(Clock::time_point start) {
+    Progress p;
+    p.runsDone = runsDone_;
+    p.runsTotal = total_;
+    p.daysDone = static_cast<double>(daysDone_.load());
+    p.daysTotal = static_cast<double>(total_) * static_cast<double>(options_.days);
+    p.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    io_.progress(p);
+}
+
+BatchStatus Batch::run() {
+    const auto start = Clock::now();
+    auto lastReport = start;
+    bool ok = std::fputs(batchHeader(options_).c_str(), io_.out) >= 0;
+    slots_[0]->direct = true;
+
+    const std::int64_t threads = std::min<std::int64_t>(window_, total_);
+    std::vector<std::thread> workers;
+    for (std::int64_t i = 0; ok && i < threads; ++i) workers.emplace_back([this] { work(); });
+
+    const std::int64_t replicas = replicates(options_);
+    const bool block = options_.summary && replicas > 1;
+    CombinationStats stats;
+    SpillBuffer blockRows(io_.memoryPerRun);
+    std::int64_t done = 0;  // runs written out
+    while (ok && done < total_) {
+        Slot& head = *slots_[static_cast<std::size_t>(done % window_)];
+        bool finished = false;
+        bool complete = false;
+        {
+            std::unique_lock lock(mutex_);
+            finished_.wait_for(lock, kPoll, [&] { return head.finished || stopping(); });
+            finished = head.finished;
+            complete = head.complete;
+        }
+        if (finished) {
+            if (!complete) break;
+            if (block) {
+                stats.add(head.summary);
+                if (stats.runs() == replicas) {
+                    ok = blockRows.append(stats.row(sweptValues(options_, done)));
+                    stats.clear();
+                }
+            }
+            // The slot is free for run done + window_ only once the output has left it.
+            {
+                std::lock_guard lock(mutex_);
+                head.finished = false;
+                head.complete = false;
+            }
+            {
+                std::lock_guard lock(head.m);
+                head.direct = false;
+                head.held.clear();
+            }
+            ++done;
+            if (done < total_) {
+                Slot& next = *slots_[static_cast<std::size_t>(done % window_)];
+                std::lock_guard lock(next.m);
+                ok = next.held.copyTo(io_.out) && !std::ferror(io_.out) && ok;
+                next.held.clear();
+                next.direct = true;
+            }
+            {
+                std::lock_guard lock(mutex_);
+                head_ = done;
+            }
+            advanced_.notify_all();
+        } else if (stopping()) {
+            break;
+        }
+        if (io_.progress && Clock::now() - lastReport >= kReportEvery) {
+            report(start);
+            lastReport = Clock::now();
+        }
+    }
+    if (!ok) failed_ = true;
+    abort_ = true;
+    advanced_.notify_all();
+    for (std::thread& t : workers) t.join();
+
+    ok = !failed_;
+    if (ok && done == total_ && block) {
+        ok = std::fputs("\n", io_.out) >= 0 &&
+             std::fputs(combinationHeader(options_).c_str(), io_.out) >= 0 &&
+             blockRows.copyTo(io_.out);
+    }
+    ok = std::fflush(io_.out) == 0 && !std::ferror(io_.out) && ok;
+    if (io_.progress) report(start);
+    if (!ok) return BatchStatus::WriteFailed;
+    return done == total_ ? BatchStatus::Done : BatchStatus::Interrupted;
+}
+
+std::string rate(double perSecond) {
+    char text[32];
+    if (perSecond < 1e3) {
+        std::snprintf(text, sizeof text, "%.0f", perSecond);
+    } else if (perSecond < 1e6) {
+        std::snprintf(text, sizeof text, "%.1fk", perSecond / 1e3);
+    } else {
+        std::snprintf(text, sizeof text, "%.1fM", perSecond / 1e6);
+    }
+    return text;
+}
+
+std::string duration(double seconds) {
+    const auto s = static_cast<long long>(seconds + 0.5);
+    char text[48];
+    if (s >= 3600) {
+        std::snprintf(text, sizeof text, "%lld:%02lld:%02lld", s / 3600, s / 60 % 60, s % 60);
+    } else {
+        std::snprintf(text, sizeof text, "%lld:%02lld", s / 60, s % 60);
+    }
+    return text;
+}
+
+}  // namespace
+
+std::int64_t batchRuns(const Options& options) {
+    return combinations(options) * replicates(options);
+}
+
+std::vector<int> sweptValues(const Options& options, std::int64_t run) {
+    std::vector<int> values(options.sweeps.size());
+    std::int64_t combination = run / replicates(options);
+    for (std::size_t i = values.size(); i-- > 0;) {
+        const Sweep& sweep = options.sweeps[i];
+        values[i] = sweep.value(static_cast<int>(combination % sweep.count()));
+        combination /= sweep.count();
+    }
+    return values;
+}
+
+Options runOptions(const Options& options, std::int64_t run) {
+    Options o = options;
+    if (options.seed) {
+        o.seed = static_cast<std::uint32_t>(*options.seed + static_cast<std::uint64_t>(run));
+    }
+    const std::vector<int> values = sweptValues(options, run);
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        const Sweep& sweep = options.sweeps[i];
+        if (sweep.kind == 0) {
+            (sweep.field == 0 ? o.mutation : o.meteor) = values[i] != 0;
+        } else {
+            std::array<int, 4> c = conditionsOf(o, sweep.kind);
+            c[static_cast<std::size_t>(sweep.field)] = values[i];
+            o.conditions[static_cast<std::size_t>(sweep.kind)] = c;
+        }
+    }
+    return o;
+}
+
+std::string batchHeader(const Options& options) {
+    if (options.summary) return summaryHeader(options);
+    std::string header;
+    if (hasRunColumn(options)) {
+        header = "run,";
+        for (const Sweep& sweep : options.sweeps) header += sweep.name + ",";
+    }
+    return header + kRowHeader + "\n";
+}
+
+std::string progressText(const Progress& p) {
+    constexpr int kBar = 24;
+    double fraction = p.daysTotal > 0
+                          ? p.daysDone / p.daysTotal
+                          : static_cast<double>(p.runsDone) /
+                                static_cast<double>(std::max<std::int64_t>(p.runsTotal, 1));
+    fraction = std::clamp(fraction, 0.0, 1.0);
+    const int filled = static_cast<int>(fraction * kBar);
+    std::string text = "[" + std::string(static_cast<std::size_t>(filled), '#') +
+                       std::string(static_cast<std::size_t>(kBar - filled), '-') + "] " +
+                       std::to_string(p.runsDone) + "/" + std::to_string(p.runsTotal) + " runs";
+    const double perSecond = p.seconds > 0 ? p.daysDone / p.seconds : 0.0;
+    text += "  " + rate(perSecond) + " days/s  ";
+    if (perSecond > 0) {
+        text += duration((p.daysTotal - p.daysDone) / perSecond) + " left";
+    } else {
+        text += "--:-- left";
+    }
+    return text;
+}
+
+BatchStatus runBatch(const Options& options, int jobs, const BatchIo& io) {
+    Batch batch(options, jobs, io);
+    return batch.run();
+}
+
+int defaultJobs() {
+    return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+}
+
+std::uint32_t clockSeed() {
+    const auto now = std::chrono::system_clock::now().time_since_epoch();
+    const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(now).count();
+    return static_cast<std::uint32_t>(ns ^ (ns >> 32));
+}
+
+}  // namespace pokosim

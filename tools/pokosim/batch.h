@@ -1,0 +1,61 @@
+// Many runs at once: replicates and sweeps spread over threads, printed in run order.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "tools/pokosim/options.h"
+
+namespace pokosim {
+
+class TrendRecorder;
+
+struct Progress {
+    std::int64_t runsDone = 0;
+    std::int64_t runsTotal = 0;
+    double daysDone = 0;  // steps simulated so far, over all runs
+    double daysTotal = 0;
+    double seconds = 0;  // since the batch began
+};
+
+// One line such as "[#####-----] 12/100 runs  23.4k days/s  1:02:03 left".
+std::string progressText(const Progress& progress);
+
+struct BatchIo {
+    std::FILE* out = nullptr;
+    std::FILE* dump = nullptr;                      // the final grids; a batch of one run only
+    TrendRecorder* trend = nullptr;                 // fed every day; a batch of one run only
+    const std::atomic<bool>* stop = nullptr;        // may be set by a signal handler
+    std::function<void(const Progress&)> progress;  // called now and then, and once at the end
+    // Bytes a run waiting for its turn keeps in memory before it uses a temporary file.
+    std::size_t memoryPerRun = std::size_t{1} << 20;
+};
+
+enum class BatchStatus { Done, WriteFailed, Interrupted };
+
+// Every run of the batch the options describe: the runs of each combination of swept values,
+// combinations in order with the first sweep outermost. Run r is seeded with options.seed + r
+// (mod 2^32); without a seed (a plain run) the clock seeds it.
+std::int64_t batchRuns(const Options& options);
+std::vector<int> sweptValues(const Options& options, std::int64_t run);
+Options runOptions(const Options& options, std::int64_t run);
+
+// The header line of the output (daily rows or summaries).
+std::string batchHeader(const Options& options);
+
+// Runs the batch on `jobs` threads and writes to io.out exactly what one thread would: rows of
+// each run in run order, the next run in order streamed as it is simulated, at most `jobs`
+// runs started ahead of it. When stop is set, ends after the last complete row: output so far
+// is a prefix of the whole, and runs that did not finish are left out. Flushes io.out.
+BatchStatus runBatch(const Options& options, int jobs, const BatchIo& io);
+
+// One thread per core, at least one.
+int defaultJobs();
+// A base seed for a batch without --seed.
+std::uint32_t clockSeed();
+
+}  // namespace pokosim

@@ -1,0 +1,35 @@
+// Bytes held back until their turn: in memory up to a limit, beyond it in a temporary file.
+#pragma once
+
+#include <cstddef>
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+namespace pokosim {
+
+class SpillBuffer {
+  public:
+    explicit SpillBuffer(std::size_t memoryLimit) : limit_(memoryLimit) {}
+    ~SpillBuffer();
+    SpillBuffer(const SpillBuffer&) = delete;
+    SpillBuffer& operator=(const SpillBuffer&) = delete;
+
+    // False when the temporary file cannot be created or written.
+    bool append(std::string_view bytes);
+    // Writes everything held, in order; false when reading or writing fails.
+    bool copyTo(std::FILE* out);
+    // Forgets everything held; the memory stays reserved for the next use.
+    void clear();
+
+    std::size_t size() const { return size_; }
+    bool spilled() const { return file_ != nullptr; }
+
+  private:
+    std::size_t limit_;
+    std::string memory_;
+    std::FILE* file_ = nullptr;
+    std::size_t size_ = 0;
+};
+
+}  // namespace pokosim

@@ -1,0 +1,88 @@
+// shots: the README's pictures, taken from the game's own windows over a seeded world.
+// usage: shots [OUTDIR [SEED]]   (needs a display; scripts/screenshots gives it a virtual one)
+#include <QApplication>
+#include <QDir>
+#include <QImageWriter>
+#include <QPushButton>
+#include <cstdio>
+
+#include "board/assets.h"
+#include "dialogs/game.h"
+#include "sim/world.h"
+
+namespace {
+
+QString outDir;
+bool ok = true;
+
+// Shows the window as it stands once every pending event has been handled.
+void save(QWidget* window, const char* name) {
+    for (int i = 0; i < 5; ++i) QApplication::processEvents();
+    const QString path = outDir + QLatin1Char('/') + QLatin1String(name) + QStringLiteral(".png");
+    QImageWriter writer(path, "png");
+    writer.setQuality(0);  // for PNG: the strongest compression
+    if (!window || !writer.write(window->grab().toImage())) {
+        std::fprintf(stderr, "shots: cannot write %s\n", qPrintable(path));
+        ok = false;
+        return;
+    }
+    std::printf("%s\n", qPrintable(path));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    app.setQuitOnLastWindowClosed(false);
+    outDir = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("docs/screenshots");
+    if (!QDir().mkpath(outDir)) {
+        std::fprintf(stderr, "shots: cannot create %s\n", qPrintable(outDir));
+        return 1;
+    }
+    if (const QString error = poko::Assets::loadShared(); !error.isEmpty()) {
+        std::fprintf(stderr, "shots: %s\n", qPrintable(error));
+        return 1;
+    }
+
+    // A seeded world, so that the pictures come out the same on every run.
+    poko::State s;
+    s.rng.useSeed(argc > 2 ? QByteArray(argv[2]).toUInt() : 7);
+    poko::condDefault(s);
+    poko::mtrReset(s);
+    poko::Game game(s, poko::Assets::get());
+
+    poko::StartWindow* start = game.showStart();
+    save(start, "start");
+    start->findChild<QPushButton*>(QStringLiteral("Command1"))->click();
+    poko::BoardWindow* board = game.board();
+
+    // Thirty turtles placed with the board's own mouse handling, ten of each kind in rows.
+    const int c = board->cell();
+    for (int i = 0; i < 30; ++i) {
+        board->chooseKind(1 + i % 3);
+        const QPoint cell(3 + (i % 10) * 3, 4 + (i / 10) * 8 + (i % 3));
+        board->matrixPress(QPoint(cell.x() * c + c / 2, cell.y() * c + c / 2));
+    }
+    board->command1Click();  // Start: the board shows itself running
+    // The days are stepped here rather than by the timer, without meteors, whose animation
+    // would run on its own clock; the condition window shows the switch as the player left it.
+    board->timer().stop();
+    s.MeteorOn = 0;
+    for (int day = 0; day < 260; ++day) board->tick();
+    s.MeteorOn = 1;
+    save(board, "board");
+
+    game.openGraph();
+    save(game.graph(), "graph");
+    game.openConditions();
+    save(game.conditions(), "conditions");
+    game.openSpeed();
+    save(game.speed(), "speed");
+
+    game.chooseSize(board, 1);  // the mini board takes over the running world
+    poko::BoardWindow* mini = game.board();
+    mini->timer().stop();
+    for (int day = 0; day < 40; ++day) mini->tick();
+    save(mini, "board-mini");
+    return ok ? 0 : 1;
+}
