@@ -11,8 +11,7 @@
 namespace poko {
 
 void ClickLabel::mouseReleaseEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
-        emit clicked();
+    if (event->button() == Qt::LeftButton && rect().contains(pixelUnderPointer(*this, *event))) emit clicked();
 }
 
 void BoardPanel::paintEvent(QPaintEvent*) {
