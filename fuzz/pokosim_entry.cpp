@@ -56,8 +56,8 @@ std::string checkAccepted(const Options& o) {
     int inside = 0;
     for (const Placement& p : o.placements) {
         if (!poko::inGrid(p.x, p.y) || p.kind < 1 || p.kind > 3) {
-            return "accepted the turtle " + std::to_string(p.x) + " " + std::to_string(p.y) +
-                   " " + std::to_string(p.kind);
+            return "accepted the turtle " + std::to_string(p.x) + " " + std::to_string(p.y) + " " +
+                   std::to_string(p.kind);
         }
         if (!cells.insert({p.x, p.y}).second) return "accepted a cell twice";
         inside += poko::inArea(p.x, p.y) ? 1 : 0;

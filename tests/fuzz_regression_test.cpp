@@ -1,12 +1,14 @@
 // Inputs the fuzzer of pokosim's reading found wrong, and the replay of its whole corpus.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <unistd.h>
+#include <vector>
 
 #include "fuzz/pokosim_entry.h"
 #include "tools/pokosim/options.h"
@@ -45,23 +47,32 @@ TEST(FuzzRegression, RefusalsShowControlCharactersEscaped) {
         EXPECT_EQ(parseArgs(c.args, o), c.error);
     }
     std::vector<Placement> out;
-    EXPECT_EQ(parsePlaceText("1 1\n", "a\nb", out), "a\\nb:1: expected three whole numbers \"x y kind\"");
+    EXPECT_EQ(parsePlaceText("1 1\n", "a\nb", out),
+              "a\\nb:1: expected three whole numbers \"x y kind\"");
 
     // The input the fuzzer found now passes, and pokosim itself prints one line.
     EXPECT_EQ(fuzzPokosimInput("--plac2\n").refusal, "--plac2\\n: unknown option");
-    const fs::path err = fs::temp_directory_path() / ("fuzz_regression_" + std::to_string(::getpid()));
+    const fs::path err =
+        fs::temp_directory_path() / ("fuzz_regression_" + std::to_string(::getpid()));
     const std::string command =
         std::string(POKOSIM_PATH) + " --days \"$(printf '1\\n2')\" >/dev/null 2>" + err.string();
     const int status = std::system(command.c_str());
     EXPECT_EQ(WEXITSTATUS(status), 2);
     EXPECT_EQ(slurp(err), "pokosim: --days: not a whole number: '1\\n2'\n");
+    // A file that cannot be created is named on one line too.
+    const std::string dump = std::string(POKOSIM_PATH) +
+                             " --dump \"$(printf '/no/such\\ndir')\" >/dev/null 2>" + err.string();
+    EXPECT_EQ(WEXITSTATUS(std::system(dump.c_str())), 2);
+    EXPECT_EQ(slurp(err),
+              "pokosim: --dump: cannot create '/no/such\\ndir': No such file or directory\n");
     fs::remove(err);
 }
 
 // A fuzz input: the arguments separated by NULs, then a pair of NULs and the place file.
 std::string fuzzInput(const std::vector<std::string>& args, const std::string* places = nullptr) {
     std::string input;
-    for (std::size_t i = 0; i < args.size(); ++i) input += (i ? std::string(1, '\0') : "") + args[i];
+    for (std::size_t i = 0; i < args.size(); ++i)
+        input += (i ? std::string(1, '\0') : "") + args[i];
     if (places) input += std::string(2, '\0') + *places;
     return input;
 }
@@ -85,8 +96,8 @@ TEST(FuzzEntry, SplitsArgumentsAndThePlaceFile) {
         {"its lines are counted", fuzzInput({"--place", "p"}, &bad),
          "p:3: cell (1, 1) is already occupied", 0},
         {"a place file without --place is not read", fuzzInput({"--days", "1"}, &bad), "", 1},
-        {"full to the last cell", fuzzInput({"--place", "p", "--random", "874", "--days", "3"}, &one),
-         "", 3},
+        {"full to the last cell",
+         fuzzInput({"--place", "p", "--random", "874", "--days", "3"}, &one), "", 3},
         {"one cell too many", fuzzInput({"--place", "p", "--random", "875"}, &one),
          "--random: 875 turtles do not fit in the 874 free cells of the field", 0},
     };

@@ -3,6 +3,7 @@
 #include "tools/soak/soak.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -11,7 +12,6 @@
 #include <functional>
 #include <memory>
 #include <sstream>
-#include <unistd.h>
 
 #include "tools/pokosim/run.h"
 
@@ -59,8 +59,9 @@ TEST(SoakSets, CoverWhatTheSoakMustReach) {
         for (const std::string& a : set.args) args += a + " ";
         crowded |= args.find("--random 875 ") != std::string::npos;
         allZero |= args.find("--blue 0,0,0,0 --red 0,0,0,0 --yellow 0,0,0,0") != std::string::npos;
-        allHundred |= args.find("--blue=100,100,100,100 --red=100,100,100,100 "
-                                "--yellow=100,100,100,100") != std::string::npos;
+        allHundred |= args.find(
+                          "--blue=100,100,100,100 --red=100,100,100,100 "
+                          "--yellow=100,100,100,100") != std::string::npos;
         margins |= set.places.find("\n-5 -5 1\n") != std::string::npos &&
                    set.places.find("\n40 30 2\n") != std::string::npos;
     }

@@ -46,7 +46,8 @@ std::FILE* create(const std::optional<std::string>& name, const char* option, st
     if (!name) return nullptr;
     std::FILE* file = std::fopen(name->c_str(), "w");
     if (!file) {
-        error = std::string(option) + ": cannot create '" + *name + "': " + std::strerror(errno);
+        error = std::string(option) + ": cannot create '" + pokosim::printable(*name) +
+                "': " + std::strerror(errno);
     }
     return file;
 }

@@ -27,28 +27,6 @@ bool parseWhole(std::string_view text, T& value) {
     return ec == std::errc() && ptr == last;
 }
 
-// A refusal is one line: control characters of the user's text are shown as escapes.
-std::string printable(std::string_view text) {
-    std::string out;
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (c == '\n') {
-            out += "\\n";
-        } else if (c == '\r') {
-            out += "\\r";
-        } else if (c == '\t') {
-            out += "\\t";
-        } else if (byte < 0x20 || byte == 0x7F) {
-            char hex[5];
-            std::snprintf(hex, sizeof hex, "\\x%02x", byte);
-            out += hex;
-        } else {
-            out += c;
-        }
-    }
-    return out;
-}
-
 std::string quoted(std::string_view text) {
     return "'" + printable(text) + "'";
 }
@@ -248,6 +226,28 @@ std::string lineError(const std::string& name, int line, const std::string& reas
 }
 
 }  // namespace
+
+// A refusal is one line: control characters of the user's text are shown as escapes.
+std::string printable(std::string_view text) {
+    std::string out;
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '\n') {
+            out += "\\n";
+        } else if (c == '\r') {
+            out += "\\r";
+        } else if (c == '\t') {
+            out += "\\t";
+        } else if (byte < 0x20 || byte == 0x7F) {
+            char hex[5];
+            std::snprintf(hex, sizeof hex, "\\x%02x", byte);
+            out += hex;
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
 
 std::string parseArgs(const std::vector<std::string>& args, Options& out) {
     std::set<std::string> given;

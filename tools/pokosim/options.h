@@ -80,6 +80,9 @@ bool isBatch(const Options& options);
 // The daily rows lead with the run and the swept values.
 bool hasRunColumn(const Options& options);
 
+// The user's text with control characters escaped, so that a message stays on one line.
+std::string printable(std::string_view text);
+
 std::string usage();
 std::string versionText();
 

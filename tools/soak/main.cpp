@@ -1,4 +1,5 @@
 // soak: many headless runs, the world checked after every day; stops at the first fault.
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <string>
@@ -11,7 +12,7 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: soak [--days-total N] [--jobs J] [--seed S]\n"
-    "Runs pokosim's world over its option sets with seeds S, S+1, ... until about N days are\n"
+    "Runs pokosim's world over its option sets with seeds S, S+1, ... until N days are\n"
     "simulated in all (default 400000), on J threads (default: one per processor), and checks\n"
     "the world after every day. The first fault is printed with a pokosim command line that\n"
     "runs the same world; the exit status is then 1.\n";

@@ -24,24 +24,18 @@ std::string line(int x, int y, int kind) {
 // Turtles on every side of the margin, in its far corners, and inside the area right beside
 // it, so that adults near the edge survey turtles that are never stepped.
 std::string marginPlaces() {
-    static const int cells[][3] = {
-        // far corners and far edges
-        {-5, -5, 1}, {40, 30, 2}, {-5, 30, 3}, {40, -5, 1}, {-4, 12, 2}, {39, 12, 3},
-        {17, -5, 1}, {17, 30, 2},
-        // left and top, one or two cells out
-        {-1, -1, 2}, {-1, 0, 3}, {-1, 12, 1}, {-2, 5, 3}, {-1, 24, 2}, {-1, 25, 1},
-        {0, -1, 1}, {12, -1, 1}, {20, -2, 2}, {33, -1, 3},
-        // right and bottom, where the reset clears three columns and rows
-        {35, -1, 3}, {35, 0, 1}, {35, 12, 2}, {36, 6, 3}, {37, 27, 1}, {38, 20, 2},
-        {35, 24, 3}, {35, 25, 2}, {0, 25, 2}, {12, 25, 3}, {5, 26, 1}, {20, 28, 2},
-        {34, 25, 1}, {-3, 27, 3},
-        // inside: the border ring and the cells next to it
-        {0, 0, 3}, {0, 12, 1}, {1, 1, 2}, {1, 12, 1}, {33, 12, 2}, {12, 1, 3},
-        {12, 23, 1}, {33, 23, 3}, {34, 24, 2}, {1, 23, 1}, {33, 1, 2},
-    };
-    std::string text = "# margins and the edge of the area\n";
-    for (const auto& c : cells) text += line(c[0], c[1], c[2]);
-    return text;
+    return "# margins and the edge of the area\n"
+           // far corners and far edges
+           "-5 -5 1\n40 30 2\n-5 30 3\n40 -5 1\n-4 12 2\n39 12 3\n17 -5 1\n17 30 2\n"
+           // left and top, one or two cells out
+           "-1 -1 2\n-1 0 3\n-1 12 1\n-2 5 3\n-1 24 2\n-1 25 1\n0 -1 1\n12 -1 1\n20 -2 2\n"
+           "33 -1 3\n"
+           // right and bottom, where the reset clears three columns and rows
+           "35 -1 3\n35 0 1\n35 12 2\n36 6 3\n37 27 1\n38 20 2\n35 24 3\n35 25 2\n0 25 2\n"
+           "12 25 3\n5 26 1\n20 28 2\n34 25 1\n-3 27 3\n"
+           // inside: the border ring and the cells next to it
+           "0 0 3\n0 12 1\n1 1 2\n1 12 1\n33 12 2\n12 1 3\n12 23 1\n33 23 3\n34 24 2\n1 23 1\n"
+           "33 1 2\n";
 }
 constexpr int kMarginPlacesInside = 11;
 
@@ -100,10 +94,13 @@ std::vector<OptionSet> makeOptionSets() {
          ringPlaces(),
          2000},
         {"empty", {"--random", "0"}, "", 500},
-        {"margins-only", {}, "# nothing inside the area\n-1 -1 1\n35 25 2\n40 30 3\n-5 12 1\n", 300},
+        {"margins-only",
+         {},
+         "# nothing inside the area\n-1 -1 1\n35 25 2\n40 30 3\n-5 12 1\n",
+         300},
         {"wrap-crowded-margins",
-         {"--random", std::to_string(full - kMarginPlacesInside), "--blue", "0,100,0,100",
-          "--red", "100,0,100,0", "--yellow", "50,50,50,50"},
+         {"--random", std::to_string(full - kMarginPlacesInside), "--blue", "0,100,0,100", "--red",
+          "100,0,100,0", "--yellow", "50,50,50,50"},
          marginPlaces(),
          100500},
     };
@@ -139,7 +136,8 @@ class Outside {
     static void forEach(const poko::State& s, Visit visit) {
         for (int x = poko::kGridMinX; x <= poko::kGridMaxX; ++x) {
             for (int y = poko::kGridMinY; y <= poko::kGridMaxY; ++y) {
-                if (!poko::inArea(x, y)) visit(x, y, s.World(x, y), s.Grass(x, y), s.StageTimer(x, y));
+                if (!poko::inArea(x, y))
+                    visit(x, y, s.World(x, y), s.Grass(x, y), s.StageTimer(x, y));
             }
         }
     }
@@ -147,9 +145,9 @@ class Outside {
 };
 
 bool plainWord(const std::string& word) {
-    return !word.empty() && word.find_first_not_of("abcdefghijklmnopqrstuvwxyz"
-                                                   "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789,=._-") ==
-                                std::string::npos;
+    return !word.empty() && word.find_first_not_of(
+                                "abcdefghijklmnopqrstuvwxyz"
+                                "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789,=._-") == std::string::npos;
 }
 
 std::string shellWord(const std::string& word) {
@@ -183,8 +181,8 @@ std::vector<PlannedRun> planRuns(const Config& config) {
 }
 
 std::string commandLine(const OptionSet& set, std::uint32_t seed, std::int64_t days) {
-    std::string command = "pokosim --seed " + std::to_string(seed) + " --days " +
-                          std::to_string(days);
+    std::string command =
+        "pokosim --seed " + std::to_string(seed) + " --days " + std::to_string(days);
     for (const std::string& arg : set.args) command += " " + shellWord(arg);
     if (!set.places.empty()) {
         command += " --place <(printf '%s\\n'";
@@ -253,8 +251,8 @@ std::optional<Fault> soakRun(const OptionSet& set, std::uint32_t seed, std::int6
             const poko::Strike strike = host.strike();
             poko::meteoCrater(*cratered, strike);
             if (auto f = poko::checkInvariants(*cratered, strike); !f.empty()) {
-                return fault(day - 1, "after the crater at (" + std::to_string(strike.HitX) +
-                                          ", " + std::to_string(strike.HitY) + "): " + f);
+                return fault(day - 1, "after the crater at (" + std::to_string(strike.HitX) + ", " +
+                                          std::to_string(strike.HitY) + "): " + f);
             }
         }
         const bool impactStep = host.striking() && !craterDue;
@@ -270,11 +268,11 @@ std::optional<Fault> soakRun(const OptionSet& set, std::uint32_t seed, std::int6
             return fault(day, "day count went from " + std::to_string(before) + " to " +
                                   std::to_string(s.DayCount));
         }
-        if (started && (impactStep || !options.meteor || s.DayCount <= 120)) {
-            return fault(day, std::string("a strike started ") +
-                                  (impactStep ? "in an impact step"
-                                   : !options.meteor ? "with meteors off"
-                                                     : "by day 120"));
+        if (started) {
+            // A strike needs meteors on and day 121 or later, and never starts in an impact step.
+            if (impactStep) return fault(day, "a strike started in an impact step");
+            if (!options.meteor) return fault(day, "a strike started with meteors off");
+            if (s.DayCount <= 120) return fault(day, "a strike started by day 120");
         }
         if (auto f = outside.changed(s); !f.empty()) return fault(day, f);
     }
@@ -314,7 +312,8 @@ Summary runSoak(const Config& config) {
             }
         }
     };
-    const int jobs = std::clamp<int>(config.jobs, 1, static_cast<int>(std::max<std::size_t>(plan.size(), 1)));
+    const int jobs =
+        std::clamp<int>(config.jobs, 1, static_cast<int>(std::max<std::size_t>(plan.size(), 1)));
     std::vector<std::thread> threads;
     for (int j = 1; j < jobs; ++j) threads.emplace_back(work);
     work();
