@@ -137,36 +137,34 @@ bool Game::raiseIfOpen(Window* window) {
     return true;
 }
 
+// A window the menus open once: it loads when it is created and is forgotten when it closes.
+template <typename Window, typename Make>
+void Game::openOnce(QPointer<Window>& slot, Make make) {
+    if (raiseIfOpen(slot.data())) return;
+    slot = make();
+    slot->setAttribute(Qt::WA_DeleteOnClose);
+    connect(slot, &Window::closed, this, [&slot] { slot = nullptr; });
+    slot->load();
+    slot->show();
+}
+
 void Game::openGraph() {
     s_.GraphDrawnTo = 0;
-    if (raiseIfOpen(graph_.data())) return;
-    graph_ = new GraphWindow(s_, assets_);
-    graph_->setAttribute(Qt::WA_DeleteOnClose);
-    connect(graph_, &GraphWindow::closed, this, [this] { graph_ = nullptr; });
-    graph_->load();
-    graph_->show();
+    openOnce(graph_, [this] { return new GraphWindow(s_, assets_); });
 }
 
 void Game::openConditions() {
-    if (raiseIfOpen(conditions_.data())) return;
-    conditions_ = new ConditionWindow(s_, assets_);
-    conditions_->setAttribute(Qt::WA_DeleteOnClose);
-    connect(conditions_, &ConditionWindow::closed, this, [this] { conditions_ = nullptr; });
-    conditions_->load();
-    conditions_->show();
+    openOnce(conditions_, [this] { return new ConditionWindow(s_, assets_); });
 }
 
 void Game::openSpeed() {
-    if (raiseIfOpen(speed_.data())) return;
     // The speed acts on the timer of the board that the cell size names.
-    speed_ = new SpeedWindow(s_, [this](int cellSize) -> QTimer* {
-        BoardWindow* b = boards_[cellSize == 17 ? 0 : 1];
-        return b ? &b->timer() : nullptr;
+    openOnce(speed_, [this] {
+        return new SpeedWindow(s_, [this](int cellSize) -> QTimer* {
+            BoardWindow* b = boards_[cellSize == 17 ? 0 : 1];
+            return b ? &b->timer() : nullptr;
+        });
     });
-    speed_->setAttribute(Qt::WA_DeleteOnClose);
-    connect(speed_, &SpeedWindow::closed, this, [this] { speed_ = nullptr; });
-    speed_->load();
-    speed_->show();
 }
 
 void Game::openAbout() {

@@ -73,6 +73,8 @@ class Game : public QObject, public Host {
     void closeDialogs();
     template <typename Window>
     bool raiseIfOpen(Window* window);
+    template <typename Window, typename Make>
+    void openOnce(QPointer<Window>& slot, Make make);
     void boardShow();
 
     State& s_;
