@@ -188,8 +188,9 @@ void BoardWindow::mtrDraw() {
             }
         }
     }
+    // The sprite boxes are never recoloured: each cell gets the box's picture over its own grass
+    // colour directly, so the kind buttons stay white throughout.
     m.setPen(pen);
-    for (int k = 1; k <= 3; ++k) c_.picpoko[k]->setBackground(rgb(255, 255, 255));
 }
 
 void BoardWindow::showCounts() {
@@ -256,7 +257,6 @@ void BoardWindow::matrixPress(QPoint logical) {
     if (size_ == Standard) {
         if (HiX != -1 || HiY != -1)
             xorBox(HiX * c, HiY * c, HiX * c + c - 1, HiY * c + c - 1, rgb(255, 255, 255));
-        c_.picpoko[kind]->setBackground(rgb(255, 255, 255));
         c_.Matrix->copySprite(c_.picpoko[kind]->icon(), CurX * c, CurY * c, c, rgb(255, 255, 255));
     } else {
         removeHighlight();
