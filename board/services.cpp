@@ -3,6 +3,8 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QPalette>
+#include <QWidget>
 #include <cmath>
 
 namespace poko {
@@ -35,6 +37,17 @@ QFont windowFont(double points, bool bold, bool italic) {
     return font;
 }
 
+void setUpToolWindow(QWidget* window, Rgb background, double fontPoints) {
+    window->setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                           Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                           Qt::WindowCloseButtonHint);
+    window->setFont(windowFont(fontPoints));
+    window->setAutoFillBackground(true);
+    QPalette palette = window->palette();
+    palette.setColor(QPalette::Window, qcolor(background));
+    window->setPalette(palette);
+}
+
 void beep() {
     ++beeps;
     QApplication::beep();
@@ -52,7 +65,9 @@ void showMessage(QWidget* parent, const QString& title, const QString& text) {
     QMessageBox::warning(parent, title, text);
 }
 
-void setMessageHookForTests(std::function<void(const QString&)> hook) { messageHook = std::move(hook); }
+void setMessageHookForTests(std::function<void(const QString&)> hook) {
+    messageHook = std::move(hook);
+}
 
 bool askOkCancel(QWidget* parent, const QString& title, const QString& text) {
     if (okCancelAnswer) return okCancelAnswer(text);

@@ -23,6 +23,10 @@ QColor qcolor(Rgb rgb);
 // as the fallback.
 QFont windowFont(double points, bool bold = false, bool italic = false);
 
+// A sizable window with minimise and close boxes but no maximise box, in the window font at
+// the given size, on a background colour: the frame of the game's tool windows.
+void setUpToolWindow(QWidget* window, Rgb background, double fontPoints);
+
 // The system beep. Tests count the beeps.
 void beep();
 int beepCount();

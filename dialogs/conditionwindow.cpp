@@ -113,12 +113,7 @@ ConditionWindow::ConditionWindow(State& s, const Assets& assets, QWidget* parent
     setObjectName(QStringLiteral("Form2"));
     setWindowTitle(QStringLiteral("ぽこぽこどん太"));
     setWindowIcon(QIcon(QPixmap::fromImage(assets.icon)));
-    // A sizable frame with a minimise box and no maximise box.
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                   Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                   Qt::WindowCloseButtonHint);
-    setFont(windowFont(9));
-    setBackground(this, kBackground);
+    setUpToolWindow(this, kBackground, 9);
     resize(kClient);
 
     // Panels first, so that everything else lies on top of them.

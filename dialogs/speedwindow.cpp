@@ -42,15 +42,7 @@ SpeedWindow::SpeedWindow(State& s, std::function<QTimer*(int cellSize)> boardTim
     : QWidget(parent), s_(s), boardTimer_(std::move(boardTimer)) {
     setObjectName(QStringLiteral("Form3"));
     setWindowTitle(QStringLiteral("速度の指定"));
-    // A sizable frame with a minimise box and no maximise box.
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                   Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                   Qt::WindowCloseButtonHint);
-    setFont(windowFont(9));
-    setAutoFillBackground(true);
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, qcolor(rgb(192, 255, 192)));
-    setPalette(palette);
+    setUpToolWindow(this, rgb(192, 255, 192), 9);
     resize(kClient);
 
     // The blanks push the second half of the sentence onto the next line of the box.

@@ -59,15 +59,7 @@ GraphWindow::GraphWindow(State& s, const Assets& assets, QWidget* parent)
     setObjectName(QStringLiteral("Form4"));
     setWindowTitle(QStringLiteral("Gragh"));
     setWindowIcon(QIcon(QPixmap::fromImage(assets.icon)));
-    // A sizable frame with minimise and close boxes but no maximise box.
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                   Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                   Qt::WindowCloseButtonHint);
-    setFont(windowFont(9));
-    setAutoFillBackground(true);
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, qcolor(kBackground));
-    setPalette(palette);
+    setUpToolWindow(this, kBackground, 9);
     // The design's outer size, taken as the client area: the axis labels reach further down
     // than the design's client area and would be cut off.
     resize(twips(7296), twips(5712));
