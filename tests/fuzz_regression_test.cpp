@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "fuzz/pokosim_entry.h"
+#include "tests/program_fixture.h"
 #include "tools/pokosim/options.h"
 
 namespace pokosim {
@@ -18,12 +19,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string slurp(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
+using test::slurp;
 
 // A refusal echoed an argument's line breaks and other control characters as they were, so
 // pokosim's one line on standard error could become several (found from "--plac2\n").

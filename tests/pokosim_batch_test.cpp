@@ -22,6 +22,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/program_fixture.h"
 #include "tests/xml_check.h"
 #include "tools/pokosim/batch.h"
 #include "tools/pokosim/options.h"
@@ -55,12 +56,7 @@ std::vector<std::string> lines(const std::string& text) {
     return out;
 }
 
-std::string slurp(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
+using test::slurp;
 
 Options parsed(const std::vector<std::string>& args) {
     Options o;
@@ -69,34 +65,8 @@ Options parsed(const std::vector<std::string>& args) {
     return o;
 }
 
-struct Result {
-    int status;
-    std::string out, err;
-};
-
-class PokosimBatchRun : public ::testing::Test {
-  protected:
-    PokosimBatchRun() {
-        dir = fs::temp_directory_path() /
-              ("pokosim_batch_" + std::to_string(::getpid()) + "_" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(dir);
-    }
-    ~PokosimBatchRun() override { fs::remove_all(dir); }
-
-    Result run(const std::string& args, const std::string& redirect = "") {
-        const fs::path out = dir / "out", err = dir / "err";
-        const std::string cmd = std::string(POKOSIM_PATH) + " " + args + " >" +
-                                (redirect.empty() ? out.string() : redirect) + " 2>" + err.string();
-        const int raw = std::system(cmd.c_str());
-        return {WEXITSTATUS(raw), redirect.empty() ? slurp(out) : "", slurp(err)};
-    }
-    fs::path write(const std::string& name, const std::string& text) {
-        std::ofstream(dir / name) << text;
-        return dir / name;
-    }
-    fs::path dir;
-};
+using PokosimBatchRun = test::ProgramTest;
+using test::Result;
 
 // The rows of each run of a batch output, with the leading run column (and `lead` - 1
 // further columns) taken off.

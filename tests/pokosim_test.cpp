@@ -8,6 +8,7 @@
 #include <sstream>
 #include <string>
 
+#include "tests/program_fixture.h"
 #include "tools/pokosim/options.h"
 #include "tools/pokosim/run.h"
 
@@ -126,41 +127,9 @@ TEST(PokosimPlaceFile, RandomTurtlesMustFitTheFreeCells) {
 
 // ---- The program itself ----
 
-struct Result {
-    int status;
-    std::string out, err;
-};
-
-std::string slurp(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
-class PokosimRun : public ::testing::Test {
-  protected:
-    PokosimRun() {
-        dir = fs::temp_directory_path() /
-              ("pokosim_test_" + std::to_string(::getpid()) + "_" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(dir);
-    }
-    ~PokosimRun() override { fs::remove_all(dir); }
-
-    Result run(const std::string& args, const std::string& redirect = "") {
-        const fs::path out = dir / "out", err = dir / "err";
-        std::string cmd = std::string(POKOSIM_PATH) + " " + args + " >" +
-                          (redirect.empty() ? out.string() : redirect) + " 2>" + err.string();
-        int raw = std::system(cmd.c_str());
-        return {WEXITSTATUS(raw), redirect.empty() ? slurp(out) : "", slurp(err)};
-    }
-    fs::path write(const std::string& name, const std::string& text) {
-        std::ofstream(dir / name) << text;
-        return dir / name;
-    }
-    fs::path dir;
-};
+using PokosimRun = test::ProgramTest;
+using test::Result;
+using test::slurp;
 
 int countLines(const std::string& s) {
     return static_cast<int>(std::count(s.begin(), s.end(), '\n'));

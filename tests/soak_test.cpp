@@ -13,6 +13,7 @@
 #include <memory>
 #include <sstream>
 
+#include "tests/program_fixture.h"
 #include "tools/pokosim/run.h"
 
 namespace soak {
@@ -147,12 +148,7 @@ TEST(Soak, OptionsThatPokosimRefusesAreAFault) {
 
 // ---- The printed command brings back the very world the soak checked ----
 
-std::string slurp(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
+using pokosim::test::slurp;
 
 TEST(SoakCommand, PokosimRunsTheSameWorld) {
     const fs::path dir = fs::temp_directory_path() / ("soak_test_" + std::to_string(::getpid()));

@@ -205,6 +205,7 @@ TEST_F(StepTest, StepDrawsThenCounts) {
     mtrStep(s, host);
     EXPECT_EQ(host.draws, 1);
     EXPECT_EQ(host.counts, 1);
+    EXPECT_EQ(host.drawsBeforeCounts, 1) << "the census comes after the redraw";
     expectNoDoneBits();
 }
 

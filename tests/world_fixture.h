@@ -19,7 +19,10 @@ class RecordingHost : public Host {
         ++draws;
         clearDoneBits(s);
     }
-    void showCounts(const State&) override { ++counts; }
+    void showCounts(const State&) override {
+        ++counts;
+        drawsBeforeCounts = draws;
+    }
     void graphRestart(const State& s) override { restarts.push_back(s.GraphOrigin); }
     void graphColumns(const State&, int first, int last) override {
         columns.push_back({first, last});
@@ -28,6 +31,7 @@ class RecordingHost : public Host {
 
     int draws = 0;
     int counts = 0;
+    int drawsBeforeCounts = -1;  // how many redraws came before the last count
     int strikes = 0;
     std::vector<std::int32_t> restarts;
     std::vector<std::pair<int, int>> columns;
