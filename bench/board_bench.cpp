@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "bench/saved_days.h"
-#include "board/assets.h"
-#include "dialogs/game.h"
+#include "ui/assets.h"
+#include "app/game.h"
 
 namespace {
 

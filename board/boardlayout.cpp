@@ -6,7 +6,7 @@
 #include <QPainter>
 #include <QPushButton>
 
-#include "board/services.h"
+#include "ui/services.h"
 
 namespace poko {
 

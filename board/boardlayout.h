@@ -6,9 +6,9 @@
 #include <array>
 #include <vector>
 
-#include "board/assets.h"
-#include "board/spritebox.h"
-#include "board/surface.h"
+#include "ui/assets.h"
+#include "ui/spritebox.h"
+#include "ui/surface.h"
 
 class QPushButton;
 

@@ -9,7 +9,7 @@
 #include <QScreen>
 #include <cmath>
 
-#include "board/services.h"
+#include "ui/services.h"
 
 namespace poko {
 namespace {

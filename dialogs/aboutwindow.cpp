@@ -5,7 +5,7 @@
 #include <QLabel>
 #include <QPushButton>
 
-#include "board/services.h"
+#include "ui/services.h"
 
 namespace poko {
 

@@ -3,7 +3,7 @@
 
 #include <QWidget>
 
-#include "board/assets.h"
+#include "ui/assets.h"
 
 namespace poko {
 

@@ -9,8 +9,8 @@
 #include <QScrollBar>
 #include <cmath>
 
-#include "board/services.h"
-#include "board/spritebox.h"
+#include "ui/services.h"
+#include "ui/spritebox.h"
 
 namespace poko {
 namespace {

@@ -5,7 +5,7 @@
 #include <QWidget>
 #include <array>
 
-#include "board/assets.h"
+#include "ui/assets.h"
 #include "sim/world.h"
 
 class QCheckBox;

@@ -9,8 +9,8 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
-#include "board/assets.h"
-#include "board/services.h"
+#include "ui/assets.h"
+#include "ui/services.h"
 
 namespace poko {
 namespace {

@@ -8,7 +8,7 @@
 #include <QTimer>
 #include <cmath>
 
-#include "board/services.h"
+#include "ui/services.h"
 
 namespace poko {
 namespace {

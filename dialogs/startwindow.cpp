@@ -9,7 +9,7 @@
 #include <QPushButton>
 #include <QScreen>
 
-#include "board/services.h"
+#include "ui/services.h"
 
 namespace poko {
 

@@ -4,7 +4,7 @@
 #include <QImage>
 #include <QWidget>
 
-#include "board/assets.h"
+#include "ui/assets.h"
 
 class QPushButton;
 

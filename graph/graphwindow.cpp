@@ -7,8 +7,8 @@
 #include <QPushButton>
 #include <algorithm>
 
-#include "board/services.h"
-#include "board/spritebox.h"
+#include "ui/services.h"
+#include "ui/spritebox.h"
 
 namespace poko {
 namespace {

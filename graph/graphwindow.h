@@ -4,8 +4,8 @@
 #include <QWidget>
 #include <array>
 
-#include "board/assets.h"
-#include "board/surface.h"
+#include "ui/assets.h"
+#include "ui/surface.h"
 #include "sim/world.h"
 
 class QLabel;

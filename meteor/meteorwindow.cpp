@@ -6,7 +6,7 @@
 #include <QPushButton>
 #include <cmath>
 
-#include "board/spritebox.h"
+#include "ui/spritebox.h"
 
 namespace poko {
 namespace {

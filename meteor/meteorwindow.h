@@ -8,7 +8,7 @@
 #include <array>
 #include <vector>
 
-#include "board/assets.h"
+#include "ui/assets.h"
 #include "board/boardwindow.h"
 #include "sim/host.h"
 #include "sim/world.h"

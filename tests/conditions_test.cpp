@@ -13,9 +13,9 @@
 #include <memory>
 #include <tuple>
 
-#include "board/assets.h"
-#include "board/services.h"
-#include "board/spritebox.h"
+#include "ui/assets.h"
+#include "ui/services.h"
+#include "ui/spritebox.h"
 #include "dialogs/conditionwindow.h"
 #include "sim/world.h"
 

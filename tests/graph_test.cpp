@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "board/assets.h"
+#include "ui/assets.h"
 #include "graph/graphwindow.h"
 #include "sim/host.h"
 #include "sim/world.h"

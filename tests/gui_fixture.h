@@ -9,9 +9,9 @@
 #include <QTest>
 #include <memory>
 
-#include "board/assets.h"
-#include "board/services.h"
-#include "dialogs/game.h"
+#include "ui/assets.h"
+#include "ui/services.h"
+#include "app/game.h"
 #include "sim/world.h"
 
 namespace poko::test {

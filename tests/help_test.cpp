@@ -16,8 +16,8 @@
 #include <cmath>
 #include <map>
 
-#include "board/assets.h"
-#include "board/services.h"
+#include "ui/assets.h"
+#include "ui/services.h"
 #include "dialogs/helpwindow.h"
 #include "sim/world.h"
 

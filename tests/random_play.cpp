@@ -18,9 +18,9 @@
 #include <string>
 #include <vector>
 
-#include "board/assets.h"
-#include "board/services.h"
-#include "dialogs/game.h"
+#include "ui/assets.h"
+#include "ui/services.h"
+#include "app/game.h"
 #include "sim/invariants.h"
 
 namespace poko {

@@ -11,7 +11,7 @@
 #include <QTimer>
 #include <memory>
 
-#include "board/services.h"
+#include "ui/services.h"
 #include "dialogs/speedwindow.h"
 #include "sim/world.h"
 

@@ -6,8 +6,8 @@
 #include <QPushButton>
 #include <cstdio>
 
-#include "board/assets.h"
-#include "dialogs/game.h"
+#include "ui/assets.h"
+#include "app/game.h"
 #include "sim/world.h"
 
 namespace {

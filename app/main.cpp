@@ -2,8 +2,8 @@
 #include <QApplication>
 #include <QMessageBox>
 
-#include "board/assets.h"
-#include "dialogs/game.h"
+#include "ui/assets.h"
+#include "app/game.h"
 #include "sim/world.h"
 
 int main(int argc, char** argv) {

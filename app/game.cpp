@@ -1,5 +1,5 @@
 // The one place that knows every window: board switching, New game, closing.
-#include "dialogs/game.h"
+#include "app/game.h"
 
 namespace poko {
 

@@ -5,7 +5,7 @@
 #include <QPointer>
 #include <array>
 
-#include "board/assets.h"
+#include "ui/assets.h"
 #include "board/boardwindow.h"
 #include "dialogs/aboutwindow.h"
 #include "dialogs/conditionwindow.h"

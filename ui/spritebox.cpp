@@ -1,10 +1,10 @@
 // Sprite boxes double as the kind buttons on the boards.
-#include "board/spritebox.h"
+#include "ui/spritebox.h"
 
 #include <QMouseEvent>
 #include <QPainter>
 
-#include "board/surface.h"
+#include "ui/surface.h"
 
 namespace poko {
 

@@ -1,5 +1,5 @@
 // The kept image is drawn into directly; the widget repaints it once per burst of changes.
-#include "board/surface.h"
+#include "ui/surface.h"
 
 #include <QMouseEvent>
 #include <QPainter>

@@ -1,5 +1,5 @@
 // Pictures come from the program's resources; a missing one is reported, never drawn as junk.
-#include "board/assets.h"
+#include "ui/assets.h"
 
 namespace poko {
 namespace {

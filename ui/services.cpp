@@ -1,5 +1,5 @@
 // Window services: conversions, the window font, the beep and the OK/Cancel box.
-#include "board/services.h"
+#include "ui/services.h"
 
 #include <QApplication>
 #include <QMessageBox>
