@@ -182,7 +182,7 @@ void BoardWindow::mtrDraw() {
                 m.fillBox(x * c, y * c, x * c + c, y * c + c, rgb(150, grass, 0));
                 if (spriteBoxOf(b)) {
                     m.fillBox(x * c + 2, y * c + 2, x * c + 3, y * c + 3,
-                              s_.MiniColor[cell::kindOf(b)]);
+                              kMiniColor[cell::kindOf(b)]);
                     m.pixel(x * c + 3, y * c + 3, 0);
                 }
             }
@@ -232,10 +232,10 @@ void BoardWindow::matrixMove(QPoint logical) {
     if ((s_.World(CurX, CurY) & cell::kOccupied) || !s_.Placing) return;
     removeHighlight();
     const int c = spec_.cell;
-    xorBox(CurX * c, CurY * c, CurX * c + c - 1, CurY * c + c - 1, s_.CursorColor[s_.SelKind]);
+    xorBox(CurX * c, CurY * c, CurX * c + c - 1, CurY * c + c - 1, kCursorColor[s_.SelKind]);
     HiX = CurX;
     HiY = CurY;
-    HiColor = s_.CursorColor[s_.SelKind];
+    HiColor = kCursorColor[s_.SelKind];
 }
 
 void BoardWindow::mouseOutsideMatrix() {
@@ -260,7 +260,7 @@ void BoardWindow::matrixPress(QPoint logical) {
         c_.Matrix->copySprite(c_.picpoko[kind]->icon(), CurX * c, CurY * c, c, rgb(255, 255, 255));
     } else {
         removeHighlight();
-        xorBox(CurX * c + 2, CurY * c + 2, CurX * c + 5, CurY * c + 5, s_.CursorColor[kind]);
+        xorBox(CurX * c + 2, CurY * c + 2, CurX * c + 5, CurY * c + 5, kCursorColor[kind]);
         c_.Matrix->setPen(Surface::Pen::Copy);
         c_.Matrix->pixel(CurX * c + 4, CurY * c + 4, 0);
         c_.Matrix->setPen(Surface::Pen::Xor);

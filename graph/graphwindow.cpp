@@ -16,10 +16,6 @@ namespace {
 constexpr Rgb kBackground = rgb(255, 255, 192);
 
 // Series 0 total, 1 food, 2..4 the kinds 1..3.
-constexpr std::array<Rgb, kSeries> kSeriesColour{rgb(255, 192, 128), rgb(128, 224, 128),
-                                                 rgb(0, 255, 255), rgb(255, 128, 128),
-                                                 rgb(255, 255, 128)};
-
 // Captions keep their design size where they fit their box and step down where they would
 // be cut off by a wider fallback font.
 void fitFont(QLabel* l) {
@@ -117,7 +113,6 @@ void GraphWindow::load() {
     // beyond today's column and hold back every column up to it.
     s_.GraphDrawnTo = 0;
     labelAxis();
-    s_.GraphColor = kSeriesColour;
     picGragh_->clear();
     const QSize size = picGragh_->image().size();
     picGragh_->setCoordinates({-1, size.height() - 1}, true);
@@ -150,7 +145,7 @@ void GraphWindow::segment(int i, int series) {
     const auto& h = s_.History[static_cast<std::size_t>(series)];
     const int a = h[static_cast<std::size_t>(i)];
     const int b = h[static_cast<std::size_t>(i) + 1];
-    const Rgb colour = s_.GraphColor[static_cast<std::size_t>(series)];
+    const Rgb colour = kSeriesColour[static_cast<std::size_t>(series)];
     picGragh_->line(i, a, i + 1, b, colour);
     picGragh_->line(i, a + 1, i + 1, b + 1, colour);
 }

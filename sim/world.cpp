@@ -44,8 +44,6 @@ void mtrReset(State& s) {
     }
     for (auto& series : s.History) series.fill(0);
     s.rng.reseed();
-    s.CursorColor = {0, rgb(255, 0, 17), rgb(0, 255, 255), rgb(0, 0, 255)};
-    s.MiniColor = {0, rgb(68, 17, 255), rgb(255, 17, 17), rgb(255, 255, 17)};
 }
 
 void clearDoneBits(State& s) {

@@ -116,9 +116,14 @@ constexpr Rgb rgb(int r, int g, int b) {
     return static_cast<Rgb>((r & 0xFF) << 16 | (g & 0xFF) << 8 | (b & 0xFF));
 }
 
-// The whole world and every switch that governs it. A program owns one for its lifetime;
-// tests make as many as they like. Member names follow the game's own vocabulary.
-struct State {
+// The colours of the History series wherever a trend is drawn: total, food, blue, red, yellow.
+inline constexpr std::array<Rgb, kSeries> kSeriesColour{rgb(255, 192, 128), rgb(128, 224, 128),
+                                                        rgb(0, 255, 255), rgb(255, 128, 128),
+                                                        rgb(255, 255, 128)};
+
+// The world itself: everything that decides its future, and nothing of the windows that show
+// it. A saved game is exactly this record.
+struct WorldState {
     Grid World;
     Grid StageTimer;  // steps an egg or young has spent in its stage; belongs to the cell
     Grid Grass;
@@ -134,21 +139,30 @@ struct State {
     std::uint8_t MeteorOn = 0;
 
     std::int32_t DayCount = 0;
-    std::uint8_t CurKind = 0;
-    std::uint8_t SelKind = 0;
     std::int16_t Population = 0;
     std::array<std::int16_t, 4> KindCount{};
     float FoodSum = 0;
     std::int16_t GrassGrowth = 0;
+    std::int32_t GraphOrigin = 0;  // 32 bits: a 16-bit origin would overflow near day 33,000
+    std::int16_t GraphDrawnTo = 0;
+
+    Rng rng;
+};
+
+// What belongs to the open windows: the board in use, the kind chosen for placement, where
+// the run stands and whether the graph is showing.
+struct SessionState {
+    std::uint8_t SelKind = 0;
     std::int16_t CellSize = 0;
     std::uint8_t SizeMode = 0;
     bool Placing = false;
     bool RunStarted = false;
     bool GraphOpen = false;
-    std::int32_t GraphOrigin = 0;  // 32 bits: a 16-bit origin would overflow near day 33,000
-    std::int16_t GraphDrawnTo = 0;
+};
 
-    // Scratch of the adult in hand.
+// Scratch of the adult in hand during a step; meaningless between steps.
+struct AdultScratch {
+    std::uint8_t CurKind = 0;
     float SumDx = 0;
     float SumDy = 0;
     std::array<std::uint8_t, 4> NearCount{};
@@ -156,13 +170,11 @@ struct State {
     std::uint8_t BlockedDir = 0;
     bool WillLay = false;
     bool WillDie = false;
-
-    std::array<Rgb, 4> CursorColor{};
-    std::array<Rgb, 4> MiniColor{};
-    std::array<Rgb, 5> GraphColor{};
-
-    Rng rng;
 };
+
+// The one state record the rules take: the world, the session and the scratch, each a part of
+// its own. A program owns one for its lifetime; tests make as many as they like.
+struct State : WorldState, SessionState, AdultScratch {};
 
 // Per-strike fields of a meteor: the frame counter and the top-left cell of the impact square.
 struct Strike {

@@ -157,7 +157,6 @@ TEST_P(KnownHistoryTest, FlatSeriesLightTwoRowsInTheirColours) {
 
     for (int series = 0; series < kSeries; ++series) {
         const auto [v, colour] = table[series];
-        EXPECT_EQ(s.GraphColor[series], colour) << series;
         for (int i = 0; i <= kLast; ++i) {
             SCOPED_TRACE(testing::Message() << "series " << series << " column " << i);
             EXPECT_EQ(at(i + 1, height() - 1 - v), colour);

@@ -183,7 +183,7 @@ TEST_P(HiDpiTest, HighlightCoversExactlyTheCellUnderThePointer) {
     BoardWindow* b = open(GetParam());
     const int c = b->cell();
     clickKind(2);
-    const Rgb shown = kWhite ^ s.CursorColor[2];
+    const Rgb shown = kWhite ^ kCursorColor[2];
     const struct {
         int x, y;
         Edge edge;

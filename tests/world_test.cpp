@@ -106,12 +106,6 @@ TEST_F(WorldTest, ResetEmptiesTheFieldAndTheTrend) {
     EXPECT_FALSE(s.GraphOpen);
     for (const auto& series : s.History)
         for (auto v : series) ASSERT_EQ(v, 0);
-    EXPECT_EQ(s.CursorColor[1], rgb(255, 0, 17));
-    EXPECT_EQ(s.CursorColor[2], rgb(0, 255, 255));
-    EXPECT_EQ(s.CursorColor[3], rgb(0, 0, 255));
-    EXPECT_EQ(s.MiniColor[1], rgb(68, 17, 255));
-    EXPECT_EQ(s.MiniColor[2], rgb(255, 17, 17));
-    EXPECT_EQ(s.MiniColor[3], rgb(255, 255, 17));
 }
 
 TEST(GridDeathTest, AccessOutsideTheGridIsCaught) {
