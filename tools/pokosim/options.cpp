@@ -8,6 +8,7 @@
 #include <set>
 #include <utility>
 
+#include "sim/version.h"
 #include "sim/world.h"
 
 namespace pokosim {
@@ -455,7 +456,7 @@ std::string usage() {
 }
 
 std::string versionText() {
-    return std::string("pokosim ") + POKO_VERSION + "\n";
+    return std::string("pokosim ") + poko::kVersion + "\n";
 }
 
 }  // namespace pokosim
