@@ -23,7 +23,8 @@ AboutWindow::AboutWindow(const Assets& assets, QWidget* parent)
     picture->setObjectName(QStringLiteral("Picture1"));
     picture->setPixmap(QPixmap::fromImage(assets.icon));
     picture->setGeometry(QRect(twipsRect(270, 135, 0, 0).topLeft(), assets.icon.size()));
-    auto* name = new QLabel(QStringLiteral("ぽこぽこどん太    Version ") + QString::fromLatin1(kVersion), this);
+    auto* name = new QLabel(
+        QStringLiteral("ぽこぽこどん太    Version ") + QString::fromLatin1(kVersion), this);
     name->setObjectName(QStringLiteral("Label1"));
     name->setGeometry(twipsRect(756, 144, 3612, 336));
     name->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
