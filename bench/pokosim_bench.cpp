@@ -17,7 +17,7 @@ void BM_Batch(benchmark::State& state, int jobs) {
     const std::vector<std::string> args{"--seed", "1",
                                         "--days", std::to_string(state.range(0)),
                                         "--runs", std::to_string(state.range(1))};
-    if (!pokosim::parseArgs(args, options).empty()) {
+    if (!pokosim::parseArgs(args, options)) {
         state.SkipWithError("bad options");
         return;
     }

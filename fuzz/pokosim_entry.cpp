@@ -83,18 +83,11 @@ FuzzOutcome fuzzPokosimInput(std::string_view data) {
         return outcome;
     };
     Options options;
-    if (auto error = parseArgs(splitArgs(argText), options); !error.empty()) return refuse(error);
+    if (auto r = readInput(splitArgs(argText), options, placeText); !r) return refuse(r.message());
     if (options.action != Options::Action::Run) {
         if (usage().empty() || versionText().empty()) outcome.fault = "no help or version text";
         return outcome;
     }
-    if (options.placeFile) {
-        if (auto error = parsePlaceText(placeText, *options.placeFile, options.placements);
-            !error.empty()) {
-            return refuse(error);
-        }
-    }
-    if (auto error = checkPlacementRoom(options); !error.empty()) return refuse(error);
     if (outcome.fault = checkAccepted(options); !outcome.fault.empty()) return outcome;
 
     // The world as pokosim would run it; seed 0 stands in for the clock, so that every input

@@ -40,11 +40,11 @@ TEST(FuzzRegression, RefusalsShowControlCharactersEscaped) {
     };
     for (const Case& c : cases) {
         Options o;
-        EXPECT_EQ(parseArgs(c.args, o), c.error);
+        EXPECT_EQ(parseArgs(c.args, o).message(), c.error);
     }
     std::vector<Placement> out;
-    EXPECT_EQ(parsePlaceText("1 1\n", "a\nb", out),
-              "a\\nb:1: expected three whole numbers \"x y kind\"");
+    EXPECT_EQ(parsePlaceText("1 1\n", "a\nb", out).message(),
+              "a\\nb:1: expected three whole numbers \"x y kind\", got '1 1'");
 
     // The input the fuzzer found now passes, and pokosim itself prints one line.
     EXPECT_EQ(fuzzPokosimInput("--plac2\n").refusal, "--plac2\\n: unknown option");

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <QXmlStreamReader>
 #include <algorithm>
 #include <array>
 #include <cctype>
@@ -23,7 +24,6 @@
 #include <vector>
 
 #include "tests/program_fixture.h"
-#include "tests/xml_check.h"
 #include "tools/pokosim/batch.h"
 #include "tools/pokosim/options.h"
 #include "tools/pokosim/spillbuffer.h"
@@ -60,7 +60,7 @@ using test::slurp;
 
 Options parsed(const std::vector<std::string>& args) {
     Options o;
-    const std::string error = parseArgs(args, o);
+    const std::string error = parseArgs(args, o).message();
     EXPECT_EQ(error, "");
     return o;
 }
@@ -124,17 +124,19 @@ TEST(PokosimBatchOptions, RefusalsNameTheOptionAndTheReason) {
         {{"--runs", "4294967296", "--sweep", "meteor=0:1:1"},
          "--sweep: the combinations times --runs make more than 4294967296 runs"},
         {{"--runs", "2", "--plot", "a.svg"},
-         "--plot: draws a single run, not with --runs above 1 or --sweep"},
+         "--plot: draws a single run, not with --runs above 1, --sweep or --shard"},
         {{"--plot", "a.svg", "--sweep", "blue.at=0:10:10"},
-         "--plot: draws a single run, not with --runs above 1 or --sweep"},
+         "--plot: draws a single run, not with --runs above 1, --sweep or --shard"},
         {{"--runs", "3", "--dump", "d.txt"},
-         "--dump: writes a single run, not with --runs above 1 or --sweep"},
+         "--dump: writes a single run, not with --runs above 1, --sweep or --shard"},
+        {{"--sweep", "meteor=1:1:1", "--dump", "d.txt"},
+         "--dump: writes a single run, not with --runs above 1, --sweep or --shard"},
         {{"--plot="}, "--plot: empty file name"},
         {{"--summary=yes"}, "--summary: takes no value"},
     };
     for (const Case& c : cases) {
         Options o;
-        EXPECT_EQ(parseArgs(c.args, o), c.error) << c.args[0] << " " << c.args.back();
+        EXPECT_EQ(parseArgs(c.args, o).message(), c.error) << c.args[0] << " " << c.args.back();
     }
     // What is accepted next to those: a sweep refines --blue; one run may be plotted; a sweep
     // whose one value is its TO.
@@ -144,7 +146,7 @@ TEST(PokosimBatchOptions, RefusalsNameTheOptionAndTheReason) {
              {"--sweep", "meteor=1:1:1", "--sweep", "red.bir=100:100:7"},
          }) {
         Options o;
-        EXPECT_EQ(parseArgs(args, o), "") << args[1];
+        EXPECT_EQ(parseArgs(args, o).message(), "") << args[1];
     }
 }
 
@@ -490,31 +492,6 @@ TEST_F(PokosimBatchRun, BlockHoldsMeansAndSampleDeviationsPerCombination) {
 
 // ---- The trend chart ----
 
-TEST(PokosimXmlCheck, CatchesMalformedDocuments) {
-    using test::parseXml;
-    using test::XmlElement;
-    const std::string bad[] = {
-        "<svg><g></svg></g>",
-        "<svg a=1/>",
-        "<svg a=\"1\" a=\"2\"/>",
-        "<svg>&nbsp;</svg>",
-        "<svg/><svg/>",
-        "<svg><line x=\"<\"/></svg>",
-        "<svg>",
-        "<svg x=\"1\"y=\"2\"/>",
-        "text<svg/>",
-    };
-    for (const std::string& doc : bad) {
-        std::vector<XmlElement> elements;
-        EXPECT_NE(parseXml(doc, elements), "") << doc;
-    }
-    std::vector<XmlElement> elements;
-    EXPECT_EQ(parseXml("<?xml version=\"1.0\"?>\n<svg a='1'><!-- c --><t>&amp;&#38;</t></svg>\n",
-                       elements),
-              "");
-    EXPECT_EQ(elements.size(), 2u);
-}
-
 TEST_F(PokosimBatchRun, PlotIsAWellFormedSvgWithTheFiveSeries) {
     const fs::path plot = dir / "trend.svg";
     Result r = run("--seed 4 --days 600 --plot " + plot.string());
@@ -522,20 +499,28 @@ TEST_F(PokosimBatchRun, PlotIsAWellFormedSvgWithTheFiveSeries) {
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(r.out, run("--seed 4 --days 600").out) << "the rows still go to standard output";
 
-    std::vector<test::XmlElement> elements;
-    ASSERT_EQ(test::parseXml(slurp(plot), elements), "");
-    ASSERT_FALSE(elements.empty());
-    EXPECT_EQ(elements[0].name, "svg");
-    EXPECT_EQ(elements[0].attributes["xmlns"], "http://www.w3.org/2000/svg");
+    QXmlStreamReader xml(QByteArray::fromStdString(slurp(plot)));
     std::vector<std::string> colours;
     int texts = 0;
-    for (const test::XmlElement& e : elements) {
-        texts += e.name == "text";
-        if (e.name != "polyline") continue;
-        colours.push_back(e.attributes.at("stroke"));
-        const std::vector<std::string> points = split(e.attributes.at("points"), ' ');
+    bool root = true;
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement) continue;
+        const std::string name = xml.name().toString().toStdString();
+        if (root) {
+            EXPECT_EQ(name, "svg");
+            EXPECT_EQ(xml.namespaceUri().toString().toStdString(), "http://www.w3.org/2000/svg");
+            root = false;
+        }
+        texts += name == "text";
+        if (name != "polyline") continue;
+        colours.push_back(xml.attributes().value("stroke").toString().toStdString());
+        const std::vector<std::string> points =
+            split(xml.attributes().value("points").toString().toStdString(), ' ');
         EXPECT_EQ(points.size(), 601u) << "a short run is drawn point by point";
     }
+    ASSERT_FALSE(xml.hasError()) << xml.errorString().toStdString() << " at line "
+                                 << xml.lineNumber();
+    EXPECT_FALSE(root) << "no element at all";
     const std::vector<std::string> expected{"rgb(255,192,128)", "rgb(128,224,128)",
                                             "rgb(0,255,255)", "rgb(255,128,128)",
                                             "rgb(255,255,128)"};
@@ -618,12 +603,12 @@ TEST_F(PokosimBatchRun, CtrlCEndsAfterCompleteRowsWithStatus130) {
     // Whatever the test runner ignores, the program must see Ctrl-C.
     posix_spawnattr_t attributes;
     posix_spawnattr_init(&attributes);
-    sigset_t signals;
-    sigemptyset(&signals);
-    sigaddset(&signals, SIGINT);
-    posix_spawnattr_setsigdefault(&attributes, &signals);
-    sigemptyset(&signals);
-    posix_spawnattr_setsigmask(&attributes, &signals);
+    sigset_t sigs;
+    sigemptyset(&sigs);
+    sigaddset(&sigs, SIGINT);
+    posix_spawnattr_setsigdefault(&attributes, &sigs);
+    sigemptyset(&sigs);
+    posix_spawnattr_setsigmask(&attributes, &sigs);
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
     pid_t pid = 0;
     ASSERT_EQ(posix_spawn(&pid, argv[0], &files, &attributes, argv.data(), environ), 0);

@@ -19,7 +19,7 @@ namespace fs = std::filesystem;
 
 std::string parseError(std::vector<std::string> args) {
     Options o;
-    return parseArgs(args, o);
+    return parseArgs(args, o).message();
 }
 
 TEST(PokosimOptions, RefusalsNameTheOptionAndTheReason) {
@@ -57,11 +57,13 @@ TEST(PokosimOptions, ValuesFollowOrJoinTheirOption) {
     Options a, b;
     ASSERT_EQ(parseArgs({"--days", "50", "--seed", "7", "--blue", "1,2,3,4", "--meteor", "off",
                          "--random", "0", "--dump", "d.txt"},
-                        a),
+                        a)
+                  .message(),
               "");
     ASSERT_EQ(parseArgs({"--days=50", "--seed=7", "--blue=1,2,3,4", "--meteor=off", "--random=0",
                          "--dump=d.txt"},
-                        b),
+                        b)
+                  .message(),
               "");
     for (const Options* o : {&a, &b}) {
         EXPECT_EQ(o->days, 50);
@@ -74,7 +76,7 @@ TEST(PokosimOptions, ValuesFollowOrJoinTheirOption) {
         EXPECT_EQ(o->dumpFile, "d.txt");
     }
     Options help;
-    EXPECT_EQ(parseArgs({"--version"}, help), "");
+    EXPECT_EQ(parseArgs({"--version"}, help).message(), "");
     EXPECT_EQ(help.action, Options::Action::Version);
 }
 
@@ -86,37 +88,61 @@ TEST(PokosimPlaceFile, LinesAreCheckedOneByOne) {
     const Case cases[] = {
         {"1 2 3\n", ""},
         {"# a comment\n\n  \t\n-5 -5 1\r\n40 30 2\n", ""},
-        {"1 2\n", "f:1: expected three whole numbers \"x y kind\""},
-        {"1 2 3 4\n", "f:1: expected three whole numbers \"x y kind\""},
-        {"\n1 two 3\n", "f:2: expected three whole numbers \"x y kind\""},
-        {"1 2 3.0\n", "f:1: expected three whole numbers \"x y kind\""},
-        {" # indented comment\n", "f:1: expected three whole numbers \"x y kind\""},
-        {"1 2 4\n", "f:1: kind 4 is outside 1..3"},
-        {"1 2 0\n", "f:1: kind 0 is outside 1..3"},
-        {"41 2 1\n", "f:1: cell (41, 2) is outside the grid -5..40 x -5..30"},
-        {"0 -6 1\n", "f:1: cell (0, -6) is outside the grid -5..40 x -5..30"},
+        {" \t# an indented comment\n1 2 3 # not a comment\n",
+         "f:2: expected three whole numbers \"x y kind\", got '1 2 3 # not a comment'"},
+        {"\xEF\xBB\xBF# an editor's byte-order mark\n1 2 3\n", ""},
+        {"1 2 3\n\xEF\xBB\xBF"
+         "4 5 1\n",
+         "f:2: x: not a whole number: '\xEF\xBB\xBF"
+         "4'"},
+        {"1 2\n", "f:1: expected three whole numbers \"x y kind\", got '1 2'"},
+        {"  1 2 3 4\n", "f:1: expected three whole numbers \"x y kind\", got '1 2 3 4'"},
+        {"\n1 two 3\n", "f:2: y: not a whole number: 'two'"},
+        {"1 2 3.0\n", "f:1: kind: not a whole number: '3.0'"},
+        {"1 2 4\n", "f:1: kind: 4 is out of range 1..3"},
+        {"1 2 0\n", "f:1: kind: 0 is out of range 1..3"},
+        {"41 2 1\n", "f:1: x: 41 is out of range -5..40"},
+        {"0 -6 1\n", "f:1: y: -6 is out of range -5..30"},
         {"3 3 1\n# again\n3 3 2\n", "f:3: cell (3, 3) is already occupied"},
-        {"99999999999 1 1\n", "f:1: expected three whole numbers \"x y kind\""},
+        {"99999999999 1 1\n", "f:1: x: 99999999999 is out of range -5..40"},
+        {"1 99999999999999999999 1\n", "f:1: y: 99999999999999999999 is out of range -5..30"},
+        {std::string("1 2 3\n4 5\0 1\n", 12), "f:2: a NUL byte: not a text file"},
+        {"1 2 3\n" + std::string(kMaxPlaceLine, ' ') + "\n", ""},
+        {"1 2 3\n" + std::string(kMaxPlaceLine + 1, ' ') + "\n", "f:2: longer than 1024 bytes"},
+        {"\x01\x02 3 \x7f\n", "f:1: x: not a whole number: '\\x01\\x02'"},
+        {std::string(70, 'z'),
+         "f:1: expected three whole numbers \"x y kind\", got '" + std::string(60, 'z') + "'..."},
     };
     for (const Case& c : cases) {
         std::vector<Placement> out;
-        EXPECT_EQ(parsePlaceText(c.text, "f", out), c.error) << c.text;
+        EXPECT_EQ(parsePlaceText(c.text, "f", out).message(), c.error) << c.text;
     }
     std::vector<Placement> out;
-    ASSERT_EQ(parsePlaceText("# x y kind\n10 4 2\n-1 0 3", "f", out), "");
+    ASSERT_EQ(parsePlaceText("# x y kind\n10 4 2\n-1 0 3", "f", out).message(), "");
     ASSERT_EQ(out.size(), 2u);
     EXPECT_EQ(out[1].x, -1);
     EXPECT_EQ(out[1].kind, 3);
 }
 
+// The line counter is 64 bits wide: a refusal past line 2^32 names that line.
+TEST(PokosimPlaceFile, LineNumbersGoPastTwoToThe32) {
+    std::vector<Placement> out;
+    PlaceParser parser("f", out);
+    const std::int64_t far = (std::int64_t{1} << 32) + 5;
+    EXPECT_TRUE(parser.line("1 2 3", far - 1));
+    EXPECT_EQ(parser.line("1 2 9", far).message(), "f:4294967301: kind: 9 is out of range 1..3");
+    EXPECT_EQ(parser.line("1 2 1", far + 1).message(),
+              "f:4294967302: cell (1, 2) is already occupied");
+}
+
 TEST(PokosimPlaceFile, RandomTurtlesMustFitTheFreeCells) {
     Options o;
     o.placeFile = "f";
-    ASSERT_EQ(parsePlaceText("0 0 1\n1 0 1\n35 0 1\n", "f", o.placements), "");
+    ASSERT_EQ(parsePlaceText("0 0 1\n1 0 1\n35 0 1\n", "f", o.placements).message(), "");
     o.random = 873;
-    EXPECT_EQ(checkPlacementRoom(o), "");
+    EXPECT_EQ(checkPlacementRoom(o).message(), "");
     o.random = 874;
-    EXPECT_EQ(checkPlacementRoom(o),
+    EXPECT_EQ(checkPlacementRoom(o).message(),
               "--random: 874 turtles do not fit in the 873 free cells of the field");
     Options none;
     EXPECT_EQ(randomCount(none), 30);
@@ -210,7 +236,7 @@ TEST_F(PokosimRun, BadInputIsOneLineOnStandardErrorAndStatus2) {
         EXPECT_EQ(r.err.rfind("pokosim: ", 0), 0u) << r.err;
     }
     EXPECT_EQ(run("--place " + places.string()).err,
-              "pokosim: " + places.string() + ":2: kind 9 is outside 1..3\n");
+              "pokosim: " + places.string() + ":2: kind: 9 is out of range 1..3\n");
     EXPECT_FALSE(fs::exists(dir / "d.txt"));
     EXPECT_EQ(run("--bogus --dump " + (dir / "d.txt").string()).status, 2);
     EXPECT_FALSE(fs::exists(dir / "d.txt")) << "nothing is written on bad input";
@@ -272,23 +298,22 @@ TEST_F(PokosimRun, PlaceFileAndDump) {
     }
 }
 
-TEST(PokosimLibrary, RunWritesTheSameAsTheProgramPrints) {
+// The library's single run, as the soak and the benchmarks use it, against the program.
+TEST_F(PokosimRun, LibraryRunWritesWhatTheProgramPrints) {
     Options o;
-    ASSERT_EQ(parseArgs({"--seed", "5", "--days", "300", "--red", "90,40,60,50"}, o), "");
-    char* first = nullptr;
-    std::size_t firstSize = 0;
-    std::FILE* a = open_memstream(&first, &firstSize);
-    ASSERT_TRUE(runSimulation(o, a, nullptr));
-    std::fclose(a);
-    char* second = nullptr;
-    std::size_t secondSize = 0;
-    std::FILE* b = open_memstream(&second, &secondSize);
-    ASSERT_TRUE(runSimulation(o, b, nullptr));
-    std::fclose(b);
-    EXPECT_EQ(std::string(first, firstSize), std::string(second, secondSize));
-    EXPECT_EQ(countLines(std::string(first, firstSize)), 302);
-    std::free(first);
-    std::free(second);
+    ASSERT_TRUE(parseArgs({"--seed", "5", "--days", "300", "--red", "90,40,60,50"}, o));
+    char* text = nullptr;
+    std::size_t size = 0;
+    std::FILE* out = open_memstream(&text, &size);
+    const bool written = runSimulation(o, out, nullptr);
+    std::fclose(out);
+    const std::string library(text, size);
+    std::free(text);
+    ASSERT_TRUE(written);
+    const Result program = run("--seed 5 --days 300 --red 90,40,60,50");
+    ASSERT_EQ(program.status, 0) << program.err;
+    EXPECT_EQ(library, program.out);
+    EXPECT_EQ(countLines(library), 302);
 }
 
 }  // namespace

@@ -52,25 +52,37 @@ TEST(SoakPlan, RunsTakeTheSetsInTurnAndAddUpToTheTotal) {
     EXPECT_TRUE(planRuns(config).empty());
 }
 
-TEST(SoakSets, CoverWhatTheSoakMustReach) {
-    bool wrap = false, crowded = false, margins = false, allZero = false, allHundred = false;
+// What the option sets must reach, seen in the worlds pokosim's reading of them places.
+TEST(SoakSets, ReachTheCornersOfTheWorld) {
+    bool crowded = false, farCorners = false, allZero = false, allHundred = false, wrap = false;
     for (const OptionSet& set : optionSets()) {
-        wrap |= set.days > 100000;
-        std::string args;
-        for (const std::string& a : set.args) args += a + " ";
-        crowded |= args.find("--random 875 ") != std::string::npos;
-        allZero |= args.find("--blue 0,0,0,0 --red 0,0,0,0 --yellow 0,0,0,0") != std::string::npos;
-        allHundred |= args.find(
-                          "--blue=100,100,100,100 --red=100,100,100,100 "
-                          "--yellow=100,100,100,100") != std::string::npos;
-        margins |= set.places.find("\n-5 -5 1\n") != std::string::npos &&
-                   set.places.find("\n40 30 2\n") != std::string::npos;
+        SCOPED_TRACE(set.name);
+        auto world = std::make_unique<poko::State>();
+        std::int64_t simulated = 0;
+        const auto fault = soakRun(set, 1, 0, *world, {}, simulated);
+        ASSERT_FALSE(fault) << describe(*fault);
+        const poko::State& s = *world;
+        crowded |= s.Population == poko::kAreaW * poko::kAreaH;
+        farCorners |= s.World(poko::kGridMinX, poko::kGridMinY) != 0 &&
+                      s.World(poko::kGridMaxX, poko::kGridMaxY) != 0 &&
+                      s.World(poko::kGridMinX, poko::kGridMaxY) != 0 &&
+                      s.World(poko::kGridMaxX, poko::kGridMinY) != 0;
+        bool zero = true, hundred = true;
+        for (int kind = 1; kind <= 3; ++kind) {
+            for (float c : {s.prmAt[kind], s.prmGr[kind], s.prmMv[kind], s.prmBir[kind]}) {
+                zero &= c == 0.0f;
+                hundred &= c == 1.0f;
+            }
+        }
+        allZero |= zero;
+        allHundred |= hundred;
+        wrap |= set.days > poko::kLastDay;
     }
-    EXPECT_TRUE(wrap) << "a run must cross day 99999";
-    EXPECT_TRUE(crowded);
-    EXPECT_TRUE(margins);
-    EXPECT_TRUE(allZero);
-    EXPECT_TRUE(allHundred);
+    EXPECT_TRUE(crowded) << "a field filled to the last cell";
+    EXPECT_TRUE(farCorners) << "turtles in the four far corners of the margin";
+    EXPECT_TRUE(allZero) << "every condition of every kind at 0";
+    EXPECT_TRUE(allHundred) << "every condition of every kind at 100";
+    EXPECT_TRUE(wrap) << "a run that crosses day 99999";
 }
 
 TEST(Soak, EveryOptionSetRunsCleanOnTwoThreads) {
@@ -144,6 +156,52 @@ TEST(Soak, OptionsThatPokosimRefusesAreAFault) {
         EXPECT_EQ(summary.fault->day, 0);
         EXPECT_EQ(summary.fault->what.rfind("options refused: ", 0), 0u) << summary.fault->what;
     }
+}
+
+// ---- The soak's command line ----
+
+struct Ran {
+    int status;
+    std::string out, err;
+};
+
+Ran runSoakProgram(const std::string& args) {
+    const fs::path dir = fs::temp_directory_path() / ("soak_cli_" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    const std::string command = std::string(SOAK_PATH) + " " + args + " >" +
+                                (dir / "out").string() + " 2>" + (dir / "err").string();
+    const int raw = std::system(command.c_str());
+    Ran r{WEXITSTATUS(raw), pokosim::test::slurp(dir / "out"), pokosim::test::slurp(dir / "err")};
+    fs::remove_all(dir);
+    return r;
+}
+
+TEST(SoakProgram, RefusesValuesItCannotPlanOrRun) {
+    struct Case {
+        std::string args;
+        std::string error;
+    };
+    const Case cases[] = {
+        {"--days-total 9223372036854775807",
+         "soak: --days-total: 9223372036854775807 is out of range 1..10000000000"},
+        {"--days-total 0", "soak: --days-total: 0 is out of range 1..10000000000"},
+        {"--jobs 20000", "soak: --jobs: 20000 is out of range 1..1024"},
+        {"--jobs=two", "soak: --jobs: not a whole number: 'two'"},
+        {"--seed 4294967296", "soak: --seed: 4294967296 is out of range 0..4294967295"},
+        {"--seed", "soak: --seed: missing value"},
+        {"--days 5", "soak: --days: unknown option"},
+        {"--help=1", "soak: --help: takes no value"},
+    };
+    for (const Case& c : cases) {
+        const Ran r = runSoakProgram(c.args);
+        EXPECT_EQ(r.status, 2) << c.args;
+        EXPECT_EQ(r.out, "") << c.args;
+        EXPECT_EQ(r.err.substr(0, r.err.find('\n') + 1), c.error + "\n") << c.args;
+    }
+    // The most threads it may be given, for a plan of a single run.
+    const Ran many = runSoakProgram("--jobs 1024 --days-total 30 --seed 5");
+    EXPECT_EQ(many.status, 0) << many.err;
+    EXPECT_EQ(many.out, "soak: 1 runs, 30 days simulated, no fault\n");
 }
 
 // ---- The printed command brings back the very world the soak checked ----

@@ -73,7 +73,7 @@ std::string plotTitle(const pokosim::Options& options) {
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     pokosim::Options options;
-    if (auto error = pokosim::parseArgs(args, options); !error.empty()) return refuse(error);
+    if (auto r = pokosim::readInput(args, options); !r) return refuse(r.message());
     if (options.action == pokosim::Options::Action::Help) {
         std::fputs(pokosim::usage().c_str(), stdout);
         return std::fflush(stdout) == 0 ? 0 : 1;
@@ -82,8 +82,6 @@ int main(int argc, char** argv) {
         std::fputs(pokosim::versionText().c_str(), stdout);
         return std::fflush(stdout) == 0 ? 0 : 1;
     }
-    if (auto error = pokosim::loadPlaceFile(options); !error.empty()) return refuse(error);
-    if (auto error = pokosim::checkPlacementRoom(options); !error.empty()) return refuse(error);
 
     std::string error;
     std::FILE* dump = create(options.dumpFile, "--dump", error);

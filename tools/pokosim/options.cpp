@@ -14,6 +14,8 @@
 namespace pokosim {
 namespace {
 
+using poko::Outcome;
+
 constexpr int kFieldCells = poko::kAreaW * poko::kAreaH;
 constexpr int kMaxJobs = 1024;
 
@@ -32,58 +34,40 @@ std::string quoted(std::string_view text) {
     return "'" + printable(text) + "'";
 }
 
-template <typename T>
-std::string parseRanged(std::string_view name, std::string_view text, T lo, T hi, T& value) {
-    long long wide = 0;
-    bool tooBig = false;
-    if (!parseWhole(text, wide)) {
-        // Digits that do not fit are a number out of range, not garbage.
-        std::string_view digits = text.substr(!text.empty() && text[0] == '-' ? 1 : 0);
-        tooBig =
-            !digits.empty() && digits.find_first_not_of("0123456789") == std::string_view::npos;
-        if (!tooBig) return std::string(name) + ": not a whole number: " + quoted(text);
-    }
-    if (tooBig || wide < static_cast<long long>(lo) || wide > static_cast<long long>(hi)) {
-        return std::string(name) + ": " + std::string(text) + " is out of range " +
-               std::to_string(lo) + ".." + std::to_string(hi);
-    }
-    value = static_cast<T>(wide);
-    return {};
-}
-
-std::string parseConditions(std::string_view name, std::string_view text, std::array<int, 4>& out) {
+Outcome parseConditions(std::string_view name, std::string_view text, std::array<int, 4>& out) {
     std::size_t start = 0;
     for (int i = 0; i < 4; ++i) {
         std::size_t comma = text.find(',', start);
         const bool lastField = i == 3;
         if (lastField != (comma == std::string_view::npos)) {
-            return std::string(name) + ": expected four numbers AT,GR,MV,BIR, got " + quoted(text);
+            return Outcome::fail(std::string(name) + ": expected four numbers AT,GR,MV,BIR, got " +
+                                 quoted(text));
         }
         std::string_view field =
             text.substr(start, lastField ? std::string_view::npos : comma - start);
-        if (auto error = parseRanged(name, field, 0, 100, out[i]); !error.empty()) return error;
+        if (auto r = parseRanged(name, field, 0, 100, out[i]); !r) return r;
         start = comma + 1;
     }
     return {};
 }
 
-std::string parseSwitch(std::string_view name, std::string_view text, bool& out) {
+Outcome parseSwitch(std::string_view name, std::string_view text, bool& out) {
     if (text == "on") {
         out = true;
     } else if (text == "off") {
         out = false;
     } else {
-        return std::string(name) + ": expected on or off, got " + quoted(text);
+        return Outcome::fail(std::string(name) + ": expected on or off, got " + quoted(text));
     }
     return {};
 }
 
-bool takesValue(std::string_view name) {
-    static const std::set<std::string_view> valued{
-        "--days",     "--seed",   "--place", "--random", "--blue",  "--red",  "--yellow",
-        "--mutation", "--meteor", "--dump",  "--runs",   "--sweep", "--jobs", "--plot"};
-    return valued.count(name) != 0;
-}
+constexpr OptionSpec kOptions[] = {
+    {"--days"},        {"--seed"},           {"--place"},    {"--random"}, {"--blue"},
+    {"--red"},         {"--yellow"},         {"--mutation"}, {"--meteor"}, {"--dump"},
+    {"--runs"},        {"--sweep"},          {"--jobs"},     {"--plot"},   {"--summary", false},
+    {"--help", false}, {"--version", false},
+};
 
 // Finds what a sweep name stands for; false for an unknown name.
 bool sweepTarget(std::string_view name, Sweep& sweep) {
@@ -108,110 +92,130 @@ bool sweepTarget(std::string_view name, Sweep& sweep) {
     return false;
 }
 
-std::string parseSweep(const std::string& text, std::vector<Sweep>& sweeps) {
+Outcome parseSweep(const std::string& text, std::vector<Sweep>& sweeps) {
     const std::string option = "--sweep";
     const std::size_t eq = text.find('=');
     const std::size_t colon1 = text.find(':', eq == std::string::npos ? 0 : eq);
     const std::size_t colon2 = colon1 == std::string::npos ? colon1 : text.find(':', colon1 + 1);
     if (eq == std::string::npos || colon2 == std::string::npos ||
         text.find(':', colon2 + 1) != std::string::npos) {
-        return option + ": expected NAME=FROM:TO:STEP, got " + quoted(text);
+        return Outcome::fail(option + ": expected NAME=FROM:TO:STEP, got " + quoted(text));
     }
     Sweep sweep;
     sweep.name = text.substr(0, eq);
     if (!sweepTarget(sweep.name, sweep)) {
-        return option + ": unknown name " + quoted(sweep.name) +
-               " (blue.at, blue.gr, blue.mv, blue.bir, the same for red and yellow, mutation, "
-               "meteor)";
+        return Outcome::fail(
+            option + ": unknown name " + quoted(sweep.name) +
+            " (blue.at, blue.gr, blue.mv, blue.bir, the same for red and yellow, mutation, "
+            "meteor)");
     }
     for (const Sweep& other : sweeps) {
-        if (other.name == sweep.name) return option + ": " + sweep.name + " is swept twice";
+        if (other.name == sweep.name) {
+            return Outcome::fail(option + ": " + sweep.name + " is swept twice");
+        }
     }
     const std::string where = option + ": " + sweep.name;
     const int hi = sweep.kind == 0 ? 1 : 100;
     const std::string_view from(text.data() + eq + 1, colon1 - eq - 1);
     const std::string_view to(text.data() + colon1 + 1, colon2 - colon1 - 1);
     const std::string_view step(text.data() + colon2 + 1, text.size() - colon2 - 1);
-    if (auto error = parseRanged(where + ": FROM", from, 0, hi, sweep.from); !error.empty()) {
-        return error;
-    }
-    if (auto error = parseRanged(where + ": TO", to, 0, hi, sweep.to); !error.empty()) {
-        return error;
-    }
+    if (auto r = parseRanged(where + ": FROM", from, 0, hi, sweep.from); !r) return r;
+    if (auto r = parseRanged(where + ": TO", to, 0, hi, sweep.to); !r) return r;
     if (sweep.from > sweep.to) {
-        return where + ": FROM " + std::to_string(sweep.from) + " is above TO " +
-               std::to_string(sweep.to);
+        return Outcome::fail(where + ": FROM " + std::to_string(sweep.from) + " is above TO " +
+                             std::to_string(sweep.to));
     }
-    if (auto error = parseRanged(where + ": STEP", step, 1, hi, sweep.step); !error.empty()) {
-        return error;
-    }
+    if (auto r = parseRanged(where + ": STEP", step, 1, hi, sweep.step); !r) return r;
     sweeps.push_back(sweep);
     return {};
 }
 
+Outcome parseShard(std::string_view text, Options& out) {
+    const std::size_t slash = text.find('/');
+    if (slash == std::string_view::npos) {
+        return Outcome::fail("--shard: expected I/N (0 <= I < N), got " + quoted(text));
+    }
+    std::int64_t n = 0, i = 0;
+    if (auto r =
+            parseRanged<std::int64_t>("--shard: N", text.substr(slash + 1), 1, kMaxBatchRuns, n);
+        !r) {
+        return r;
+    }
+    if (auto r = parseRanged<std::int64_t>("--shard: I", text.substr(0, slash), 0, n - 1, i); !r) {
+        return r;
+    }
+    out.shard = {i, n};
+    return {};
+}
+
 // What can only be judged once every option is known.
-std::string checkCombination(const Options& out, const std::set<std::string>& given) {
+Outcome checkCombination(const Options& out, const std::set<std::string>& given) {
     for (const Sweep& sweep : out.sweeps) {
         // A sweep of a condition keeps the other three fields of --blue and the like; a sweep
         // of a switch would silently overrule the switch's option, so that is refused.
         if (sweep.kind == 0 && given.count("--" + sweep.name) != 0) {
-            return "--sweep: " + sweep.name + " is also set by --" + sweep.name;
+            return Outcome::fail("--sweep: " + sweep.name + " is also set by --" + sweep.name);
         }
     }
     std::int64_t runs = replicates(out);
     for (const Sweep& sweep : out.sweeps) {
         runs *= sweep.count();
         if (runs > kMaxBatchRuns) {
-            return "--sweep: the combinations times --runs make more than " +
-                   std::to_string(kMaxBatchRuns) + " runs";
+            return Outcome::fail("--sweep: the combinations times --runs make more than " +
+                                 std::to_string(kMaxBatchRuns) + " runs");
         }
     }
-    if (runs > 1) {
-        if (out.plotFile) return "--plot: draws a single run, not with --runs above 1 or --sweep";
-        if (out.dumpFile) return "--dump: writes a single run, not with --runs above 1 or --sweep";
+    if (runs > 1 || !out.sweeps.empty() || out.shard) {
+        const char* why = "a single run, not with --runs above 1, --sweep or --shard";
+        if (out.plotFile) return Outcome::fail(std::string("--plot: draws ") + why);
+        if (out.dumpFile) return Outcome::fail(std::string("--dump: writes ") + why);
+    }
+    if (out.shard && !out.seed) {
+        return Outcome::fail("--shard: needs --seed, so that every shard runs the same batch");
     }
     return {};
 }
 
-std::string applyValue(std::string_view name, const std::string& value, Options& out) {
+Outcome applyValue(std::string_view name, const std::string& value, Options& out) {
     if (name == "--days") {
         return parseRanged<std::int64_t>(name, value, 0, INT64_MAX, out.days);
     }
     if (name == "--seed") {
         std::uint32_t seed = 0;
-        auto error = parseRanged<std::uint32_t>(name, value, 0, UINT32_MAX, seed);
-        if (error.empty()) out.seed = seed;
-        return error;
+        auto r = parseRanged<std::uint32_t>(name, value, 0, UINT32_MAX, seed);
+        if (r) out.seed = seed;
+        return r;
     }
     if (name == "--random") {
         int n = 0;
-        auto error = parseRanged(name, value, 0, kFieldCells, n);
-        if (error.empty()) out.random = n;
-        return error;
+        auto r = parseRanged(name, value, 0, kFieldCells, n);
+        if (r) out.random = n;
+        return r;
     }
     if (name == "--blue" || name == "--red" || name == "--yellow") {
         const int kind = name == "--blue" ? 1 : name == "--red" ? 2 : 3;
         std::array<int, 4> values{};
-        auto error = parseConditions(name, value, values);
-        if (error.empty()) out.conditions[kind] = values;
-        return error;
+        auto r = parseConditions(name, value, values);
+        if (r) out.conditions[kind] = values;
+        return r;
     }
     if (name == "--mutation") return parseSwitch(name, value, out.mutation);
     if (name == "--meteor") return parseSwitch(name, value, out.meteor);
     if (name == "--runs") {
         std::int64_t runs = 0;
-        auto error = parseRanged<std::int64_t>(name, value, 1, kMaxBatchRuns, runs);
-        if (error.empty()) out.runs = runs;
-        return error;
+        auto r = parseRanged<std::int64_t>(name, value, 1, kMaxBatchRuns, runs);
+        if (r) out.runs = runs;
+        return r;
     }
     if (name == "--jobs") {
         int jobs = 0;
-        auto error = parseRanged(name, value, 1, kMaxJobs, jobs);
-        if (error.empty()) out.jobs = jobs;
-        return error;
+        auto r = parseRanged(name, value, 1, kMaxJobs, jobs);
+        if (r) out.jobs = jobs;
+        return r;
     }
     if (name == "--sweep") return parseSweep(value, out.sweeps);
-    if (value.empty()) return std::string(name) + ": empty file name";
+    if (name == "--shard") return parseShard(value, out);
+    if (value.empty()) return Outcome::fail(std::string(name) + ": empty file name");
     if (name == "--place") {
         out.placeFile = value;
     } else if (name == "--plot") {
@@ -222,11 +226,44 @@ std::string applyValue(std::string_view name, const std::string& value, Options&
     return {};
 }
 
-std::string lineError(const std::string& name, int line, const std::string& reason) {
+std::string lineError(const std::string& name, std::int64_t line, const std::string& reason) {
     return printable(name) + ":" + std::to_string(line) + ": " + reason;
 }
 
+// A line as it is shown in a refusal: escaped, and cut when long.
+std::string shownLine(std::string_view line) {
+    constexpr std::size_t kShown = 60;
+    if (line.size() <= kShown) return quoted(line);
+    return quoted(line.substr(0, kShown)) + "...";
+}
+
 }  // namespace
+
+template <typename T>
+Outcome parseRanged(std::string_view name, std::string_view text, T lo, T hi, T& value) {
+    long long wide = 0;
+    bool tooBig = false;
+    if (!parseWhole(text, wide)) {
+        // Digits that do not fit are a number out of range, not garbage.
+        std::string_view digits = text.substr(!text.empty() && text[0] == '-' ? 1 : 0);
+        tooBig =
+            !digits.empty() && digits.find_first_not_of("0123456789") == std::string_view::npos;
+        if (!tooBig)
+            return Outcome::fail(std::string(name) + ": not a whole number: " + quoted(text));
+    }
+    if (tooBig || wide < static_cast<long long>(lo) || wide > static_cast<long long>(hi)) {
+        return Outcome::fail(std::string(name) + ": " + std::string(text) + " is out of range " +
+                             std::to_string(lo) + ".." + std::to_string(hi));
+    }
+    value = static_cast<T>(wide);
+    return {};
+}
+
+template Outcome parseRanged<int>(std::string_view, std::string_view, int, int, int&);
+template Outcome parseRanged<std::int64_t>(std::string_view, std::string_view, std::int64_t,
+                                           std::int64_t, std::int64_t&);
+template Outcome parseRanged<std::uint32_t>(std::string_view, std::string_view, std::uint32_t,
+                                            std::uint32_t, std::uint32_t&);
 
 // A refusal is one line: control characters of the user's text are shown as escapes.
 std::string printable(std::string_view text) {
@@ -250,104 +287,166 @@ std::string printable(std::string_view text) {
     return out;
 }
 
-std::string parseArgs(const std::vector<std::string>& args, Options& out) {
-    std::set<std::string> given;
+Outcome scanOptions(const std::vector<std::string>& args, std::span<const OptionSpec> known,
+                    const OptionHandler& apply) {
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
         const std::size_t eq = arg.find('=');
         const std::string name = arg.substr(0, eq);
         const bool inlineValue = eq != std::string::npos;
-
-        if (name == "--help" || name == "--version") {
-            if (inlineValue) return name + ": takes no value";
-            out.action = name == "--help" ? Options::Action::Help : Options::Action::Version;
-            return {};
+        const OptionSpec* spec = nullptr;
+        for (const OptionSpec& s : known) {
+            if (s.name == name) spec = &s;
         }
-        if (name == "--summary") {
-            if (inlineValue) return name + ": takes no value";
-            out.summary = true;
-            continue;
-        }
-        if (!takesValue(name)) {
-            if (arg.rfind("-", 0) == 0) return printable(name) + ": unknown option";
-            return quoted(arg) + ": unexpected argument (options start with --)";
+        if (!spec) {
+            if (arg.rfind("-", 0) == 0) return Outcome::fail(printable(name) + ": unknown option");
+            return Outcome::fail(quoted(arg) + ": unexpected argument (options start with --)");
         }
         std::string value;
-        if (inlineValue) {
+        if (!spec->valued) {
+            if (inlineValue) return Outcome::fail(name + ": takes no value");
+        } else if (inlineValue) {
             value = arg.substr(eq + 1);
         } else if (i + 1 < args.size()) {
             value = args[++i];
         } else {
-            return name + ": missing value";
+            return Outcome::fail(name + ": missing value");
         }
-        if (auto error = applyValue(name, value, out); !error.empty()) return error;
-        given.insert(name);
-    }
-    return checkCombination(out, given);
-}
-
-std::string parsePlaceText(std::string_view text, const std::string& name,
-                           std::vector<Placement>& out) {
-    std::set<std::pair<int, int>> taken;
-    for (const Placement& p : out) taken.insert({p.x, p.y});
-    int lineNo = 0;
-    std::size_t pos = 0;
-    while (pos < text.size()) {
-        std::size_t end = text.find('\n', pos);
-        if (end == std::string_view::npos) end = text.size();
-        std::string_view line = text.substr(pos, end - pos);
-        pos = end + 1;
-        ++lineNo;
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-        if (!line.empty() && line.front() == '#') continue;
-
-        std::vector<std::string_view> fields;
-        std::size_t at = 0;
-        while (at < line.size()) {
-            at = line.find_first_not_of(" \t", at);
-            if (at == std::string_view::npos) break;
-            std::size_t stop = line.find_first_of(" \t", at);
-            if (stop == std::string_view::npos) stop = line.size();
-            fields.push_back(line.substr(at, stop - at));
-            at = stop;
-        }
-        if (fields.empty()) continue;
-
-        Placement p;
-        if (fields.size() != 3 || !parseWhole(fields[0], p.x) || !parseWhole(fields[1], p.y) ||
-            !parseWhole(fields[2], p.kind)) {
-            return lineError(name, lineNo, "expected three whole numbers \"x y kind\"");
-        }
-        if (p.kind < 1 || p.kind > 3) {
-            return lineError(name, lineNo, "kind " + std::to_string(p.kind) + " is outside 1..3");
-        }
-        const std::string where = "(" + std::to_string(p.x) + ", " + std::to_string(p.y) + ")";
-        if (!poko::inGrid(p.x, p.y)) {
-            return lineError(name, lineNo,
-                             "cell " + where + " is outside the grid -5..40 x -5..30");
-        }
-        if (!taken.insert({p.x, p.y}).second) {
-            return lineError(name, lineNo, "cell " + where + " is already occupied");
-        }
-        out.push_back(p);
+        bool stop = false;
+        if (auto r = apply(name, value, stop); !r) return r;
+        if (stop) break;
     }
     return {};
 }
 
-std::string loadPlaceFile(Options& options) {
+Outcome parseArgs(const std::vector<std::string>& args, Options& out) {
+    std::set<std::string> given;
+    bool asked = false;
+    auto r = scanOptions(
+        args, kOptions, [&](std::string_view name, const std::string& value, bool& stop) {
+            if (name == "--help" || name == "--version") {
+                out.action = name == "--help" ? Options::Action::Help : Options::Action::Version;
+                asked = stop = true;
+                return Outcome();
+            }
+            if (name == "--summary") {
+                out.summary = true;
+                return Outcome();
+            }
+            given.insert(std::string(name));
+            return applyValue(name, value, out);
+        });
+    if (!r || asked) return r;
+    return checkCombination(out, given);
+}
+
+PlaceParser::PlaceParser(std::string name, std::vector<Placement>& out)
+    : name_(std::move(name)), out_(out) {
+    for (const Placement& p : out_) taken_.insert({p.x, p.y});
+}
+
+// Blanks and tabs separate the fields; a line whose first field starts with '#' is a comment.
+Outcome PlaceParser::line(std::string_view text, std::int64_t number) {
+    if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
+    std::vector<std::string_view> fields;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        at = text.find_first_not_of(" \t", at);
+        if (at == std::string_view::npos) break;
+        std::size_t stop = text.find_first_of(" \t", at);
+        if (stop == std::string_view::npos) stop = text.size();
+        fields.push_back(text.substr(at, stop - at));
+        at = stop;
+    }
+    if (fields.empty() || fields[0].front() == '#') return {};
+    auto refuse = [&](const std::string& reason) {
+        return Outcome::fail(lineError(name_, number, reason));
+    };
+    if (fields.size() != 3) {
+        const std::size_t first = text.find_first_not_of(" \t");
+        return refuse("expected three whole numbers \"x y kind\", got " +
+                      shownLine(text.substr(first)));
+    }
+    Placement p;
+    if (auto r = parseRanged("x", fields[0], poko::kGridMinX, poko::kGridMaxX, p.x); !r) {
+        return refuse(r.message());
+    }
+    if (auto r = parseRanged("y", fields[1], poko::kGridMinY, poko::kGridMaxY, p.y); !r) {
+        return refuse(r.message());
+    }
+    if (auto r = parseRanged("kind", fields[2], 1, 3, p.kind); !r) return refuse(r.message());
+    if (!taken_.insert({p.x, p.y}).second) {
+        return refuse("cell (" + std::to_string(p.x) + ", " + std::to_string(p.y) +
+                      ") is already occupied");
+    }
+    out_.push_back(p);
+    return {};
+}
+
+Outcome readPlaces(std::FILE* in, const std::string& name, std::vector<Placement>& out) {
+    PlaceParser parser(name, out);
+    std::string line;
+    std::int64_t number = 1;
+    for (;;) {
+        const int c = std::getc(in);
+        if (c == EOF || c == '\n') {
+            if (c == EOF && std::ferror(in)) {
+                return Outcome::fail("--place: cannot read " + quoted(name) + ": " +
+                                     std::strerror(errno));
+            }
+            std::string_view text = line;
+            // An editor's byte-order mark is not part of the first turtle.
+            if (number == 1 && text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
+            if (auto r = parser.line(text, number); !r) return r;
+            if (c == EOF) return {};
+            line.clear();
+            ++number;
+            continue;
+        }
+        if (c == '\0') {
+            return Outcome::fail(lineError(name, number, "a NUL byte: not a text file"));
+        }
+        if (line.size() == kMaxPlaceLine) {
+            return Outcome::fail(
+                lineError(name, number, "longer than " + std::to_string(kMaxPlaceLine) + " bytes"));
+        }
+        line += static_cast<char>(c);
+    }
+}
+
+Outcome parsePlaceText(std::string_view text, const std::string& name,
+                       std::vector<Placement>& out) {
+    if (text.empty()) return {};
+    std::FILE* in = fmemopen(const_cast<char*>(text.data()), text.size(), "r");
+    if (!in)
+        return Outcome::fail("cannot read the place text: " + std::string(std::strerror(errno)));
+    Outcome r = readPlaces(in, name, out);
+    std::fclose(in);
+    return r;
+}
+
+Outcome loadPlaceFile(Options& options) {
     if (!options.placeFile) return {};
     const std::string& name = *options.placeFile;
     std::FILE* file = std::fopen(name.c_str(), "rb");
-    if (!file) return "--place: cannot read " + quoted(name) + ": " + std::strerror(errno);
-    std::string text;
-    char buffer[4096];
-    std::size_t got = 0;
-    while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) text.append(buffer, got);
-    const bool failed = std::ferror(file) != 0;
-    const int error = errno;
+    if (!file) {
+        return Outcome::fail("--place: cannot read " + quoted(name) + ": " + std::strerror(errno));
+    }
+    Outcome r = readPlaces(file, name, options.placements);
     std::fclose(file);
-    if (failed) return "--place: cannot read " + quoted(name) + ": " + std::strerror(error);
-    return parsePlaceText(text, name, options.placements);
+    return r;
+}
+
+Outcome readInput(const std::vector<std::string>& args, Options& out,
+                  std::optional<std::string_view> placeText) {
+    if (auto r = parseArgs(args, out); !r) return r;
+    if (out.action != Options::Action::Run) return {};
+    if (out.placeFile) {
+        auto r = placeText ? parsePlaceText(*placeText, *out.placeFile, out.placements)
+                           : loadPlaceFile(out);
+        if (!r) return r;
+    }
+    return checkPlacementRoom(out);
 }
 
 int randomCount(const Options& options) {
@@ -373,22 +472,22 @@ std::int64_t combinations(const Options& options) {
 }
 
 bool isBatch(const Options& options) {
-    return options.runs || !options.sweeps.empty() || options.summary;
+    return options.runs || !options.sweeps.empty() || options.summary || options.shard;
 }
 
 bool hasRunColumn(const Options& options) {
     return replicates(options) > 1 || !options.sweeps.empty();
 }
 
-std::string checkPlacementRoom(const Options& options) {
+Outcome checkPlacementRoom(const Options& options) {
     int free = kFieldCells;
     for (const Placement& p : options.placements) {
         if (poko::inArea(p.x, p.y)) --free;
     }
     const int wanted = randomCount(options);
     if (wanted > free) {
-        return "--random: " + std::to_string(wanted) + " turtles do not fit in the " +
-               std::to_string(free) + " free cells of the field";
+        return Outcome::fail("--random: " + std::to_string(wanted) + " turtles do not fit in the " +
+                             std::to_string(free) + " free cells of the field");
     }
     return {};
 }

@@ -3,10 +3,17 @@
 
 #include <array>
 #include <cstdint>
+#include <cstdio>
+#include <functional>
 #include <optional>
+#include <set>
+#include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
+
+#include "sim/outcome.h"
 
 namespace pokosim {
 
@@ -48,20 +55,62 @@ struct Options {
     bool summary = false;
     std::optional<std::string> plotFile;
 
+    std::optional<std::pair<std::int64_t, std::int64_t>> shard;  // I and N of --shard I/N
+
     std::vector<Placement> placements;  // filled from placeFile by loadPlaceFile
 };
 
 // The most runs one batch may hold: each run has a seed of its own.
 inline constexpr std::int64_t kMaxBatchRuns = std::int64_t{1} << 32;
 
-// Each returns an empty string on success, or the reason the input is refused, led by the
-// option or by FILE:LINE (the caller prefixes the program name).
-std::string parseArgs(const std::vector<std::string>& args, Options& out);
-std::string parsePlaceText(std::string_view text, const std::string& name,
-                           std::vector<Placement>& out);
-std::string loadPlaceFile(Options& options);
+// A refusal names the option or FILE:LINE and the reason; the caller prefixes the program name.
+poko::Outcome parseArgs(const std::vector<std::string>& args, Options& out);
+
+// The longest line a place file may have: a stream that is not a place file (a device, a
+// binary file) is refused on its first line, with little read.
+inline constexpr std::size_t kMaxPlaceLine = 1024;
+
+// Reads place-file lines one at a time, numbered from 1 (a file may be longer than 2^31 lines).
+class PlaceParser {
+  public:
+    PlaceParser(std::string name, std::vector<Placement>& out);
+    poko::Outcome line(std::string_view text, std::int64_t number);
+
+  private:
+    std::string name_;
+    std::vector<Placement>& out_;
+    std::set<std::pair<int, int>> taken_;
+};
+
+// Reads a place file from `in` up to its end; `name` is what refusals call it.
+poko::Outcome readPlaces(std::FILE* in, const std::string& name, std::vector<Placement>& out);
+poko::Outcome parsePlaceText(std::string_view text, const std::string& name,
+                             std::vector<Placement>& out);
+poko::Outcome loadPlaceFile(Options& options);
 // Checks what can only be checked once the place file is known (room for --random).
-std::string checkPlacementRoom(const Options& options);
+poko::Outcome checkPlacementRoom(const Options& options);
+
+// Everything a run reads before it starts: the command line, then (unless it asks for help or
+// the version) the place file and the room for --random. `placeText`, when given, stands in
+// for the contents of the file --place names, which is then not opened.
+poko::Outcome readInput(const std::vector<std::string>& args, Options& out,
+                        std::optional<std::string_view> placeText = std::nullopt);
+
+// The option machinery, shared by every command line of these tools. An option is a name,
+// with a value after it or joined by '=' when it takes one.
+struct OptionSpec {
+    std::string_view name;
+    bool valued = true;
+};
+// Called with each option in turn (value empty for one that takes none); setting `stop`
+// ends the reading there, successfully.
+using OptionHandler =
+    std::function<poko::Outcome(std::string_view name, const std::string& value, bool& stop)>;
+poko::Outcome scanOptions(const std::vector<std::string>& args, std::span<const OptionSpec> known,
+                          const OptionHandler& apply);
+// A whole number in lo..hi, refused as "NAME: not a whole number" or "NAME: V is out of range".
+template <typename T>
+poko::Outcome parseRanged(std::string_view name, std::string_view text, T lo, T hi, T& value);
 
 // Number of turtles --random places.
 int randomCount(const Options& options);

@@ -8,19 +8,12 @@
 namespace pokosim {
 namespace {
 
-struct SeriesStyle {
-    const char* label;
-    poko::Rgb line;
-    poko::Rgb legend;  // the trend window's legend labels: food has a darker green box
-};
+constexpr std::array<const char*, kTrendSeries> kLabels{"total", "food", "blue", "red", "yellow"};
 
-constexpr std::array<SeriesStyle, kTrendSeries> kStyles{{
-    {"total", poko::rgb(255, 192, 128), poko::rgb(255, 192, 128)},
-    {"food", poko::rgb(128, 224, 128), poko::rgb(0, 192, 0)},
-    {"blue", poko::rgb(0, 255, 255), poko::rgb(0, 255, 255)},
-    {"red", poko::rgb(255, 128, 128), poko::rgb(255, 128, 128)},
-    {"yellow", poko::rgb(255, 255, 128), poko::rgb(255, 255, 128)},
-}};
+// The trend window's legend labels have the colours of their lines, but for food's darker box.
+constexpr poko::Rgb legendColour(int series) {
+    return series == 1 ? poko::rgb(0, 192, 0) : poko::kSeriesColour[series];
+}
 
 constexpr double kWidth = 960, kHeight = 540;
 constexpr double kLeft = 70, kTop = 56, kPlotW = 740, kPlotH = 400;
@@ -167,30 +160,30 @@ std::string renderSvg(const TrendRecorder& trend, const std::string& title) {
 
     svg += "<g fill=\"none\" stroke-width=\"2\" stroke-linejoin=\"round\">\n";
     for (int series = 0; series < kTrendSeries; ++series) {
-        svg += "<polyline stroke=\"" + colour(kStyles[series].line) + "\" points=\"";
+        svg += "<polyline stroke=\"" + colour(poko::kSeriesColour[series]) + "\" points=\"";
         bool first = true;
         for (const TrendPoint& p : trend.points(series)) {
             if (!first) svg += ' ';
             svg += number(px(static_cast<double>(p.step))) + "," + number(py(p.value));
             first = false;
         }
-        svg += "\"><title>" + std::string(kStyles[series].label) + "</title></polyline>\n";
+        svg += "\"><title>" + std::string(kLabels[series]) + "</title></polyline>\n";
     }
     svg += "</g>\n<g font-weight=\"bold\" font-style=\"italic\">\n";
     for (int series = 0; series < kTrendSeries; ++series) {
         const double y = kTop + 24 + series * 32;
         const double x = kLeft + kPlotW + 20;
         svg += "<rect x=\"" + number(x) + "\" y=\"" + number(y - 14) +
-               "\" width=\"90\" height=\"20\" fill=\"" + colour(kStyles[series].legend) +
+               "\" width=\"90\" height=\"20\" fill=\"" + colour(legendColour(series)) +
                "\" stroke=\"black\"/>\n";
         svg += "<text x=\"" + number(x + 45) + "\" y=\"" + number(y) +
-               "\" text-anchor=\"middle\">" + kStyles[series].label + "</text>\n";
+               "\" text-anchor=\"middle\">" + kLabels[series] + "</text>\n";
         // A sample of the line itself: the food label's box is darker than its line.
         svg += "<rect x=\"" + number(x + 96) + "\" y=\"" + number(y - 14) +
                "\" width=\"24\" height=\"20\" fill=\"black\"/>\n";
         svg += "<line x1=\"" + number(x + 99) + "\" y1=\"" + number(y - 4) + "\" x2=\"" +
                number(x + 117) + "\" y2=\"" + number(y - 4) + "\" stroke=\"" +
-               colour(kStyles[series].line) + "\" stroke-width=\"2\"/>\n";
+               colour(poko::kSeriesColour[series]) + "\" stroke-width=\"2\"/>\n";
     }
     svg += "</g>\n</svg>\n";
     return svg;

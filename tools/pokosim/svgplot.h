@@ -12,7 +12,7 @@ namespace pokosim {
 
 // The five series of the trend graph, in the game's order and scale: total / 2,
 // Round(food) / 450, and each kind / 2.
-inline constexpr int kTrendSeries = 5;
+inline constexpr int kTrendSeries = poko::kSeries;
 
 struct TrendPoint {
     std::int64_t step = 0;

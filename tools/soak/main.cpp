@@ -1,11 +1,11 @@
 // soak: many headless runs, the world checked after every day; stops at the first fault.
 #include <algorithm>
-#include <charconv>
 #include <cstdio>
 #include <string>
 #include <string_view>
 #include <thread>
 
+#include "tools/pokosim/options.h"
 #include "tools/soak/soak.h"
 
 namespace {
@@ -13,58 +13,47 @@ namespace {
 constexpr const char* kUsage =
     "usage: soak [--days-total N] [--jobs J] [--seed S]\n"
     "Runs pokosim's world over its option sets with seeds S, S+1, ... until N days are\n"
-    "simulated in all (default 400000), on J threads (default: one per processor), and checks\n"
-    "the world after every day. The first fault is printed with a pokosim command line that\n"
-    "runs the same world; the exit status is then 1.\n";
+    "simulated in all (1..10000000000, default 400000), on J threads (1..1024, default one\n"
+    "per processor, at most four per processor), and checks the world after every day. The\n"
+    "first fault is printed with a pokosim command line that runs the same world; the exit\n"
+    "status is then 1.\n";
+
+constexpr pokosim::OptionSpec kOptions[] = {
+    {"--days-total"}, {"--jobs"}, {"--seed"}, {"--help", false}};
 
 int refuse(const std::string& reason) {
     std::fprintf(stderr, "soak: %s\n%s", reason.c_str(), kUsage);
     return 2;
 }
 
-template <typename T>
-bool parseNumber(std::string_view text, T lo, T& out) {
-    T value{};
-    auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (text.empty() || ec != std::errc() || ptr != text.data() + text.size() || value < lo) {
-        return false;
-    }
-    out = value;
-    return true;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
     soak::Config config;
-    config.jobs = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-    for (int i = 1; i < argc; ++i) {
-        std::string arg = argv[i];
-        if (arg == "--help") {
-            std::fputs(kUsage, stdout);
-            return 0;
-        }
-        std::string value;
-        if (const auto eq = arg.find('='); eq != std::string::npos) {
-            value = arg.substr(eq + 1);
-            arg.resize(eq);
-        } else if (i + 1 < argc) {
-            value = argv[++i];
-        } else {
-            return refuse(arg + ": missing value");
-        }
-        bool ok = false;
-        if (arg == "--days-total") {
-            ok = parseNumber<std::int64_t>(value, 1, config.daysTotal);
-        } else if (arg == "--jobs") {
-            ok = parseNumber(value, 1, config.jobs);
-        } else if (arg == "--seed") {
-            ok = parseNumber<std::uint32_t>(value, 0, config.seed);
-        } else {
-            return refuse(arg + ": unknown option");
-        }
-        if (!ok) return refuse(arg + ": bad value '" + value + "'");
+    const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    config.jobs = cores;
+    bool help = false;
+    const auto read = pokosim::scanOptions(
+        std::vector<std::string>(argv + 1, argv + argc), kOptions,
+        [&](std::string_view name, const std::string& value, bool& stop) -> poko::Outcome {
+            if (name == "--help") {
+                help = stop = true;
+                return {};
+            }
+            if (name == "--days-total") {
+                return pokosim::parseRanged<std::int64_t>(name, value, 1, soak::kMaxDaysTotal,
+                                                          config.daysTotal);
+            }
+            if (name == "--jobs") return pokosim::parseRanged(name, value, 1, 1024, config.jobs);
+            return pokosim::parseRanged<std::uint32_t>(name, value, 0, UINT32_MAX, config.seed);
+        });
+    if (!read) return refuse(read.message());
+    if (help) {
+        std::fputs(kUsage, stdout);
+        return std::fflush(stdout) == 0 ? 0 : 1;
     }
+    // More threads than a few per core only cost memory.
+    config.jobs = std::min(config.jobs, 4 * cores);
 
     const soak::Summary summary = soak::runSoak(config);
     if (summary.fault) std::fputs(soak::describe(*summary.fault).c_str(), stderr);

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <memory>
 #include <mutex>
+#include <system_error>
 #include <thread>
 
 #include "sim/headless.h"
@@ -216,12 +217,9 @@ std::optional<Fault> soakRun(const OptionSet& set, std::uint32_t seed, std::int6
     args.insert(args.end(), set.args.begin(), set.args.end());
     if (!set.places.empty()) args.insert(args.end(), {"--place", kPlaceName});
     pokosim::Options options;
-    std::string refused = pokosim::parseArgs(args, options);
-    if (refused.empty() && options.placeFile) {
-        refused = pokosim::parsePlaceText(set.places, *options.placeFile, options.placements);
+    if (auto r = pokosim::readInput(args, options, set.places); !r) {
+        return fault(0, "options refused: " + r.message());
     }
-    if (refused.empty()) refused = pokosim::checkPlacementRoom(options);
-    if (!refused.empty()) return fault(0, "options refused: " + refused);
     if (options.seed != seed || options.days != days) {
         return fault(0, "options read back as seed " + std::to_string(options.seed.value_or(0)) +
                             ", " + std::to_string(options.days) + " days");
@@ -315,7 +313,11 @@ Summary runSoak(const Config& config) {
     const int jobs =
         std::clamp<int>(config.jobs, 1, static_cast<int>(std::max<std::size_t>(plan.size(), 1)));
     std::vector<std::thread> threads;
-    for (int j = 1; j < jobs; ++j) threads.emplace_back(work);
+    try {
+        for (int j = 1; j < jobs; ++j) threads.emplace_back(work);
+    } catch (const std::system_error&) {
+        // The system gives no more threads: those that started share the plan.
+    }
     work();
     for (std::thread& t : threads) t.join();
     return {runs.load(), days.load(), std::move(first)};

@@ -37,6 +37,9 @@ struct Fault {
 // checked. Tests use it to break the world on purpose; it runs on the soak's threads.
 using DayHook = std::function<void(poko::State& s, std::uint32_t seed, std::int64_t day)>;
 
+// The most days one soak may plan: its plan holds a run for every few thousand days.
+inline constexpr std::int64_t kMaxDaysTotal = 10'000'000'000;
+
 struct Config {
     std::int64_t daysTotal = 400000;
     int jobs = 1;
