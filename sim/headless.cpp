@@ -10,6 +10,11 @@ void HeadlessHost::meteoStart(State& s) {
     meteoAim(s, strike_);
 }
 
+void HeadlessHost::resume(const Strike& strike) {
+    striking_ = strike.Frame >= 2 && strike.Frame <= 4;
+    strike_ = striking_ ? strike : Strike{};
+}
+
 bool HeadlessHost::advance(State& s) {
     started_ = false;
     if (striking_ && strike_.Frame >= 4) {

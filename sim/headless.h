@@ -22,6 +22,12 @@ class HeadlessHost : public Host {
     bool striking() const { return striking_; }
     const Strike& strike() const { return strike_; }
 
+    // A world saved inside a strike goes on with it: frames 2..4 are the strike still to play
+    // on (its frame counter as advance leaves it); anything else leaves no strike playing.
+    void resume(const Strike& strike);
+    // The strike still playing, as a saved world records it (frame 0 when none).
+    Strike pending() const { return striking_ ? strike_ : Strike{}; }
+
   private:
     Strike strike_;
     bool striking_ = false;

@@ -30,7 +30,7 @@ bool inCrater(const Strike& strike, int x, int y) {
 
 }  // namespace
 
-std::string checkCells(const State& s) {
+std::string checkCells(const WorldState& s) {
     for (int x = kGridMinX; x <= kGridMaxX; ++x) {
         for (int y = kGridMinY; y <= kGridMaxY; ++y) {
             const std::uint8_t b = s.World(x, y);
@@ -40,7 +40,7 @@ std::string checkCells(const State& s) {
     return {};
 }
 
-std::string checkField(const State& s, const std::optional<Strike>& crater) {
+std::string checkField(const WorldState& s, const std::optional<Strike>& crater) {
     if (auto fault = checkCells(s); !fault.empty()) return fault;
     if (s.DayCount < 0 || s.DayCount > kLastDay) return "day count " + std::to_string(s.DayCount);
     for (int x = 0; x < kAreaW; ++x) {
@@ -57,7 +57,7 @@ std::string checkField(const State& s, const std::optional<Strike>& crater) {
     return {};
 }
 
-std::string checkInvariants(const State& s, const std::optional<Strike>& crater) {
+std::string checkInvariants(const WorldState& s, const std::optional<Strike>& crater) {
     if (auto fault = checkField(s, crater); !fault.empty()) return fault;
     // A crater blasted after the last census leaves the counts behind until the next day.
     if (crater) return {};

@@ -1,7 +1,9 @@
 // Seeding of the world's random source.
 #include "sim/rng.h"
 
+#include <cassert>
 #include <chrono>
+#include <sstream>
 
 namespace poko {
 
@@ -18,6 +20,26 @@ void Rng::useSeed(std::uint32_t seed) {
 void Rng::script(std::vector<float> numbers) {
     script_ = std::move(numbers);
     scriptPos_ = 0;
+}
+
+// The standard library writes and reads the twister as its 624 words and then the position.
+Rng::StreamState Rng::saveState() const {
+    StreamState state;
+    std::stringstream text;
+    text << gen_;
+    for (std::uint32_t& word : state.words) text >> word;
+    text >> state.position;
+    state.seeded = seeded_;
+    return state;
+}
+
+void Rng::restoreState(const StreamState& state) {
+    assert(state.position <= state.words.size());
+    std::stringstream text;
+    for (std::uint32_t word : state.words) text << word << ' ';
+    text << state.position;
+    text >> gen_;
+    seeded_ = state.seeded;
 }
 
 void Rng::reseedFromClock() {

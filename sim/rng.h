@@ -1,6 +1,7 @@
 // The world's one random source: clock-seeded for play, fixed-seed for reproducible runs.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <random>
@@ -31,6 +32,18 @@ class Rng {
     void reseed() {
         if (!seeded_) reseedFromClock();
     }
+
+    // Where the stream stands, in the Mersenne Twister's own terms, so that a saved world
+    // continues the same draws in any build: the block of 624 state words and the position of
+    // the next word to temper (624: the block is used up and is twisted before the next draw).
+    struct StreamState {
+        std::array<std::uint32_t, 624> words{};
+        std::uint32_t position = 624;
+        bool seeded = false;
+    };
+    StreamState saveState() const;
+    // Continues exactly where the saved stream stood, in its mode; position is 0..624.
+    void restoreState(const StreamState& state);
 
     // Tests: the next draws return these numbers, in order, before the generator resumes.
     void script(std::vector<float> numbers);

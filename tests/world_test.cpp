@@ -136,6 +136,48 @@ TEST(Random, SeededStreamIsTheStandardTwisterInSinglePrecision) {
     }
 }
 
+TEST(Random, ARestoredStreamContinuesTheSameDraws) {
+    for (const bool seeded : {true, false}) {
+        for (const int drawn : {0, 1, 623, 624, 625, 1500}) {
+            SCOPED_TRACE(std::to_string(drawn) + (seeded ? " seeded" : " clock"));
+            Rng original;
+            if (seeded) original.useSeed(99);
+            for (int i = 0; i < drawn; ++i) original.rnd();
+            Rng restored;
+            restored.useSeed(1);
+            restored.restoreState(original.saveState());
+            EXPECT_EQ(restored.seeded(), seeded);
+            for (int i = 0; i < 1300; ++i) ASSERT_EQ(restored.rnd(), original.rnd()) << i;
+        }
+    }
+}
+
+TEST(Random, SavedStateIsTheTwistersStandardBlockAndPosition) {
+    // The block as seeding leaves it, worked out by the published recurrence; nothing drawn yet.
+    Rng::StreamState state;
+    state.words[0] = 5489;
+    for (std::uint32_t i = 1; i < 624; ++i) {
+        const std::uint32_t prev = state.words[i - 1];
+        state.words[i] = 1812433253u * (prev ^ (prev >> 30)) + i;
+    }
+    state.position = 624;
+    state.seeded = true;
+    Rng seeded;
+    seeded.useSeed(5489);
+    const Rng::StreamState saved = seeded.saveState();
+    EXPECT_EQ(saved.words, state.words);
+    EXPECT_EQ(saved.position, 624u);
+
+    Rng restored;
+    restored.restoreState(state);
+    EXPECT_TRUE(restored.seeded());
+    for (int i = 0; i < 624; ++i) ASSERT_EQ(restored.rnd(), seeded.rnd()) << i;
+    // The next draw twists a fresh block and tempers its first word.
+    EXPECT_EQ(seeded.saveState().position, 624u);
+    seeded.rnd();
+    EXPECT_EQ(seeded.saveState().position, 1u);
+}
+
 TEST(Random, ValuesStayBelowOne) {
     Rng rng;
     rng.useSeed(1);

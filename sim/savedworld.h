@@ -1,0 +1,45 @@
+// A world kept in a file: the bytes of a saved world, written and read back exactly.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "sim/outcome.h"
+#include "sim/world.h"
+
+namespace poko {
+
+// Everything a saved file holds: the world record, random stream included, and what the
+// world alone cannot tell of the moment it was saved.
+struct SavedWorld {
+    WorldState world;
+    // Saved while turtles were still being placed, before the first day.
+    bool placing = false;
+    // The meteor strike the save fell into. Frame 0: none. Frame 2..4: aimed, its impact steps
+    // still to come (a run that ended inside a strike); the next day continues it as the
+    // strike's own step would. Frame 5: its crater was blasted after the last census, which
+    // the next day's census brings up to date.
+    Strike strike;
+};
+
+inline constexpr std::string_view kSaveMagic = "POKOPOKO WORLD\n";
+inline constexpr std::uint16_t kSaveFormat = 1;
+// No saved world of any format comes near this; a larger file is refused unread.
+inline constexpr std::size_t kSaveMaxBytes = 256 * 1024;
+// The extension the game offers in its file dialogs.
+inline constexpr std::string_view kSaveExtension = ".poko";
+
+// The file's bytes, format kSaveFormat.
+std::string encodeWorld(const SavedWorld& saved);
+
+// Reads the bytes of a saved world into out, checked in full: the format, the checksum, the
+// ranges of every value and the world's invariants. On failure out is left as it was and the
+// message says what is wrong (without the file name; the caller adds it).
+Outcome decodeWorld(std::string_view bytes, SavedWorld& out);
+
+// Reads and decodes the file at path; a file larger than kSaveMaxBytes is refused unread.
+Outcome readWorldFile(const std::string& path, SavedWorld& out);
+
+}  // namespace poko

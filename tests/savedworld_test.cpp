@@ -1,0 +1,290 @@
+// Saved worlds: written and read back exactly, continued exactly, and every damaged file refused.
+#include "sim/savedworld.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <limits>
+
+#include "sim/headless.h"
+#include "sim/invariants.h"
+#include "tests/world_fixture.h"
+
+namespace poko::test {
+namespace {
+
+std::unique_ptr<SavedWorld> savedFrom(const State& s, const HeadlessHost& host) {
+    auto saved = std::make_unique<SavedWorld>();
+    saved->world = s;
+    saved->strike = host.pending();
+    return saved;
+}
+
+// Runs both worlds on, each with its own host, and expects the same world every day.
+void expectSameFuture(State& a, HeadlessHost& hostA, State& b, HeadlessHost& hostB, int days) {
+    for (int day = 1; day <= days; ++day) {
+        ASSERT_EQ(hostA.advance(a), hostB.advance(b)) << "day " << day;
+        ASSERT_TRUE(encodeWorld(*savedFrom(a, hostA)) == encodeWorld(*savedFrom(b, hostB)))
+            << "the worlds differ on day " << day;
+    }
+}
+
+class SavedWorldTest : public WorldTest {
+  protected:
+    // A world some way into a run, with conditions and switches of its own and a turtle in the
+    // margin that is never stepped.
+    SavedWorldTest() {
+        setConditions(s, 1, 37, 0, 100, 71);
+        setConditions(s, 3, 5, 99, 1, 50);
+        s.MutationOn = 0;
+        for (int i = 0; i < 40; ++i) {
+            const int x = (i * 7) % kAreaW, y = (i * 11) % kAreaH;
+            if (!(s.World(x, y) & cell::kOccupied)) mtrPlace(s, host, x, y, i % 3 + 1);
+        }
+        s.World(-3, 28) = cell::young(2);
+        s.StageTimer(-3, 28) = 1;
+        for (int i = 0; i < 450; ++i) headless.advance(s);
+    }
+
+    std::unique_ptr<SavedWorld> decoded(const std::string& bytes) {
+        auto out = std::make_unique<SavedWorld>();
+        const Outcome read = decodeWorld(bytes, *out);
+        EXPECT_TRUE(read.ok()) << read.message();
+        return out;
+    }
+
+    HeadlessHost headless;
+};
+
+TEST_F(SavedWorldTest, ReadsBackEveryPartOfTheWorld) {
+    const std::string bytes = encodeWorld(*savedFrom(s, headless));
+    ASSERT_EQ(bytes.substr(0, kSaveMagic.size()), kSaveMagic);
+    auto back = decoded(bytes);
+    const WorldState& w = back->world;
+    for (int x = kGridMinX; x <= kGridMaxX; ++x) {
+        for (int y = kGridMinY; y <= kGridMaxY; ++y) {
+            ASSERT_EQ(w.World(x, y), s.World(x, y));
+            ASSERT_EQ(w.Grass(x, y), s.Grass(x, y));
+            ASSERT_EQ(w.StageTimer(x, y), s.StageTimer(x, y));
+        }
+    }
+    EXPECT_EQ(w.World(-3, 28), cell::young(2));
+    EXPECT_EQ(w.History, s.History);
+    // Bit for bit: 0.37f and 0.71f have no short decimal form.
+    EXPECT_EQ(w.prmAt, s.prmAt);
+    EXPECT_EQ(w.prmGr, s.prmGr);
+    EXPECT_EQ(w.prmMv, s.prmMv);
+    EXPECT_EQ(w.prmBir, s.prmBir);
+    EXPECT_EQ(w.MutationOn, 0);
+    EXPECT_EQ(w.MeteorOn, 1);
+    EXPECT_EQ(w.DayCount, 450);
+    EXPECT_EQ(w.Population, s.Population);
+    EXPECT_EQ(w.KindCount, s.KindCount);
+    EXPECT_EQ(std::bit_cast<std::uint32_t>(w.FoodSum), std::bit_cast<std::uint32_t>(s.FoodSum));
+    EXPECT_EQ(w.GrassGrowth, s.GrassGrowth);
+    EXPECT_EQ(w.GraphOrigin, 100);
+    EXPECT_EQ(w.GraphDrawnTo, s.GraphDrawnTo);
+    EXPECT_TRUE(w.rng.seeded());
+    EXPECT_FALSE(back->placing);
+    EXPECT_TRUE(encodeWorld(*back) == bytes);
+}
+
+TEST_F(SavedWorldTest, AReadWorldContinuesAsIfNeverSaved) {
+    // Clock mode too: the stream is saved as it stands, not as a seed.
+    for (const bool seeded : {true, false}) {
+        SCOPED_TRACE(seeded ? "seeded" : "clock");
+        if (!seeded) s.rng.useClock();
+        auto back = decoded(encodeWorld(*savedFrom(s, headless)));
+        auto copy = std::make_unique<State>();
+        static_cast<WorldState&>(*copy) = back->world;
+        HeadlessHost copyHost;
+        copyHost.resume(back->strike);
+        // Nine days keep the clock stream clear of its next reseed.
+        expectSameFuture(s, headless, *copy, copyHost, seeded ? 400 : 9);
+    }
+}
+
+TEST_F(SavedWorldTest, AStrikeCutOffByTheSaveGoesOnWhenRead) {
+    s.rng.useSeed(8);
+    int started = 0;
+    while (!headless.striking()) started += headless.advance(s) ? 1 : 0;
+    ASSERT_EQ(started, 1);
+    // Saved right after the aim, after the first impact step and after the second.
+    for (const int frame : {2, 3, 4}) {
+        SCOPED_TRACE(frame);
+        ASSERT_EQ(headless.pending().Frame, frame);
+        auto back = decoded(encodeWorld(*savedFrom(s, headless)));
+        EXPECT_EQ(back->strike.HitX, headless.strike().HitX);
+        auto copy = std::make_unique<State>();
+        static_cast<WorldState&>(*copy) = back->world;
+        HeadlessHost copyHost;
+        copyHost.resume(back->strike);
+        auto original = std::make_unique<State>(s);
+        HeadlessHost originalHost = headless;
+        expectSameFuture(*original, originalHost, *copy, copyHost, 5);
+        headless.advance(s);
+    }
+    EXPECT_FALSE(headless.striking());
+}
+
+TEST_F(SavedWorldTest, ACraterBlastedSinceTheCensusIsAcceptedAndCountedNextDay) {
+    // As the game leaves a world whose strike has just ended: crater grass, stale counts.
+    Strike strike;
+    meteoAim(s, strike);
+    meteoCrater(s, strike);
+    strike.Frame = 5;
+    auto saved = savedFrom(s, headless);
+    saved->strike = strike;
+    ASSERT_NE(checkInvariants(s), "");
+    auto back = decoded(encodeWorld(*saved));
+    auto copy = std::make_unique<State>();
+    static_cast<WorldState&>(*copy) = back->world;
+    HeadlessHost copyHost;
+    copyHost.resume(back->strike);
+    EXPECT_FALSE(copyHost.striking());
+    expectSameFuture(s, headless, *copy, copyHost, 3);
+    EXPECT_EQ(checkInvariants(*copy), "");
+}
+
+TEST_F(SavedWorldTest, OutOfRangeValuesAndBrokenWorldsAreRefused) {
+    struct Case {
+        const char* what;
+        std::function<void(SavedWorld&)> damage;
+        const char* message;
+    };
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const Case cases[] = {
+        {"day", [](SavedWorld& w) { w.world.DayCount = 100000; },
+         "day count 100000 is outside 0..99999"},
+        {"negative day", [](SavedWorld& w) { w.world.DayCount = -1; }, "day count -1"},
+        {"condition NaN", [nan](SavedWorld& w) { w.world.prmMv[2] = nan; }, "red activity"},
+        {"condition above 1", [](SavedWorld& w) { w.world.prmBir[3] = 1.5f; },
+         "yellow egg-laying rate"},
+        {"switch", [](SavedWorld& w) { w.world.MeteorOn = 2; }, "meteor switch 2"},
+        {"stage timer", [](SavedWorld& w) { w.world.StageTimer(40, -5) = 9; },
+         "stage timer in (40, -5) 9"},
+        {"history", [](SavedWorld& w) { w.world.History[4][7] = -3; },
+         "history series 4 column 7 -3"},
+        {"population", [](SavedWorld& w) { ++w.world.Population; }, "population"},
+        {"growth", [](SavedWorld& w) { w.world.GrassGrowth = 9; }, "grass growth 9"},
+        {"graph origin", [](SavedWorld& w) { w.world.GraphOrigin = 75; },
+         "graph origin 75 is not a multiple of 50"},
+        {"history column", [](SavedWorld& w) { w.world.GraphOrigin = 0; },
+         "history column of the day 450"},
+        {"graph drawn", [](SavedWorld& w) { w.world.GraphDrawnTo = 401; },
+         "graph columns drawn 401"},
+        {"placing late", [](SavedWorld& w) { w.placing = true; }, "saved during placement"},
+        {"frame",
+         [](SavedWorld& w) {
+             w.strike = {1, 5, 5};
+         },
+         "meteor frame 1"},
+        {"impact square",
+         [](SavedWorld& w) {
+             w.strike = {3, 25, 5};
+         },
+         "impact column 25"},
+        {"square, no strike",
+         [](SavedWorld& w) {
+             w.strike = {0, 5, 5};
+         },
+         "impact square"},
+        {"cell byte", [](SavedWorld& w) { w.world.World(-5, 30) = 0x80; },
+         "the world breaks its rules: cell (-5, 30)"},
+        {"done bit", [](SavedWorld& w) { w.world.World(3, 4) = cell::adult(2) | cell::kDone; },
+         "the world breaks its rules: done bit"},
+        {"grass", [](SavedWorld& w) { w.world.Grass(0, 0) = 99; },
+         "the world breaks its rules: grass 99"},
+        {"census",
+         [](SavedWorld& w) {
+             ++w.world.KindCount[1];
+             ++w.world.Population;
+         },
+         "the world breaks its rules: kind 1"},
+    };
+    const auto good = savedFrom(s, headless);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto damaged = std::make_unique<SavedWorld>(*good);
+        c.damage(*damaged);
+        auto out = std::make_unique<SavedWorld>(*good);
+        const Outcome read = decodeWorld(encodeWorld(*damaged), *out);
+        ASSERT_FALSE(read.ok());
+        EXPECT_NE(read.message().find(c.message), std::string::npos) << read.message();
+        // A refused file leaves the world it was to replace as it was.
+        EXPECT_TRUE(encodeWorld(*out) == encodeWorld(*good));
+    }
+}
+
+TEST_F(SavedWorldTest, FilesThatAreNotWholeSavesAreRefused) {
+    const std::string good = encodeWorld(*savedFrom(s, headless));
+    auto withFormat = [&](unsigned format) {
+        std::string bytes = good;
+        bytes[kSaveMagic.size()] = static_cast<char>(format & 0xFF);
+        bytes[kSaveMagic.size() + 1] = static_cast<char>(format >> 8);
+        return bytes;
+    };
+    std::string flipped = good;
+    flipped[3000] = static_cast<char>(flipped[3000] ^ 0x04);
+    const struct {
+        const char* what;
+        std::string bytes;
+        const char* message;
+    } cases[] = {
+        {"empty", "", "empty, not a saved world"},
+        {"text", "x y kind\n3 4 1\n", "not a saved world"},
+        {"picture", "\x89PNG\r\n\x1a\n", "not a saved world"},
+        {"magic cut short", good.substr(0, 9), "truncated: 9 of"},
+        {"no format", good.substr(0, kSaveMagic.size() + 1), "truncated"},
+        {"newer format", withFormat(2), "newer version in format 2; this version reads format 1"},
+        {"format 0", withFormat(0), "unknown format 0"},
+        {"half", good.substr(0, good.size() / 2), "truncated"},
+        {"checksum cut off", good.substr(0, good.size() - 1), "truncated"},
+        {"trailing bytes", good + "\n", "1 bytes too many"},
+        {"one bit flipped", flipped, "checksum mismatch"},
+        {"huge", good + std::string(kSaveMaxBytes, '\0'), "larger than any saved world"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto out = std::make_unique<SavedWorld>();
+        const Outcome read = decodeWorld(c.bytes, *out);
+        ASSERT_FALSE(read.ok());
+        EXPECT_NE(read.message().find(c.message), std::string::npos) << read.message();
+    }
+}
+
+TEST_F(SavedWorldTest, ReadsFilesAndRefusesWhatIsNoSave) {
+    const auto dir = std::filesystem::path(::testing::TempDir()) / "savedworld_test";
+    std::filesystem::create_directories(dir);
+    const std::string bytes = encodeWorld(*savedFrom(s, headless));
+    const auto write = [&](const char* name, const std::string& content) {
+        std::ofstream(dir / name, std::ios::binary) << content;
+        return (dir / name).string();
+    };
+    auto out = std::make_unique<SavedWorld>();
+    const Outcome good = readWorldFile(write("good.poko", bytes), *out);
+    ASSERT_TRUE(good.ok()) << good.message();
+    EXPECT_TRUE(encodeWorld(*out) == bytes);
+
+    const struct {
+        std::string path;
+        const char* message;
+    } cases[] = {
+        {(dir / "missing.poko").string(), "cannot open: No such file"},
+        {dir.string(), "a folder, not a file"},
+        {write("big.poko", std::string(kSaveMaxBytes + 100, 'P')), "larger than any saved world"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        const Outcome read = readWorldFile(c.path, *out);
+        ASSERT_FALSE(read.ok());
+        EXPECT_NE(read.message().find(c.message), std::string::npos) << read.message();
+    }
+    std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace poko::test
