@@ -2,6 +2,9 @@
 // closed by a CRC-32, so that any machine reads back exactly the world that was written.
 #include "sim/savedworld.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <array>
 #include <bit>
 #include <cerrno>
@@ -298,6 +301,42 @@ Outcome decodeWorld(std::string_view bytes, SavedWorld& out) {
         return Outcome::fail("the world breaks its rules: " + fault);
     w.rng.restoreState(stream);
     out = std::move(*saved);
+    return {};
+}
+
+Outcome writeWorldFile(const std::string& path, const SavedWorld& saved) {
+    const std::string bytes = encodeWorld(saved);
+    std::string temp;
+    int fd = -1;
+    for (int attempt = 0; fd < 0; ++attempt) {
+        // Beside the target, so that the rename stays within one file system.
+        temp = path + ".part" + std::to_string(getpid()) + "-" + std::to_string(attempt);
+        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 && (errno != EEXIST || attempt == 99))
+            return Outcome::fail(std::string("cannot create: ") + std::strerror(errno));
+    }
+    std::size_t done = 0;
+    bool ok = true;
+    while (ok && done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        ok = n > 0;
+        if (ok) done += static_cast<std::size_t>(n);
+    }
+    ok = ok && ::fsync(fd) == 0;
+    int error = errno;
+    if (::close(fd) != 0 && ok) {
+        ok = false;
+        error = errno;
+    }
+    if (ok && std::rename(temp.c_str(), path.c_str()) != 0) {
+        ok = false;
+        error = errno;
+    }
+    if (!ok) {
+        ::unlink(temp.c_str());
+        return Outcome::fail(std::string("cannot write: ") + std::strerror(error));
+    }
     return {};
 }
 

@@ -39,6 +39,10 @@ std::string encodeWorld(const SavedWorld& saved);
 // message says what is wrong (without the file name; the caller adds it).
 Outcome decodeWorld(std::string_view bytes, SavedWorld& out);
 
+// Writes the file at path whole or not at all: a temporary file beside it, flushed to the disk,
+// is renamed over it, so a full disk or a crash leaves any earlier file of that name as it was.
+Outcome writeWorldFile(const std::string& path, const SavedWorld& saved);
+
 // Reads and decodes the file at path; a file larger than kSaveMaxBytes is refused unread.
 Outcome readWorldFile(const std::string& path, SavedWorld& out);
 

@@ -286,5 +286,30 @@ TEST_F(SavedWorldTest, ReadsFilesAndRefusesWhatIsNoSave) {
     std::filesystem::remove_all(dir);
 }
 
+TEST_F(SavedWorldTest, WritingReplacesAFileWholeOrLeavesEverythingAsItWas) {
+    const auto dir = std::filesystem::path(::testing::TempDir()) / "savedworld_write";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir / "taken");
+    const std::string target = (dir / "world.poko").string();
+    std::ofstream(target) << "an older file";
+    const auto saved = savedFrom(s, headless);
+    ASSERT_TRUE(writeWorldFile(target, *saved).ok());
+    auto out = std::make_unique<SavedWorld>();
+    ASSERT_TRUE(readWorldFile(target, *out).ok());
+    EXPECT_TRUE(encodeWorld(*out) == encodeWorld(*saved));
+
+    // The name is a folder: nothing is written and nothing is left behind.
+    const Outcome onFolder = writeWorldFile((dir / "taken").string(), *saved);
+    EXPECT_FALSE(onFolder.ok());
+    EXPECT_NE(onFolder.message().find("cannot write"), std::string::npos) << onFolder.message();
+    const Outcome noFolder = writeWorldFile((dir / "missing" / "w.poko").string(), *saved);
+    EXPECT_NE(noFolder.message().find("cannot create"), std::string::npos) << noFolder.message();
+    int entries = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir)) ++entries;
+    EXPECT_EQ(entries, 2) << "a temporary file was left behind";
+    EXPECT_TRUE(std::filesystem::is_directory(dir / "taken"));
+    std::filesystem::remove_all(dir);
+}
+
 }  // namespace
 }  // namespace poko::test

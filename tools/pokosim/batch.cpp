@@ -121,9 +121,11 @@ void Batch::execute(std::int64_t run, Slot& slot) {
     chunk.reserve(kChunk + kRowMax + prefix.size());
     std::int64_t uncounted = 0;
     bool written = true;
+    poko::Strike pending;
 
-    const bool whole =
-        simulate(o, *world, [&](const poko::State& s, std::int64_t step, bool started) {
+    const bool whole = simulate(
+        o, *world,
+        [&](const poko::State& s, std::int64_t step, bool started) {
             if (stopping()) return false;
             if (options_.summary) {
                 summary.day(s, step, started);
@@ -143,7 +145,8 @@ void Batch::execute(std::int64_t run, Slot& slot) {
                 uncounted = 0;
             }
             return true;
-        });
+        },
+        &pending);
     daysDone_ += uncounted;
     // Whole rows only, even when the run was cut short.
     if (written && !chunk.empty()) written = deliver(slot, chunk);
@@ -152,6 +155,7 @@ void Batch::execute(std::int64_t run, Slot& slot) {
         written = deliver(slot, summaryRow(run, swept, o.seed.value_or(0), result));
     }
     if (whole && written && io_.dump) written = writeDump(*world, io_.dump);
+    if (whole && written && io_.keepWorld) io_.keepWorld(*world, pending);
     if (whole && io_.trend) io_.trend->finish();
     if (!written) fail();
     const bool complete = whole && written;

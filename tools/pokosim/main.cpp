@@ -6,10 +6,13 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "sim/savedworld.h"
 #include "tools/pokosim/batch.h"
 #include "tools/pokosim/options.h"
 #include "tools/pokosim/run.h"
@@ -95,6 +98,18 @@ int main(int argc, char** argv) {
         return refuse(error);
     }
 
+    // A save that cannot be made would only be found out after the whole run.
+    if (options.saveFile) {
+        const auto folder = std::filesystem::path(*options.saveFile).parent_path();
+        if (access(folder.empty() ? "." : folder.c_str(), W_OK) != 0) {
+            const std::string reason = std::strerror(errno);
+            if (dump) std::remove(options.dumpFile->c_str());
+            if (plot) std::remove(options.plotFile->c_str());
+            return refuse("--save: cannot create '" + pokosim::printable(*options.saveFile) +
+                          "': " + reason);
+        }
+    }
+
     if (pokosim::isBatch(options) && !options.seed) {
         options.seed = pokosim::clockSeed();
         std::fprintf(stderr, "pokosim: seed %u\n", *options.seed);
@@ -112,6 +127,16 @@ int main(int argc, char** argv) {
     io.stop = &interrupted;
     const bool progress = pokosim::isBatch(options) && showProgress();
     if (progress) io.progress = drawProgress;
+    std::unique_ptr<poko::SavedWorld> kept;
+    if (options.saveFile) {
+        io.keepWorld = [&](const poko::State& s, const poko::Strike& pending) {
+            kept = std::make_unique<poko::SavedWorld>();
+            kept->world = s;
+            kept->strike = pending;
+            // A world no day has run on is still being placed, as the game would have it.
+            kept->placing = options.days == 0 && (!options.loaded || options.loaded->placing);
+        };
+    }
 
     const pokosim::BatchStatus status =
         pokosim::runBatch(options, options.jobs.value_or(pokosim::defaultJobs()), io);
@@ -140,6 +165,13 @@ int main(int argc, char** argv) {
         if (std::fclose(plot) != 0 || !written) {
             std::fprintf(stderr, "pokosim: --plot: cannot write '%s': %s\n",
                          options.plotFile->c_str(), std::strerror(errno));
+            return 1;
+        }
+    }
+    if (kept) {
+        if (auto r = poko::writeWorldFile(*options.saveFile, *kept); !r) {
+            std::fprintf(stderr, "pokosim: %s: %s\n", pokosim::printable(*options.saveFile).c_str(),
+                         r.message().c_str());
             return 1;
         }
     }

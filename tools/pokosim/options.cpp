@@ -3,6 +3,7 @@
 
 #include <cerrno>
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <set>
@@ -63,10 +64,10 @@ Outcome parseSwitch(std::string_view name, std::string_view text, bool& out) {
 }
 
 constexpr OptionSpec kOptions[] = {
-    {"--days"},        {"--seed"},           {"--place"},    {"--random"}, {"--blue"},
-    {"--red"},         {"--yellow"},         {"--mutation"}, {"--meteor"}, {"--dump"},
-    {"--runs"},        {"--sweep"},          {"--jobs"},     {"--plot"},   {"--summary", false},
-    {"--help", false}, {"--version", false},
+    {"--days"}, {"--seed"},           {"--place"},       {"--random"},         {"--blue"},
+    {"--red"},  {"--yellow"},         {"--mutation"},    {"--meteor"},         {"--dump"},
+    {"--load"}, {"--save"},           {"--runs"},        {"--sweep"},          {"--jobs"},
+    {"--plot"}, {"--summary", false}, {"--help", false}, {"--version", false},
 };
 
 // Finds what a sweep name stands for; false for an unknown name.
@@ -169,6 +170,12 @@ Outcome checkCombination(const Options& out, const std::set<std::string>& given)
         const char* why = "a single run, not with --runs above 1, --sweep or --shard";
         if (out.plotFile) return Outcome::fail(std::string("--plot: draws ") + why);
         if (out.dumpFile) return Outcome::fail(std::string("--dump: writes ") + why);
+        if (out.saveFile) return Outcome::fail(std::string("--save: writes ") + why);
+    }
+    if (out.loadFile) {
+        // The loaded world is placed already.
+        if (out.placeFile) return Outcome::fail("--place: not with --load, whose world is placed");
+        if (out.random) return Outcome::fail("--random: not with --load, whose world is placed");
     }
     if (out.shard && !out.seed) {
         return Outcome::fail("--shard: needs --seed, so that every shard runs the same batch");
@@ -199,8 +206,11 @@ Outcome applyValue(std::string_view name, const std::string& value, Options& out
         if (r) out.conditions[kind] = values;
         return r;
     }
-    if (name == "--mutation") return parseSwitch(name, value, out.mutation);
-    if (name == "--meteor") return parseSwitch(name, value, out.meteor);
+    if (name == "--mutation" || name == "--meteor") {
+        const bool mutation = name == "--mutation";
+        out.switchGiven[mutation ? 0 : 1] = true;
+        return parseSwitch(name, value, mutation ? out.mutation : out.meteor);
+    }
     if (name == "--runs") {
         std::int64_t runs = 0;
         auto r = parseRanged<std::int64_t>(name, value, 1, kMaxBatchRuns, runs);
@@ -220,6 +230,10 @@ Outcome applyValue(std::string_view name, const std::string& value, Options& out
         out.placeFile = value;
     } else if (name == "--plot") {
         out.plotFile = value;
+    } else if (name == "--load") {
+        out.loadFile = value;
+    } else if (name == "--save") {
+        out.saveFile = value;
     } else {
         out.dumpFile = value;
     }
@@ -441,6 +455,7 @@ Outcome readInput(const std::vector<std::string>& args, Options& out,
                   std::optional<std::string_view> placeText) {
     if (auto r = parseArgs(args, out); !r) return r;
     if (out.action != Options::Action::Run) return {};
+    if (auto r = loadSavedWorld(out); !r) return r;
     if (out.placeFile) {
         auto r = placeText ? parsePlaceText(*placeText, *out.placeFile, out.placements)
                            : loadPlaceFile(out);
@@ -449,9 +464,46 @@ Outcome readInput(const std::vector<std::string>& args, Options& out,
     return checkPlacementRoom(out);
 }
 
+Outcome loadSavedWorld(Options& options) {
+    if (!options.loadFile) return {};
+    auto saved = std::make_shared<poko::SavedWorld>();
+    if (auto r = poko::readWorldFile(*options.loadFile, *saved); !r) {
+        return Outcome::fail(printable(*options.loadFile) + ": " + r.message());
+    }
+    const poko::WorldState& w = saved->world;
+    if (!options.switchGiven[0]) options.mutation = w.MutationOn == 1;
+    if (!options.switchGiven[1]) options.meteor = w.MeteorOn == 1;
+    for (int kind = 1; kind <= 3; ++kind) {
+        if (options.conditions[kind]) continue;
+        std::array<int, 4> percent{};
+        bool whole = true;
+        const std::array<float, 4> values{w.prmAt[kind], w.prmGr[kind], w.prmMv[kind],
+                                          w.prmBir[kind]};
+        for (std::size_t i = 0; i < 4; ++i) {
+            percent[i] = static_cast<int>(std::lround(values[i] * 100.0f));
+            whole = whole && poko::conditionFromPercent(percent[i]) == values[i];
+        }
+        // Conditions set in the game or by pokosim are always whole percentages; others are
+        // kept as they are, and a sweep could not keep its other three fields.
+        if (whole) {
+            options.conditions[kind] = percent;
+        } else {
+            for (const Sweep& sweep : options.sweeps) {
+                if (sweep.kind == kind) {
+                    return Outcome::fail("--sweep: " + sweep.name +
+                                         ": the loaded conditions of this kind are not whole "
+                                         "percentages");
+                }
+            }
+        }
+    }
+    options.loaded = std::move(saved);
+    return {};
+}
+
 int randomCount(const Options& options) {
     if (options.random) return *options.random;
-    return options.placeFile ? 0 : 30;
+    return options.placeFile || options.loadFile ? 0 : 30;
 }
 
 std::array<int, 4> conditionsOf(const Options& options, int kind) {
@@ -509,6 +561,15 @@ std::string usage() {
            "  --mutation on|off      eggs may mutate into another kind (on)\n"
            "  --meteor on|off        meteors may strike after day 120 (on)\n"
            "  --dump FILE            write the final grids to FILE\n"
+           "  --load FILE            start from the world saved in FILE (.poko, from the game\n"
+           "                         or --save) instead of a placement; its conditions,\n"
+           "                         switches and random stream go on, but --blue, --red,\n"
+           "                         --yellow, --mutation and --meteor override them and\n"
+           "                         --seed N restarts the stream with seed N. Not with\n"
+           "                         --place or --random; the day-0 row shows the loaded day\n"
+           "  --save FILE            after the last day, write the world to FILE so that\n"
+           "                         --load FILE continues exactly as an unbroken run would\n"
+           "                         (a meteor strike cut off by the end goes on there)\n"
            "  --help, --version      print this text or the version and exit\n"
            "\n"
            "Experiments:\n"

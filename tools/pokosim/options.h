@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <set>
 #include <span>
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "sim/outcome.h"
+#include "sim/savedworld.h"
 
 namespace pokosim {
 
@@ -48,6 +50,10 @@ struct Options {
     bool mutation = true;
     bool meteor = true;
     std::optional<std::string> dumpFile;
+    std::optional<std::string> loadFile;  // start from this saved world instead of a placement
+    std::optional<std::string> saveFile;  // write the world after the last day
+    // --mutation, --meteor given: they override the switches of a loaded world.
+    std::array<bool, 2> switchGiven{};
 
     std::optional<std::int64_t> runs;  // replicates of every combination; absent: 1
     std::vector<Sweep> sweeps;         // first one outermost
@@ -58,6 +64,8 @@ struct Options {
     std::optional<std::pair<std::int64_t, std::int64_t>> shard;  // I and N of --shard I/N
 
     std::vector<Placement> placements;  // filled from placeFile by loadPlaceFile
+    // Read from loadFile by readInput, shared by every run of a batch.
+    std::shared_ptr<const poko::SavedWorld> loaded;
 };
 
 // The most runs one batch may hold: each run has a seed of its own.
@@ -90,9 +98,13 @@ poko::Outcome loadPlaceFile(Options& options);
 // Checks what can only be checked once the place file is known (room for --random).
 poko::Outcome checkPlacementRoom(const Options& options);
 
+// Reads the world --load names into options.loaded. Conditions and switches that no option
+// gives are taken from it, so that sweeps and replicates vary the loaded world's own.
+poko::Outcome loadSavedWorld(Options& options);
+
 // Everything a run reads before it starts: the command line, then (unless it asks for help or
-// the version) the place file and the room for --random. `placeText`, when given, stands in
-// for the contents of the file --place names, which is then not opened.
+// the version) the saved world, the place file and the room for --random. `placeText`, when given,
+// stands in for the contents of the file --place names, which is then not opened.
 poko::Outcome readInput(const std::vector<std::string>& args, Options& out,
                         std::optional<std::string_view> placeText = std::nullopt);
 

@@ -4,8 +4,6 @@
 #include <cmath>
 #include <memory>
 
-#include "sim/headless.h"
-
 namespace pokosim {
 namespace {
 
@@ -53,20 +51,39 @@ void prepareWorld(const Options& options, poko::State& s, poko::Host& host) {
     if (placed == 0) poko::mtrCensus(s, host);
 }
 
-bool simulate(const Options& options, poko::State& s, const DayVisitor& visit) {
-    if (options.seed) {
-        s.rng.useSeed(*options.seed);
-    } else {
-        s.rng.useClock();
+void continueWorld(const Options& options, poko::State& s, poko::HeadlessHost& host) {
+    static_cast<poko::WorldState&>(s) = options.loaded->world;
+    if (options.seed) s.rng.useSeed(*options.seed);
+    for (int kind = 1; kind <= 3; ++kind) {
+        if (const auto& c = options.conditions[kind]) {
+            poko::setConditions(s, kind, (*c)[0], (*c)[1], (*c)[2], (*c)[3]);
+        }
     }
+    s.MutationOn = options.mutation ? 1 : 0;
+    s.MeteorOn = options.meteor ? 1 : 0;
+    host.resume(options.loaded->strike);
+}
+
+bool simulate(const Options& options, poko::State& s, const DayVisitor& visit,
+              poko::Strike* pending) {
     poko::HeadlessHost host;
-    prepareWorld(options, s, host);
-    if (!visit(s, 0, false)) return false;
-    for (std::int64_t day = 1; day <= options.days; ++day) {
-        const bool started = host.advance(s);
-        if (!visit(s, day, started)) return false;
+    if (options.loaded) {
+        continueWorld(options, s, host);
+    } else {
+        if (options.seed) {
+            s.rng.useSeed(*options.seed);
+        } else {
+            s.rng.useClock();
+        }
+        prepareWorld(options, s, host);
     }
-    return true;
+    bool whole = visit(s, 0, false);
+    for (std::int64_t day = 1; whole && day <= options.days; ++day) {
+        const bool started = host.advance(s);
+        whole = visit(s, day, started);
+    }
+    if (pending) *pending = host.pending();
+    return whole;
 }
 
 std::size_t formatRow(char* buffer, const poko::State& s, bool meteor) {

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <functional>
 
+#include "sim/headless.h"
 #include "sim/world.h"
 #include "tools/pokosim/options.h"
 
@@ -22,9 +23,15 @@ void prepareWorld(const Options& options, poko::State& s, poko::Host& host);
 // tells that the step's meteor draw began a strike. Returning false ends the run there.
 using DayVisitor = std::function<bool(const poko::State& s, std::int64_t step, bool started)>;
 
-// Seeds the world from options.seed (the clock without it), prepares it and runs the days,
-// showing each to visit. Returns false when visit ended the run early.
-bool simulate(const Options& options, poko::State& s, const DayVisitor& visit);
+// Starts from options.loaded: its world and strike, with the conditions and switches of the
+// options, and a fresh stream when options.seed is given.
+void continueWorld(const Options& options, poko::State& s, poko::HeadlessHost& host);
+
+// Seeds the world from options.seed (the clock without it), prepares it, or continues the
+// loaded world, and runs the days, showing each to visit. Returns false when visit ended the
+// run early. pending, when given, receives the strike still playing at the end.
+bool simulate(const Options& options, poko::State& s, const DayVisitor& visit,
+              poko::Strike* pending = nullptr);
 
 // Writes the CSV row of the census just taken into buffer (at least kRowMax bytes), newline
 // included; returns its length.

@@ -1,0 +1,177 @@
+// pokosim --save and --load: a saved run goes on exactly as the unbroken run, and bad saves are
+// refused before anything runs.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "sim/headless.h"
+#include "sim/savedworld.h"
+#include "tests/program_fixture.h"
+
+namespace pokosim::test {
+namespace {
+
+std::vector<std::string> lines(const std::string& text) {
+    std::vector<std::string> out;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) out.push_back(line);
+    return out;
+}
+
+// The daily rows after the header and the day-0 row.
+std::vector<std::string> rowsAfterStart(const std::string& csv) {
+    auto all = lines(csv);
+    return {all.begin() + std::min<std::size_t>(2, all.size()), all.end()};
+}
+
+std::unique_ptr<poko::SavedWorld> readSave(const fs::path& path) {
+    auto saved = std::make_unique<poko::SavedWorld>();
+    const poko::Outcome read = poko::readWorldFile(path.string(), *saved);
+    EXPECT_TRUE(read.ok()) << read.message();
+    return saved;
+}
+
+class PokosimSave : public ProgramTest {
+  protected:
+    // `options --days cut --save` then `--load --days total-cut` prints, after its day-0 row,
+    // exactly the rows cut+1..total of `options --days total`.
+    void expectContinuation(const std::string& options, int cut, int total) {
+        SCOPED_TRACE(options + " cut at " + std::to_string(cut));
+        const Result whole = run(options + " --days " + std::to_string(total));
+        ASSERT_EQ(whole.status, 0) << whole.err;
+        const fs::path saved = dir / "cut.poko";
+        const Result first =
+            run(options + " --days " + std::to_string(cut) + " --save " + saved.string());
+        ASSERT_EQ(first.status, 0) << first.err;
+        const Result rest =
+            run("--load " + saved.string() + " --days " + std::to_string(total - cut));
+        ASSERT_EQ(rest.status, 0) << rest.err;
+        const auto wholeRows = lines(whole.out);
+        // The day-0 row of the continuation shows the saved day's census.
+        const auto restLines = lines(rest.out);
+        ASSERT_EQ(restLines.size(), static_cast<std::size_t>(total - cut + 2));
+        EXPECT_EQ(restLines[1].substr(0, restLines[1].rfind(',')),
+                  wholeRows[1 + cut].substr(0, wholeRows[1 + cut].rfind(',')));
+        const std::vector<std::string> expected(wholeRows.begin() + 2 + cut, wholeRows.end());
+        EXPECT_EQ(rowsAfterStart(rest.out), expected);
+    }
+};
+
+TEST_F(PokosimSave, ALoadedRunContinuesTheUnbrokenRun) {
+    expectContinuation("--seed 3", 500, 1200);
+    // Conditions and switches come from the file.
+    expectContinuation("--seed 11 --blue 20,80,60,90 --red 100,0,100,50 --mutation off", 300, 700);
+    expectContinuation("--seed 12 --meteor off --random 200", 150, 400);
+    // Saved before the first day: the file is a placement.
+    expectContinuation("--seed 13", 0, 60);
+    EXPECT_TRUE(readSave(dir / "cut.poko")->placing);
+}
+
+TEST_F(PokosimSave, AStrikeCutOffByTheSaveGoesOnInTheLoadedRun) {
+    const Result whole = run("--seed 3 --days 400");
+    ASSERT_EQ(whole.status, 0);
+    const auto rows = lines(whole.out);
+    std::size_t strikeDay = 0;
+    while (strikeDay + 1 < rows.size() && rows[strikeDay + 1].back() != '1') ++strikeDay;
+    ASSERT_LT(strikeDay + 3, rows.size()) << "no strike in the run";
+    // Saved on the day the strike began, after its first impact step, and after its second.
+    for (int frame = 2; frame <= 4; ++frame) {
+        const int cut = static_cast<int>(strikeDay) + frame - 2;
+        expectContinuation("--seed 3", cut, 400);
+        EXPECT_EQ(readSave(dir / "cut.poko")->strike.Frame, frame);
+    }
+}
+
+TEST_F(PokosimSave, ContinuesOverTheWrapPastDay99999) {
+    // A world made in place near the end of the day count, rather than run there.
+    auto s = std::make_unique<poko::State>();
+    poko::HeadlessHost host;
+    s->rng.useSeed(21);
+    poko::condDefault(*s);
+    poko::mtrReset(*s);
+    for (int i = 0; i < 60; ++i) poko::mtrPlace(*s, host, (i * 13) % 35, (i * 7) % 25, i % 3 + 1);
+    for (int day = 0; day < 300; ++day) host.advance(*s);
+    s->DayCount += 99600;
+    s->GraphOrigin += 99600;
+    auto near = std::make_unique<poko::SavedWorld>();
+    near->world = *s;
+    near->strike = host.pending();
+    const fs::path start = dir / "near.poko";
+    ASSERT_TRUE(poko::writeWorldFile(start.string(), *near).ok());
+
+    const Result whole = run("--load " + start.string() + " --days 200");
+    ASSERT_EQ(whole.status, 0) << whole.err;
+    EXPECT_NE(whole.out.find("\n0,"), std::string::npos) << "the run did not wrap";
+    const fs::path cut = dir / "cut.poko";
+    ASSERT_EQ(run("--load " + start.string() + " --days 150 --save " + cut.string()).status, 0);
+    EXPECT_EQ(readSave(cut)->world.DayCount, 50);
+    const Result rest = run("--load " + cut.string() + " --days 50");
+    ASSERT_EQ(rest.status, 0) << rest.err;
+    const auto wholeRows = lines(whole.out);
+    EXPECT_EQ(rowsAfterStart(rest.out),
+              std::vector<std::string>(wholeRows.begin() + 152, wholeRows.end()));
+}
+
+TEST_F(PokosimSave, OptionsOverrideTheLoadedWorld) {
+    const fs::path a = dir / "a.poko", b = dir / "b.poko";
+    ASSERT_EQ(run("--seed 4 --blue 10,20,30,40 --days 200 --save " + a.string()).status, 0);
+    ASSERT_EQ(
+        run("--load " + a.string() + " --red 1,2,3,4 --meteor off --days 5 --save " + b.string())
+            .status,
+        0);
+    const auto after = readSave(b);
+    EXPECT_EQ(after->world.prmAt[1], 0.1f) << "blue keeps the loaded conditions";
+    EXPECT_EQ(after->world.prmBir[1], 0.4f);
+    EXPECT_EQ(after->world.prmAt[2], 0.01f);
+    EXPECT_EQ(after->world.prmBir[2], 0.04f);
+    EXPECT_EQ(after->world.MeteorOn, 0);
+    EXPECT_EQ(after->world.MutationOn, 1);
+
+    // --seed restarts the stream; replicates of a loaded world are runs of that world.
+    const Result own = run("--load " + a.string() + " --days 40");
+    const Result seeded = run("--load " + a.string() + " --seed 9 --days 40");
+    EXPECT_NE(own.out, seeded.out);
+    const Result batch = run("--load " + a.string() + " --seed 9 --runs 2 --days 40");
+    ASSERT_EQ(batch.status, 0) << batch.err;
+    const auto batchRows = lines(batch.out);
+    const auto seededRows = lines(seeded.out);
+    for (std::size_t i = 1; i < seededRows.size(); ++i)
+        ASSERT_EQ(batchRows[i], "0," + seededRows[i]);
+}
+
+TEST_F(PokosimSave, BadSavesAndCombinationsAreRefusedBeforeAnyRun) {
+    const fs::path good = dir / "good.poko";
+    ASSERT_EQ(run("--seed 1 --days 10 --save " + good.string()).status, 0);
+    std::string damaged = slurp(good);
+    damaged[100] = static_cast<char>(damaged[100] ^ 1);
+    const fs::path bad = write("bad.poko", damaged);
+    const fs::path text = write("text.poko", "3 4 1\n");
+    const struct {
+        std::string args;
+        std::string message;
+    } cases[] = {
+        {"--load " + (dir / "none.poko").string(),
+         (dir / "none.poko").string() + ": cannot open: No such file"},
+        {"--load " + text.string(), text.string() + ": not a saved world"},
+        {"--load " + bad.string(), bad.string() + ": checksum mismatch"},
+        {"--load " + good.string() + " --place " + text.string(), "--place: not with --load"},
+        {"--load " + good.string() + " --random 3", "--random: not with --load"},
+        {"--seed 1 --runs 2 --save " + (dir / "x.poko").string(), "--save: writes a single run"},
+        {"--seed 1 --save " + (dir / "no" / "x.poko").string(), "--save: cannot create"},
+        {"--load=", "--load: empty file name"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args);
+        const Result r = run(c.args);
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err.rfind("pokosim: ", 0), 0u) << r.err;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+        EXPECT_EQ(lines(r.err).size(), 1u) << r.err;
+    }
+    EXPECT_FALSE(fs::exists(dir / "x.poko"));
+}
+
+}  // namespace
+}  // namespace pokosim::test
