@@ -1,19 +1,55 @@
-// The program's entry: default conditions, an empty world, then the first window.
+// The program's entry: the command line, the language, default conditions, an empty world,
+// then the first window.
 #include <QApplication>
+#include <QLocale>
 #include <QMessageBox>
+#include <cstdio>
 
-#include "ui/assets.h"
+#include "app/commandline.h"
 #include "app/game.h"
 #include "sim/world.h"
+#include "ui/assets.h"
+#include "ui/language.h"
+
+namespace {
+
+// Prints what the command line asks to print; -1 to go on, else the exit status.
+int answer(const poko::CommandLine& line) {
+    if (!line.error.isEmpty()) {
+        std::fputs(qPrintable(line.error), stderr);
+        return 2;
+    }
+    if (!line.output.isEmpty()) {
+        std::fputs(qPrintable(line.output), stdout);
+        return 0;
+    }
+    return -1;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
+    // Once before the window system starts, so that --help, --version and a wrong --lang need
+    // no display; once after, when it has taken its own options out.
+    QStringList raw;
+    for (int i = 0; i < argc; ++i) raw << QString::fromLocal8Bit(argv[i]);
+    if (const int status = answer(poko::readCommandLine(raw, true)); status >= 0) return status;
+
     QApplication app(argc, argv);
+    const poko::CommandLine line = poko::readCommandLine(QApplication::arguments());
+    if (const int status = answer(line); status >= 0) return status;
+    const poko::Language language =
+        line.language.value_or(poko::languageFor(QLocale::system().uiLanguages()));
+    if (const QString error = poko::useLanguage(language); !error.isEmpty())
+        std::fprintf(stderr, "pokopoko: %s\n", qPrintable(error));
+
     app.setApplicationName(QStringLiteral("pokopoko"));
-    app.setApplicationDisplayName(QStringLiteral("ぽこぽこどん太"));
+    app.setApplicationDisplayName(QCoreApplication::translate("main", "ぽこぽこどん太"));
     app.setQuitOnLastWindowClosed(false);  // the game decides when the last board has closed
 
     if (const QString error = poko::Assets::loadShared(); !error.isEmpty()) {
-        QMessageBox::critical(nullptr, QStringLiteral("ぽこぽこどん太"), error);
+        QMessageBox::critical(nullptr, QCoreApplication::translate("main", "ぽこぽこどん太"),
+                              error);
         return 1;
     }
 

@@ -15,8 +15,6 @@
 namespace poko {
 namespace {
 
-const QString kCaption = QStringLiteral("ぽこぽこどん太 ヘルプ");
-
 // Where each help context opens. Unknown contexts open at the top.
 QString anchorOf(int context) {
     switch (context) {
@@ -33,10 +31,10 @@ QString anchorOf(int context) {
 
 HelpWindow::HelpWindow(QString documentPath, QWidget* parent)
     : QWidget(parent, Qt::Window),
-      documentPath_(std::move(documentPath)),
+      documentPath_(documentPath.isEmpty() ? languageDocument() : std::move(documentPath)),
       browser_(new QTextBrowser(this)) {
     setObjectName(QStringLiteral("frmHelp"));
-    setWindowTitle(kCaption);
+    setWindowTitle(tr("ぽこぽこどん太 ヘルプ"));
     if (!Assets::get().icon.isNull()) setWindowIcon(QIcon(QPixmap::fromImage(Assets::get().icon)));
     setFont(windowFont(10.5));
     QPalette palette = this->palette();
@@ -52,7 +50,7 @@ HelpWindow::HelpWindow(QString documentPath, QWidget* parent)
     browser_->setPalette(page);
     connect(browser_, &QTextBrowser::anchorClicked, this, &HelpWindow::followLink);
 
-    auto* close = new QPushButton(QStringLiteral("閉じる"), this);
+    auto* close = new QPushButton(tr("閉じる"), this);
     close->setObjectName(QStringLiteral("cmdClose"));
     close->setFont(windowFont(10.5, true));
     connect(close, &QPushButton::clicked, this, &QWidget::close);
@@ -67,13 +65,18 @@ HelpWindow::HelpWindow(QString documentPath, QWidget* parent)
     resize(560, 480);
 }
 
+QString HelpWindow::languageDocument() {
+    //: The help document written in the language of this translation.
+    return tr(":/help/pokopoko.html");
+}
+
 bool HelpWindow::loadDocument() {
     QFile file(documentPath_);
     const QByteArray html = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     if (html.isEmpty()) {
         hide();
-        showMessage(parentWidget(), kCaption,
-                    QStringLiteral("ヘルプの文書を開けませんでした。\n%1").arg(documentPath_));
+        showMessage(parentWidget(), windowTitle(),
+                    tr("ヘルプの文書を開けませんでした。\n%1").arg(documentPath_));
         return false;
     }
     browser_->setHtml(QString::fromUtf8(html));

@@ -16,8 +16,9 @@ class HelpWindow : public QWidget {
     static constexpr int kBoardContext = 1000;
     static constexpr int kStartContext = 1001;
 
-    explicit HelpWindow(QString documentPath = QStringLiteral(":/help/pokopoko.html"),
-                        QWidget* parent = nullptr);
+    // Without a path, the help document in the language of the windows.
+    explicit HelpWindow(QString documentPath = {}, QWidget* parent = nullptr);
+    static QString languageDocument();
 
     // Shows the topic of a help context, loading the document on first use, and brings the
     // window to the front. An unknown context shows the top of the document. If the document

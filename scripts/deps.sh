@@ -20,7 +20,7 @@ ensure_packages() {
     fi
 }
 
-BUILD_PACKAGES=(cmake g++ ninja-build pkg-config libgtest-dev libbenchmark-dev qt6-base-dev fonts-ipafont-gothic)
+BUILD_PACKAGES=(cmake g++ ninja-build pkg-config libgtest-dev libbenchmark-dev qt6-base-dev qt6-tools-dev qt6-l10n-tools fonts-ipafont-gothic)
 # scripts/check-install: the validators of the desktop entry, the metainfo and the manual page,
 # and what cpack needs to work out the Debian package's library dependencies.
 INSTALL_CHECK_PACKAGES=(desktop-file-utils appstream man-db groff-base dpkg-dev file)

@@ -15,16 +15,27 @@
 #include <QXmlStreamReader>
 #include <cmath>
 #include <map>
+#include <vector>
 
-#include "ui/assets.h"
-#include "ui/services.h"
 #include "dialogs/helpwindow.h"
 #include "sim/world.h"
+#include "ui/assets.h"
+#include "ui/language.h"
+#include "ui/services.h"
 
 namespace poko {
 namespace {
 
-const QString kDocument = QStringLiteral(":/help/pokopoko.html");
+// The help document of each language, and the heading that opens it.
+struct Document {
+    Language language;
+    const char* path;
+    const char* title;
+};
+const Document kDocuments[] = {
+    {Language::Japanese, ":/help/pokopoko.html", "ぽこぽこどん太 ヘルプ"},
+    {Language::English, ":/help/pokopoko_en.html", "Pokopoko Donta Help"},
+};
 
 // Counts the calls a URL handler receives, so a test can see that nothing left the program.
 class UrlCatcher : public QObject {
@@ -42,6 +53,7 @@ class HelpTest : public ::testing::Test {
         setMessageHookForTests([this](const QString& text) { messages << text; });
     }
     ~HelpTest() override {
+        EXPECT_EQ(useLanguage(Language::Japanese), QString());
         setMessageHookForTests({});
         QApplication::processEvents();
     }
@@ -106,21 +118,36 @@ class HelpTest : public ::testing::Test {
 
 // ---- The window ----
 
+TEST_F(HelpTest, WindowsOpenTheDocumentOfTheirLanguage) {
+    for (const Document& d : kDocuments) {
+        SCOPED_TRACE(d.path);
+        ASSERT_EQ(useLanguage(d.language), QString());
+        EXPECT_EQ(HelpWindow::languageDocument(), QLatin1String(d.path));
+        HelpWindow w;
+        ASSERT_TRUE(w.showTopic(4242));
+        EXPECT_EQ(topBlock(w).text(), QString::fromUtf8(d.title));
+    }
+}
+
 TEST_F(HelpTest, EachContextOpensAtItsOwnHeading) {
     const struct {
         int context;
         const char* anchor;
     } cases[] = {{1000, "board"}, {1001, "intro"}};
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.context);
-        HelpWindow w;
-        EXPECT_TRUE(w.showTopic(c.context));
-        EXPECT_TRUE(w.isVisible());
-        EXPECT_EQ(w.context(), c.context);
-        EXPECT_GT(browserOf(w)->verticalScrollBar()->value(), 0);
-        const QTextBlock top = topBlock(w);
-        EXPECT_TRUE(anchorsIn(top).contains(QLatin1String(c.anchor))) << top.text().toStdString();
-        EXPECT_EQ(top.blockFormat().headingLevel(), 2) << top.text().toStdString();
+        for (const Document& d : kDocuments) {
+            SCOPED_TRACE(c.context);
+            SCOPED_TRACE(d.path);
+            HelpWindow w(QString::fromLatin1(d.path));
+            EXPECT_TRUE(w.showTopic(c.context));
+            EXPECT_TRUE(w.isVisible());
+            EXPECT_EQ(w.context(), c.context);
+            EXPECT_GT(browserOf(w)->verticalScrollBar()->value(), 0);
+            const QTextBlock top = topBlock(w);
+            EXPECT_TRUE(anchorsIn(top).contains(QLatin1String(c.anchor)))
+                << top.text().toStdString();
+            EXPECT_EQ(top.blockFormat().headingLevel(), 2) << top.text().toStdString();
+        }
     }
     EXPECT_TRUE(messages.isEmpty());
 }
@@ -210,9 +237,9 @@ struct Parsed {
     QList<QStringList> defaultRows;  // the cells of the table of default conditions
 };
 
-Parsed parseDocument() {
+Parsed parseDocument(const QString& path) {
     Parsed p;
-    QFile file(kDocument);
+    QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         p.error = QStringLiteral("cannot open");
         return p;
@@ -242,32 +269,45 @@ Parsed parseDocument() {
     return p;
 }
 
-TEST_F(HelpTest, DocumentIsWellFormedAndEveryLinkFindsItsAnchor) {
-    const Parsed p = parseDocument();
-    ASSERT_EQ(p.error, QString());
-    ASSERT_FALSE(p.links.isEmpty());
-    EXPECT_EQ(QSet<QString>(p.anchors.begin(), p.anchors.end()).size(), p.anchors.size())
-        << "an anchor is defined twice";
+TEST_F(HelpTest, DocumentsAreWellFormedAndEveryLinkFindsItsAnchor) {
+    for (const Document& d : kDocuments) {
+        SCOPED_TRACE(d.path);
+        const Parsed p = parseDocument(QLatin1String(d.path));
+        ASSERT_EQ(p.error, QString());
+        ASSERT_FALSE(p.links.isEmpty());
+        EXPECT_EQ(QSet<QString>(p.anchors.begin(), p.anchors.end()).size(), p.anchors.size())
+            << "an anchor is defined twice";
 
-    HelpWindow w;
-    ASSERT_TRUE(w.showTopic(0));
-    const QSet<QString> known = anchorsOfPage(w);
-    for (const QString& link : p.links) {
-        SCOPED_TRACE(link.toStdString());
-        EXPECT_TRUE(p.anchors.contains(link));
-        EXPECT_TRUE(known.contains(link)) << "the browser does not see this anchor";
+        HelpWindow w(QLatin1String(d.path));
+        ASSERT_TRUE(w.showTopic(0));
+        const QSet<QString> known = anchorsOfPage(w);
+        for (const QString& link : p.links) {
+            SCOPED_TRACE(link.toStdString());
+            EXPECT_TRUE(p.anchors.contains(link));
+            EXPECT_TRUE(known.contains(link)) << "the browser does not see this anchor";
+        }
     }
 }
 
-TEST_F(HelpTest, DocumentStatesTheDefaultConditions) {
+// A translation covers every topic, in the same order, and links the same way.
+TEST_F(HelpTest, DocumentsHaveTheSameTopicsAndLinks) {
+    const Parsed japanese = parseDocument(QLatin1String(kDocuments[0].path));
+    const Parsed english = parseDocument(QLatin1String(kDocuments[1].path));
+    ASSERT_EQ(japanese.error, QString());
+    ASSERT_EQ(english.error, QString());
+    EXPECT_EQ(english.anchors, japanese.anchors);
+    EXPECT_EQ(english.links, japanese.links);
+}
+
+void checkDefaultConditions(const QString& path, const QStringList& header) {
     State s;
     condDefault(s);
     const std::map<QString, int> kinds = {
         {QStringLiteral("Blue"), 1}, {QStringLiteral("Red"), 2}, {QStringLiteral("Yellow"), 3}};
-    const Parsed p = parseDocument();
+    const Parsed p = parseDocument(path);
     ASSERT_EQ(p.error, QString());
     ASSERT_EQ(p.defaultRows.size(), 4);  // a header and one row a kind
-    EXPECT_EQ(p.defaultRows[0], (QStringList{"種類", "攻撃性", "集団性", "活動性", "産卵率"}));
+    EXPECT_EQ(p.defaultRows[0], header);
     QSet<int> seen;
     for (int r = 1; r < 4; ++r) {
         const QStringList& row = p.defaultRows[r];
@@ -284,16 +324,30 @@ TEST_F(HelpTest, DocumentStatesTheDefaultConditions) {
     EXPECT_EQ(seen.size(), 3);
 }
 
-TEST_F(HelpTest, DocumentNamesTheControlsAsTheGameSpellsThem) {
-    QFile file(kDocument);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    const QString text = QString::fromUtf8(file.readAll());
+TEST_F(HelpTest, DocumentsStateTheDefaultConditions) {
+    const QStringList headers[] = {{"種類", "攻撃性", "集団性", "活動性", "産卵率"},
+                                   {"Kind", "Aggression", "Grouping", "Activity", "Egg rate"}};
+    for (int d = 0; d < 2; ++d) {
+        SCOPED_TRACE(kDocuments[d].path);
+        checkDefaultConditions(QLatin1String(kDocuments[d].path), headers[d]);
+    }
+}
+
+TEST_F(HelpTest, DocumentsNameTheControlsAsTheGameSpellsThem) {
     // Menu items, buttons and labels a player is told to look for.
-    const char* const labels[] = {"ﾌｧｲﾙ",           "始めから",   "表示ｻｲｽﾞ", "推移グラフ",
-                                  "条件設定",       "ｹﾞｰﾑの紹介", "再配置",   "初期設定",
-                                  "カメの突然変異", "隕石の落下", "合計数",   "食物料",
-                                  "経過日数"};
-    for (const char* label : labels) EXPECT_TRUE(text.contains(QString::fromUtf8(label))) << label;
+    const std::vector<const char*> labels[] = {
+        {"ﾌｧｲﾙ", "始めから", "表示ｻｲｽﾞ", "推移グラフ", "条件設定", "ｹﾞｰﾑの紹介", "再配置",
+         "初期設定", "カメの突然変異", "隕石の落下", "合計数", "食物料", "経過日数"},
+        {"File", "New Game", "Display Size", "Trend Graph", "Conditions", "Game Guide", "Clear",
+         "Defaults", "Mutation", "Meteor strikes", "Total", "Food", "Elapsed days"},
+    };
+    for (int d = 0; d < 2; ++d) {
+        QFile file(QLatin1String(kDocuments[d].path));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(file.readAll());
+        for (const char* label : labels[d])
+            EXPECT_TRUE(text.contains(QString::fromUtf8(label))) << kDocuments[d].path << label;
+    }
 }
 
 }  // namespace

@@ -1,0 +1,65 @@
+// Command line of the game, read with QCommandLineParser; its texts are for a terminal and stay
+// in English, like pokosim's.
+#include "app/commandline.h"
+
+#include <QCommandLineParser>
+
+#include "sim/version.h"
+
+namespace poko {
+
+CommandLine readCommandLine(const QStringList& arguments, bool beforeWindowSystem) {
+    // The usage text is written out here: the parser's own asks the application for the
+    // program's file name, which does not exist yet when this runs before the window system.
+    QCommandLineParser parser;
+    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")}, {});
+    const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")}, {});
+    const QCommandLineOption lang(QStringLiteral("lang"), {}, QStringLiteral("ja|en"));
+    parser.addOptions({help, version, lang});
+
+    CommandLine line;
+    const bool parsed = parser.parse(arguments);
+    const QString program = QStringLiteral("pokopoko");
+    if (parser.isSet(help)) {
+        line.output = QStringLiteral(
+            "Usage: pokopoko [options]\n"
+            "Pokopoko Donta: place thirty turtles of three kinds on a field of grass and watch\n"
+            "their world.\n"
+            "\n"
+            "Options:\n"
+            "  --lang ja|en   language of the windows: Japanese or English; by default the\n"
+            "                 environment's (LANGUAGE, LC_ALL, LC_MESSAGES, LANG), Japanese\n"
+            "                 for Japanese and for the C or POSIX locale, else English\n"
+            "  -h, --help     show this help and exit\n"
+            "  -v, --version  show the version and exit\n");
+        return line;
+    }
+    if (parser.isSet(version)) {
+        line.output =
+            program + QLatin1Char(' ') + QString::fromLatin1(kVersion) + QLatin1Char('\n');
+        return line;
+    }
+    const bool unknownOptions = !parser.unknownOptionNames().isEmpty();
+    if (!parsed && !(beforeWindowSystem && unknownOptions)) {
+        line.error = program + QStringLiteral(": ") + parser.errorText() +
+                     QStringLiteral("\nTry 'pokopoko --help'.\n");
+        return line;
+    }
+    if (parser.isSet(lang)) {
+        const QString value = parser.value(lang);
+        line.language = languageNamed(value);
+        if (!line.language) {
+            line.error = program + QStringLiteral(": --lang takes ja or en, not '") + value +
+                         QStringLiteral("'\n");
+            return line;
+        }
+    }
+    if (!beforeWindowSystem && !parser.positionalArguments().isEmpty()) {
+        line.error = program + QStringLiteral(": unexpected argument '") +
+                     parser.positionalArguments().first() +
+                     QStringLiteral("'\nTry 'pokopoko --help'.\n");
+    }
+    return line;
+}
+
+}  // namespace poko

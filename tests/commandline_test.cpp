@@ -1,0 +1,100 @@
+// The game's command line: --lang, --help and --version, read before and after the window
+// system takes its own options, and the real program answering without a display.
+#include "app/commandline.h"
+
+#include <gtest/gtest.h>
+
+#include <QProcess>
+#include <QProcessEnvironment>
+
+#include "sim/version.h"
+
+namespace poko {
+namespace {
+
+QStringList args(const char* words) {
+    return QStringList{QStringLiteral("pokopoko")} +
+           QString::fromUtf8(words).split(' ', Qt::SkipEmptyParts);
+}
+
+TEST(CommandLineTest, ReadsLanguageHelpVersionAndRefusesMistakes) {
+    const QString version = QStringLiteral("pokopoko ") + QLatin1String(kVersion) + '\n';
+    const struct {
+        const char* words;
+        bool beforeWindowSystem;
+        std::optional<Language> language;
+        const char* output;  // the start of what is printed, "" for nothing
+        const char* error;   // part of the error message, "" for none
+    } cases[] = {
+        {"", false, std::nullopt, "", ""},
+        {"--lang ja", false, Language::Japanese, "", ""},
+        {"--lang=en", false, Language::English, "", ""},
+        {"--lang en --lang ja", false, Language::Japanese, "", ""},
+        {"--help", false, std::nullopt, "Usage: pokopoko [options]", ""},
+        {"-h --lang fr", true, std::nullopt, "Usage: pokopoko [options]", ""},
+        {"--lang fr", true, std::nullopt, "", "--lang takes ja or en, not 'fr'"},
+        {"--lang=", false, std::nullopt, "", "--lang takes ja or en, not ''"},
+        {"--lang", true, std::nullopt, "", "Missing value after '--lang'"},
+        {"--bogus", false, std::nullopt, "", "Unknown option 'bogus'"},
+        {"stray", false, std::nullopt, "", "unexpected argument 'stray'"},
+        // The window system has not yet taken out its own options and their values.
+        {"-platform offscreen --lang en", true, Language::English, "", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.words);
+        const CommandLine line = readCommandLine(args(c.words), c.beforeWindowSystem);
+        EXPECT_EQ(line.language, c.language);
+        if (*c.output == 0) {
+            EXPECT_EQ(line.output, QString());
+        } else {
+            EXPECT_TRUE(line.output.startsWith(QString::fromUtf8(c.output)))
+                << line.output.toStdString();
+        }
+        if (*c.error == 0) {
+            EXPECT_EQ(line.error, QString());
+        } else {
+            EXPECT_TRUE(line.error.startsWith("pokopoko: ")) << line.error.toStdString();
+            EXPECT_TRUE(line.error.contains(QString::fromUtf8(c.error)))
+                << line.error.toStdString();
+        }
+    }
+    EXPECT_EQ(readCommandLine(args("--version")).output, version);
+    EXPECT_EQ(readCommandLine(args("-v"), true).output, version);
+}
+
+struct GameRun {
+    int status;
+    QString out, err;
+};
+
+// The real program with no display at all: what it prints must not need one.
+GameRun runGame(const QStringList& arguments) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) env.remove(name);
+    QProcess game;
+    game.setProcessEnvironment(env);
+    game.start(QStringLiteral(POKOPOKO_PATH), arguments);
+    if (!game.waitForFinished(10000)) return {-1, {}, {}};
+    return {game.exitStatus() == QProcess::NormalExit ? game.exitCode() : -1,
+            QString::fromUtf8(game.readAllStandardOutput()),
+            QString::fromUtf8(game.readAllStandardError())};
+}
+
+TEST(CommandLineTest, ProgramAnswersWithoutADisplay) {
+    const GameRun version = runGame({QStringLiteral("--version")});
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out, QStringLiteral("pokopoko ") + QLatin1String(kVersion) + '\n');
+    EXPECT_EQ(version.err, QString());
+
+    const GameRun help = runGame({QStringLiteral("--help")});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_TRUE(help.out.contains(QStringLiteral("--lang ja|en"))) << help.out.toStdString();
+
+    const GameRun wrong = runGame({QStringLiteral("--lang"), QStringLiteral("fr")});
+    EXPECT_EQ(wrong.status, 2);
+    EXPECT_EQ(wrong.out, QString());
+    EXPECT_EQ(wrong.err, QStringLiteral("pokopoko: --lang takes ja or en, not 'fr'\n"));
+}
+
+}  // namespace
+}  // namespace poko
