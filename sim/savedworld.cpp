@@ -30,6 +30,7 @@ constexpr std::size_t kBodyBytes = 3 * kGridBytes                   // World, St
                                    + 1 + 5                          // placing, strike
                                    + 1 + 2 + 624 * 4;               // random stream
 constexpr std::size_t kFileBytes = kHeaderBytes + kBodyBytes + 4;
+static_assert(kFileBytes == kSaveBytes);
 
 // Largest and smallest History values a census can write: half of a full field, and the food
 // of a field between crater grass (90) and the grass ceiling (235), over 450.
@@ -47,13 +48,16 @@ constexpr std::array<std::uint32_t, 256> makeCrcTable() {
     return table;
 }
 
-// CRC-32 as in zip and PNG.
-std::uint32_t crc32(std::string_view bytes) {
+}  // namespace
+
+std::uint32_t saveChecksum(std::string_view bytes) {
     static constexpr std::array<std::uint32_t, 256> kTable = makeCrcTable();
     std::uint32_t c = 0xFFFFFFFFu;
     for (const char ch : bytes) c = kTable[(c ^ static_cast<std::uint8_t>(ch)) & 0xFF] ^ (c >> 8);
     return c ^ 0xFFFFFFFFu;
 }
+
+namespace {
 
 class Writer {
   public:
@@ -141,16 +145,22 @@ std::string checkRanges(const SavedWorld& saved, unsigned placing, unsigned seed
     for (int x = kGridMinX; x <= kGridMaxX; ++x) {
         for (int y = kGridMinY; y <= kGridMaxY; ++y) {
             // An egg hatches at the latest when its timer reaches 4, a young at 2.
-            check.whole("stage timer in " + at(x, y), w.StageTimer(x, y), 0, 3);
+            // Named only when out of range: the message is built for the fault alone.
+            if (w.StageTimer(x, y) > 3)
+                check.whole("stage timer in " + at(x, y), w.StageTimer(x, y), 0, 3);
         }
     }
     for (int series = 0; series < kSeries; ++series) {
         const bool food = series == 1;
+        const int lo = food ? kMinFoodColumn : 0;
+        const int hi = food ? kMaxFoodColumn : kMaxHalfCount;
         for (int column = 0; column < kHistoryColumns; ++column) {
-            check.whole(
-                "history series " + std::to_string(series) + " column " + std::to_string(column),
-                w.History[series][column], food ? kMinFoodColumn : 0,
-                food ? kMaxFoodColumn : kMaxHalfCount);
+            const int v = w.History[series][column];
+            if (v < lo || v > hi) {
+                check.whole("history series " + std::to_string(series) + " column " +
+                                std::to_string(column),
+                            v, lo, hi);
+            }
         }
     }
     static constexpr std::array<const char*, 4> kKinds{"", "blue", "red", "yellow"};
@@ -172,7 +182,8 @@ std::string checkRanges(const SavedWorld& saved, unsigned placing, unsigned seed
     check.whole("graph origin", w.GraphOrigin, 0, kLastDay);
     check.rule(w.GraphOrigin % 50 == 0,
                "graph origin " + std::to_string(w.GraphOrigin) + " is not a multiple of 50");
-    check.whole("history column of the day", w.DayCount - w.GraphOrigin, 0, kHistoryColumns - 2);
+    check.whole("history column of the day", std::int64_t{w.DayCount} - w.GraphOrigin, 0,
+                kHistoryColumns - 2);
     check.whole("graph columns drawn", w.GraphDrawnTo, 0, kHistoryColumns - 1);
     check.whole("placing flag", placing, 0, 1);
     check.rule(!placing || (w.DayCount == 0 && saved.strike.Frame == 0),
@@ -228,7 +239,7 @@ std::string encodeWorld(const SavedWorld& saved) {
     out.u8(stream.seeded ? 1 : 0);
     out.u16(stream.position);
     for (const std::uint32_t word : stream.words) out.u32(word);
-    out.u32(crc32(out.bytes()));
+    out.u32(saveChecksum(out.bytes()));
     return std::move(out.bytes());
 }
 
@@ -257,7 +268,7 @@ Outcome decodeWorld(std::string_view bytes, SavedWorld& out) {
     }
     const std::string_view covered = bytes.substr(0, kFileBytes - 4);
     Reader tail(bytes.substr(covered.size()));
-    if (tail.u32() != crc32(covered))
+    if (tail.u32() != saveChecksum(covered))
         return Outcome::fail("checksum mismatch: the file is damaged");
 
     auto saved = std::make_unique<SavedWorld>();

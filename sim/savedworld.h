@@ -28,6 +28,10 @@ inline constexpr std::string_view kSaveMagic = "POKOPOKO WORLD\n";
 inline constexpr std::uint16_t kSaveFormat = 1;
 // No saved world of any format comes near this; a larger file is refused unread.
 inline constexpr std::size_t kSaveMaxBytes = 256 * 1024;
+// The size of a file of format kSaveFormat.
+inline constexpr std::size_t kSaveBytes = 11578;
+// The checksum closing a saved file: CRC-32 as in zip and PNG, of every byte before it.
+std::uint32_t saveChecksum(std::string_view bytes);
 // The extension the game offers in its file dialogs.
 inline constexpr std::string_view kSaveExtension = ".poko";
 

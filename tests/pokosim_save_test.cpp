@@ -68,6 +68,20 @@ TEST_F(PokosimSave, ALoadedRunContinuesTheUnbrokenRun) {
     EXPECT_TRUE(readSave(dir / "cut.poko")->placing);
 }
 
+TEST_F(PokosimSave, AKeptSaveOfAnEarlierBuildOpensAndContinues) {
+    const fs::path kept = fs::path(WORLD_CORPUS_DIR) / "seed3-day500.poko";
+    const Result fresh = run("--seed 3 --days 500 --save " + (dir / "a.poko").string());
+    ASSERT_EQ(fresh.status, 0) << fresh.err;
+    EXPECT_TRUE(slurp(dir / "a.poko") == slurp(kept))
+        << "the same run no longer saves the same bytes";
+    const Result whole = run("--seed 3 --days 1200");
+    const Result rest = run("--load " + kept.string() + " --days 700");
+    ASSERT_EQ(rest.status, 0) << rest.err;
+    const auto wholeRows = lines(whole.out);
+    EXPECT_EQ(rowsAfterStart(rest.out),
+              std::vector<std::string>(wholeRows.begin() + 502, wholeRows.end()));
+}
+
 TEST_F(PokosimSave, AStrikeCutOffByTheSaveGoesOnInTheLoadedRun) {
     const Result whole = run("--seed 3 --days 400");
     ASSERT_EQ(whole.status, 0);

@@ -9,6 +9,7 @@
 #include <functional>
 #include <limits>
 
+#include "fuzz/savedworld_entry.h"
 #include "sim/headless.h"
 #include "sim/invariants.h"
 #include "tests/world_fixture.h"
@@ -160,6 +161,13 @@ TEST_F(SavedWorldTest, OutOfRangeValuesAndBrokenWorldsAreRefused) {
         {"day", [](SavedWorld& w) { w.world.DayCount = 100000; },
          "day count 100000 is outside 0..99999"},
         {"negative day", [](SavedWorld& w) { w.world.DayCount = -1; }, "day count -1"},
+        // Found by fuzzing: the History column was taken in 32 bits before the day was checked.
+        {"far apart",
+         [](SavedWorld& w) {
+             w.world.DayCount = -393880639;
+             w.world.GraphOrigin = 1835768042;
+         },
+         "day count -393880639"},
         {"condition NaN", [nan](SavedWorld& w) { w.world.prmMv[2] = nan; }, "red activity"},
         {"condition above 1", [](SavedWorld& w) { w.world.prmBir[3] = 1.5f; },
          "yellow egg-laying rate"},
@@ -309,6 +317,53 @@ TEST_F(SavedWorldTest, WritingReplacesAFileWholeOrLeavesEverythingAsItWas) {
     EXPECT_EQ(entries, 2) << "a temporary file was left behind";
     EXPECT_TRUE(std::filesystem::is_directory(dir / "taken"));
     std::filesystem::remove_all(dir);
+}
+
+TEST(SavedWorldCorpus, KeptSavesReadAndLiveOn) {
+    int files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(WORLD_CORPUS_DIR)) {
+        SCOPED_TRACE(entry.path().string());
+        ++files;
+        auto saved = std::make_unique<SavedWorld>();
+        const Outcome read = readWorldFile(entry.path().string(), *saved);
+        ASSERT_TRUE(read.ok()) << read.message();
+        std::ifstream in(entry.path(), std::ios::binary);
+        const std::string bytes{std::istreambuf_iterator<char>(in), {}};
+        EXPECT_EQ(fuzzSavedWorld(bytes), "");
+        if (entry.path().filename() == "seed3-strike.poko") {
+            EXPECT_EQ(saved->strike.Frame, 3);
+        }
+        if (entry.path().filename() == "placing.poko") {
+            EXPECT_TRUE(saved->placing);
+        }
+    }
+    EXPECT_GE(files, 4);
+}
+
+TEST(SavedWorldCorpus, FieldsSitWhereTheFormatPageSays) {
+    std::ifstream in(std::string(WORLD_CORPUS_DIR) + "/seed3-day500.poko", std::ios::binary);
+    const std::string good{std::istreambuf_iterator<char>(in), {}};
+    ASSERT_EQ(good.size(), kSaveBytes);
+    const struct {
+        std::size_t offset;
+        const char* message;
+    } cases[] = {
+        {9048, "day count -"},  // the top byte of DayCount
+        {9043, "mutation switch 255"}, {9069, "placing flag 255"},
+        {9070, "meteor frame 255"},    {9077, "random stream position"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.offset);
+        std::string bytes = good;
+        bytes[c.offset] = static_cast<char>(0xFF);
+        const std::uint32_t sum = saveChecksum(std::string_view(bytes).substr(0, kSaveBytes - 4));
+        for (int i = 0; i < 4; ++i) bytes[kSaveBytes - 4 + i] = static_cast<char>(sum >> (8 * i));
+        auto out = std::make_unique<SavedWorld>();
+        const Outcome read = decodeWorld(bytes, *out);
+        ASSERT_FALSE(read.ok());
+        EXPECT_NE(read.message().find(c.message), std::string::npos) << read.message();
+        EXPECT_EQ(fuzzSavedWorld(bytes), "");
+    }
 }
 
 }  // namespace
