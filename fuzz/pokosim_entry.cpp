@@ -97,16 +97,16 @@ FuzzOutcome fuzzPokosimInput(std::string_view data) {
     s.rng.useSeed(options.seed.value_or(0));
     poko::HeadlessHost host;
     prepareWorld(options, s, host);
-    if (auto fault = poko::checkInvariants(s); !fault.empty()) {
-        outcome.fault = "after placement: " + fault;
+    if (auto fault = poko::checkInvariants(s); !fault) {
+        outcome.fault = "after placement: " + fault.message();
         return outcome;
     }
     const std::int64_t days = std::min(options.days, kMaxDays);
     for (std::int64_t day = 1; day <= days; ++day) {
         host.advance(s);
         outcome.days = day;
-        if (auto fault = poko::checkInvariants(s); !fault.empty()) {
-            outcome.fault = "day " + std::to_string(day) + ": " + fault;
+        if (auto fault = poko::checkInvariants(s); !fault) {
+            outcome.fault = "day " + std::to_string(day) + ": " + fault.message();
             return outcome;
         }
     }

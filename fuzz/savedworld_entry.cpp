@@ -26,8 +26,8 @@ std::string readOnce(std::string_view bytes) {
     host.resume(saved->strike);
     for (int day = 1; day <= 3; ++day) {
         host.advance(*s);
-        if (auto fault = checkInvariants(*s); !fault.empty()) {
-            return "day " + std::to_string(day) + " after reading: " + fault;
+        if (auto fault = checkInvariants(*s); !fault) {
+            return "day " + std::to_string(day) + " after reading: " + fault.message();
         }
     }
     return {};

@@ -9,7 +9,7 @@ void mtrSurvey(State& s, int x, int y) {
     // Counted in locals: the state's byte fields would otherwise be reloaded after every
     // write, since a byte store may alias any grid cell. The sums are small whole numbers,
     // so adding them up as integers gives exactly the float sums.
-    const std::uint8_t self = s.World(x, y) & 0x6F;
+    const std::uint8_t self = cell::kindStage(s.World(x, y));
     int sumDx = 0, sumDy = 0, near = 0, same = 0;
     for (int dx = -2; dx <= 2; ++dx) {
         for (int dy = -2; dy <= 2; ++dy) {
@@ -19,7 +19,7 @@ void mtrSurvey(State& s, int x, int y) {
             sumDx += dx * turtle;
             sumDy += dy * turtle;
             near += turtle;
-            same += (c & 0x6F) == self;
+            same += cell::kindStage(c) == self;
         }
     }
     s.SumDx = static_cast<float>(sumDx);
@@ -96,7 +96,7 @@ int mtrDecide(State& s, int x, int y, int heading) {
             std::uint8_t& target = s.World(x + kDirX[s.BlockedDir], y + kDirY[s.BlockedDir]);
             if (!cell::sameKindStage(target, self)) target = self;
         }
-        if (s.WillLay) self = static_cast<std::uint8_t>((self & 0x1F) | cell::kEgg);
+        if (s.WillLay) self = cell::asEgg(self);
         result = 0;
     }
 

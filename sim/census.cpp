@@ -6,6 +6,11 @@
 
 namespace poko {
 
+std::array<int, kSeries> historyValues(const WorldState& s) {
+    return {s.Population / 2, static_cast<int>(std::nearbyint(s.FoodSum)) / 450, s.KindCount[1] / 2,
+            s.KindCount[2] / 2, s.KindCount[3] / 2};
+}
+
 void mtrCensus(State& s, Host& host) {
     s.KindCount = {0, 0, 0, 0};
     s.FoodSum = 0;
@@ -33,11 +38,7 @@ void mtrCensus(State& s, Host& host) {
 
     const int column = s.DayCount - s.GraphOrigin;
     assert(column >= 0 && column < kHistoryColumns);
-    const std::array<int, kSeries> values{
-        s.Population / 2,   static_cast<int>(std::nearbyint(s.FoodSum)) / 450,
-        s.KindCount[1] / 2, s.KindCount[2] / 2,
-        s.KindCount[3] / 2,
-    };
+    const std::array<int, kSeries> values = historyValues(s);
     for (int series = 0; series < kSeries; ++series) {
         s.History[series][column] = static_cast<std::int16_t>(values[series]);
     }

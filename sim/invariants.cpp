@@ -30,37 +30,39 @@ bool inCrater(const Strike& strike, int x, int y) {
 
 }  // namespace
 
-std::string checkCells(const WorldState& s) {
+Outcome checkCells(const WorldState& s) {
     for (int x = kGridMinX; x <= kGridMaxX; ++x) {
         for (int y = kGridMinY; y <= kGridMaxY; ++y) {
             const std::uint8_t b = s.World(x, y);
-            if (!validCell(b)) return "cell " + at(x, y) + " holds " + std::to_string(b);
+            if (!validCell(b))
+                return Outcome::fail("cell " + at(x, y) + " holds " + std::to_string(b));
         }
     }
-    return {};
+    return Outcome();
 }
 
-std::string checkField(const WorldState& s, const std::optional<Strike>& crater) {
-    if (auto fault = checkCells(s); !fault.empty()) return fault;
-    if (s.DayCount < 0 || s.DayCount > kLastDay) return "day count " + std::to_string(s.DayCount);
+Outcome checkField(const WorldState& s, const std::optional<Strike>& crater) {
+    if (Outcome fault = checkCells(s); !fault) return fault;
+    if (s.DayCount < 0 || s.DayCount > kLastDay)
+        return Outcome::fail("day count " + std::to_string(s.DayCount));
     for (int x = 0; x < kAreaW; ++x) {
         for (int y = 0; y < kAreaH; ++y) {
-            if (s.World(x, y) & cell::kDone) return "done bit left in " + at(x, y);
+            if (s.World(x, y) & cell::kDone) return Outcome::fail("done bit left in " + at(x, y));
             const int grass = s.Grass(x, y);
             const bool craterGrass =
                 crater && inCrater(*crater, x, y) && grass >= 90 && grass <= 109;
             if ((grass < 100 || grass > 235) && !craterGrass) {
-                return "grass " + std::to_string(grass) + " in " + at(x, y);
+                return Outcome::fail("grass " + std::to_string(grass) + " in " + at(x, y));
             }
         }
     }
-    return {};
+    return Outcome();
 }
 
-std::string checkInvariants(const WorldState& s, const std::optional<Strike>& crater) {
-    if (auto fault = checkField(s, crater); !fault.empty()) return fault;
+Outcome checkInvariants(const WorldState& s, const std::optional<Strike>& crater) {
+    if (Outcome fault = checkField(s, crater); !fault) return fault;
     // A crater blasted after the last census leaves the counts behind until the next day.
-    if (crater) return {};
+    if (crater) return Outcome();
 
     std::array<int, 4> counts{};
     float food = 0;
@@ -72,29 +74,30 @@ std::string checkInvariants(const WorldState& s, const std::optional<Strike>& cr
     }
     for (int kind = 1; kind <= 3; ++kind) {
         if (counts[kind] != s.KindCount[kind]) {
-            return "kind " + std::to_string(kind) + " counted " +
-                   std::to_string(s.KindCount[kind]) + ", field has " +
-                   std::to_string(counts[kind]);
+            return Outcome::fail("kind " + std::to_string(kind) + " counted " +
+                                 std::to_string(s.KindCount[kind]) + ", field has " +
+                                 std::to_string(counts[kind]));
         }
     }
     if (s.Population != counts[1] + counts[2] + counts[3])
-        return "population " + std::to_string(s.Population);
+        return Outcome::fail("population " + std::to_string(s.Population));
     if (food != s.FoodSum && !crater)
-        return "food " + std::to_string(s.FoodSum) + ", field has " + std::to_string(food);
+        return Outcome::fail("food " + std::to_string(s.FoodSum) + ", field has " +
+                             std::to_string(food));
 
     const int column = s.DayCount - s.GraphOrigin;
-    if (column < 0 || column > 399) return "history column " + std::to_string(column);
-    const std::array<int, kSeries> expected{
-        s.Population / 2, static_cast<int>(std::nearbyint(s.FoodSum)) / 450, s.KindCount[1] / 2,
-        s.KindCount[2] / 2, s.KindCount[3] / 2};
+    if (column < 0 || column > 399)
+        return Outcome::fail("history column " + std::to_string(column));
+    const std::array<int, kSeries> expected = historyValues(s);
     for (int series = 0; series < kSeries; ++series) {
         if (s.History[series][column] != expected[series]) {
-            return "history series " + std::to_string(series) + " column " +
-                   std::to_string(column) + " holds " + std::to_string(s.History[series][column]) +
-                   ", census gives " + std::to_string(expected[series]);
+            return Outcome::fail("history series " + std::to_string(series) + " column " +
+                                 std::to_string(column) + " holds " +
+                                 std::to_string(s.History[series][column]) + ", census gives " +
+                                 std::to_string(expected[series]));
         }
     }
-    return {};
+    return Outcome();
 }
 
 }  // namespace poko

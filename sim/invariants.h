@@ -2,8 +2,8 @@
 #pragma once
 
 #include <optional>
-#include <string>
 
+#include "sim/outcome.h"
 #include "sim/world.h"
 
 namespace poko {
@@ -11,16 +11,15 @@ namespace poko {
 // Checks the world as a step leaves it (after its redraw and census). A crater blasted since
 // that step may hold grass 90..109 inside its square and has made the census stale: pass the
 // strike to allow both.
-// Returns an empty string when all holds, else the first fault found.
-std::string checkInvariants(const WorldState& s,
-                            const std::optional<Strike>& crater = std::nullopt);
+// Fails with the first fault found.
+Outcome checkInvariants(const WorldState& s, const std::optional<Strike>& crater = std::nullopt);
 
 // The field alone, true at any moment between two player actions: valid cells, a day count
 // in range, no done bit left, grass in range (crater grass inside a crater just blasted).
-std::string checkField(const WorldState& s, const std::optional<Strike>& crater = std::nullopt);
+Outcome checkField(const WorldState& s, const std::optional<Strike>& crater = std::nullopt);
 
 // Cell bytes only: every byte of the grids (margins included) is empty or a turtle, with at
 // most the done bit added, and bit 7 is never set.
-std::string checkCells(const WorldState& s);
+Outcome checkCells(const WorldState& s);
 
 }  // namespace poko

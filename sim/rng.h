@@ -4,10 +4,21 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <random>
-#include <vector>
+
+#include "sim/twister.h"
 
 namespace poko {
+
+// A seed from the clock, different between two calls in quick succession.
+std::uint32_t clockSeed();
+
+// Numbers put in front of the twister's stream, one at a time (tests script draws with it).
+class DrawSource {
+  public:
+    virtual ~DrawSource() = default;
+    // The next number, or false when the source has run dry.
+    virtual bool next(float& number) = 0;
+};
 
 class Rng {
   public:
@@ -21,11 +32,12 @@ class Rng {
     bool seeded() const { return seeded_; }
 
     // A uniform number in [0, 1) with 24 random bits, always single precision,
-    // so that two builds sharing a seed produce the same world.
+    // so that two builds sharing a seed produce the same world. The twister's numbers are
+    // made a block at a time; a draw is a compare and a load.
     float rnd() {
-        ++draws_;
-        if (scriptPos_ < script_.size()) return script_[scriptPos_++];
-        return static_cast<float>(gen_() >> 8) * (1.0f / 16777216.0f);
+        if (next_ == end_) [[unlikely]]
+            refill();
+        return numbers_[next_++];
     }
 
     // The world asks for a new seed on every reset and every tenth day.
@@ -37,7 +49,7 @@ class Rng {
     // continues the same draws in any build: the block of 624 state words and the position of
     // the next word to temper (624: the block is used up and is twisted before the next draw).
     struct StreamState {
-        std::array<std::uint32_t, 624> words{};
+        std::array<std::uint32_t, Twister::kBlock> words{};
         std::uint32_t position = 624;
         bool seeded = false;
     };
@@ -45,20 +57,36 @@ class Rng {
     // Continues exactly where the saved stream stood, in its mode; position is 0..624.
     void restoreState(const StreamState& state);
 
-    // Tests: the next draws return these numbers, in order, before the generator resumes.
-    void script(std::vector<float> numbers);
-    std::size_t scriptLeft() const { return script_.size() - scriptPos_; }
-    // Number of draws made since construction (tests use it to check a path's draw order).
-    std::uint64_t draws() const { return draws_; }
+    // The next draws come from `source` until it runs dry; then the twister's stream goes on
+    // where it stood. nullptr takes a source out at once. The source must outlive its use.
+    void feed(DrawSource* source);
+    const DrawSource* source() const { return source_; }
+
+    // Number of draws made since construction.
+    std::uint64_t draws() const { return served_ - (end_ - next_); }
 
   private:
-    void reseedFromClock();
+    static constexpr std::uint32_t kBlock = Twister::kBlock;
+    static constexpr std::uint32_t kFedSlot = kBlock;  // where a source's number is served from
 
-    std::mt19937 gen_;
+    void refill();
+    void reseedFromClock();
+    // Drops the numbers of the twister's block not yet drawn (the generator was reseeded).
+    void dropBlock();
+    // Where the next number of the twister's block is drawn from, while a source feeds or not.
+    std::uint32_t& blockNext() { return source_ ? blockNext_ : next_; }
+    std::uint32_t& blockEnd() { return source_ ? blockEnd_ : end_; }
+
+    Twister twister_;
+    std::array<float, kBlock + 1> numbers_{};
+    std::uint32_t next_ = 0;  // numbers_[next_ .. end_) are still to be drawn
+    std::uint32_t end_ = 0;
+    // While a source feeds: what is left of the twister's block.
+    std::uint32_t blockNext_ = 0;
+    std::uint32_t blockEnd_ = 0;
+    std::uint64_t served_ = 0;  // numbers made ready to draw, drawn or not
+    DrawSource* source_ = nullptr;
     bool seeded_ = false;
-    std::vector<float> script_;
-    std::size_t scriptPos_ = 0;
-    std::uint64_t draws_ = 0;
 };
 
 }  // namespace poko

@@ -308,8 +308,8 @@ Outcome decodeWorld(std::string_view bytes, SavedWorld& out) {
         return Outcome::fail(fault);
     std::optional<Strike> crater;
     if (saved->strike.Frame == 5) crater = saved->strike;
-    if (auto fault = checkInvariants(w, crater); !fault.empty())
-        return Outcome::fail("the world breaks its rules: " + fault);
+    if (auto fault = checkInvariants(w, crater); !fault)
+        return Outcome::fail("the world breaks its rules: " + fault.message());
     w.rng.restoreState(stream);
     out = std::move(*saved);
     return {};

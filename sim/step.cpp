@@ -50,12 +50,12 @@ void actAdult(State& s, int x, int y) {
     if (s.Heading >= 1 && s.Heading <= 8)
         s.World(x + kDirX[s.Heading], y + kDirY[s.Heading]) = here;
     if (s.Heading != 0 && s.WillLay) {
-        here = static_cast<std::uint8_t>((here & 0x1F) | cell::kEgg);
+        here = cell::asEgg(here);
         float r = s.rng.rnd();
         if (r < 0.004f && s.MutationOn == 1) {
             int kind = static_cast<int>(std::floor(s.rng.rnd() * 3.0f + 1.0f));
             assert(kind >= 1 && kind <= 3);
-            here = static_cast<std::uint8_t>((here & 0x11) + (cell::kEgg | cell::kindBit(kind)));
+            here = cell::asEggOf(here, kind);
         }
     } else if (s.Heading != 0) {
         here = 0;
@@ -99,12 +99,12 @@ void mtrStep(State& s, Host& host) {
     // later in this scan; its done bit stops it acting twice, but it eats in its new cell.
     for (int x = 0; x < kAreaW; ++x) {
         for (int y = 0; y < kAreaH; ++y) {
-            std::uint8_t b = s.World(x, y) & 0xF1;
-            if (b == 0x61) {
+            const std::uint8_t b = s.World(x, y);
+            if (cell::isFreshAdult(b)) {
                 actAdult(s, x, y);
-            } else if (b == 0x21) {
+            } else if (cell::isFreshEgg(b)) {
                 ageEgg(s, x, y);
-            } else if (b == 0x41) {
+            } else if (cell::isFreshYoung(b)) {
                 ageYoung(s, x, y);
             }
             growAndGraze(s, x, y);
@@ -114,8 +114,9 @@ void mtrStep(State& s, Host& host) {
     mtrCensus(s, host);
 #ifndef NDEBUG
     // Debug and sanitizer builds check the whole world after every day.
-    if (const std::string fault = checkInvariants(s); !fault.empty()) {
-        std::fprintf(stderr, "world broken after day %d: %s\n", s.DayCount, fault.c_str());
+    if (const Outcome fault = checkInvariants(s); !fault) {
+        std::fprintf(stderr, "world broken after day %d: %s\n", s.DayCount,
+                     fault.message().c_str());
         std::abort();
     }
 #endif

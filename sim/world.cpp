@@ -6,10 +6,10 @@
 namespace poko {
 
 void condDefault(State& s) {
-    s.prmAt = {0.0f, 0.6f, 1.0f, 0.5f};
-    s.prmGr = {0.0f, 0.5f, 0.3f, 1.0f};
-    s.prmMv = {0.0f, 1.0f, 0.5f, 0.4f};
-    s.prmBir = {0.0f, 0.7f, 0.3f, 0.6f};
+    for (int kind = 1; kind <= 3; ++kind) {
+        const auto& c = kDefaultConditions[kind];
+        setConditions(s, kind, c[0], c[1], c[2], c[3]);
+    }
     s.MutationOn = 1;
     s.MeteorOn = 1;
 }

@@ -55,23 +55,42 @@ constexpr std::uint8_t young(int kind) {
     return kYoung | kindBit(kind) | kOccupied;
 }
 
+inline constexpr std::uint8_t kKindBits = 0x0E;
+inline constexpr std::uint8_t kStageBits = 0x60;
+
+// Stage, kind and the occupied bit: what a turtle is, whether or not it has acted.
+constexpr std::uint8_t kindStage(std::uint8_t b) {
+    return b & (kStageBits | kKindBits | kOccupied);
+}
+// A turtle that has neither acted nor aged in this step: the done bit and bit 7 clear.
+constexpr std::uint8_t freshStage(std::uint8_t b) {
+    return b & (0x80 | kDone | kStageBits | kOccupied);
+}
 constexpr bool isFreshAdult(std::uint8_t b) {
-    return (b & 0xF1) == 0x61;
+    return freshStage(b) == (kAdult | kOccupied);
 }
 constexpr bool isFreshEgg(std::uint8_t b) {
-    return (b & 0xF1) == 0x21;
+    return freshStage(b) == (kEgg | kOccupied);
 }
 constexpr bool isFreshYoung(std::uint8_t b) {
-    return (b & 0xF1) == 0x41;
+    return freshStage(b) == (kYoung | kOccupied);
 }
 constexpr bool isNonEgg(std::uint8_t b) {
-    return (b & 0x41) == 0x41;
+    return (b & (kYoung | kOccupied)) == (kYoung | kOccupied);
 }
 constexpr bool isAdult(std::uint8_t b) {
-    return (b & 0x61) == 0x61;
+    return (b & (kAdult | kOccupied)) == (kAdult | kOccupied);
 }
 constexpr bool sameKindStage(std::uint8_t b, std::uint8_t c) {
-    return (b & 0x6F) == (c & 0x6F);
+    return kindStage(b) == kindStage(c);
+}
+// The same turtle turned into an egg of its kind; the done bit stays as it was.
+constexpr std::uint8_t asEgg(std::uint8_t b) {
+    return static_cast<std::uint8_t>((b & (kDone | kKindBits | kOccupied)) | kEgg);
+}
+// An egg of `kind` in place of the turtle `b`, keeping its done bit.
+constexpr std::uint8_t asEggOf(std::uint8_t b, int kind) {
+    return static_cast<std::uint8_t>((b & kDone) | egg(kind));
 }
 // Kind 1..3 from the low nibble (3, 5, 9); 0 for anything else.
 constexpr int kindOf(std::uint8_t b) {
@@ -184,6 +203,11 @@ struct Strike {
 };
 
 // ---- Conditions and reset ----
+// The default conditions in percent, [kind][aggressiveness, gregariousness, activity,
+// egg-laying rate]; row 0 stays 0. Every one of them gives back exactly its float literal
+// (60 gives 0.6f), so the world's defaults are these.
+inline constexpr std::array<std::array<int, 4>, 4> kDefaultConditions{
+    {{0, 0, 0, 0}, {60, 50, 100, 70}, {100, 30, 50, 30}, {50, 100, 40, 60}}};
 void condDefault(State& s);
 // A condition as the condition window and the tool give it: a whole percentage 0..100.
 float conditionFromPercent(int percent);
@@ -196,6 +220,8 @@ void mtrSurvey(State& s, int x, int y);
 int mtrHeading(float sumDx, float sumDy);
 int mtrDecide(State& s, int x, int y, int heading);
 void mtrCensus(State& s, Host& host);
+// What the census records in a History column: turtles / 2, food / 450 and each kind / 2.
+std::array<int, kSeries> historyValues(const WorldState& s);
 // Clears the per-step done bit of every cell of the area (part of every redraw).
 void clearDoneBits(State& s);
 

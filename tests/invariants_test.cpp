@@ -23,7 +23,8 @@ class InvariantsTest : public WorldTest {
 };
 
 TEST_F(InvariantsTest, AHealthyWorldPasses) {
-    EXPECT_EQ(checkInvariants(s), "");
+    const Outcome result = checkInvariants(s);
+    EXPECT_TRUE(result.ok()) << result.message();
 }
 
 TEST_F(InvariantsTest, EachFaultIsFound) {
@@ -50,8 +51,10 @@ TEST_F(InvariantsTest, EachFaultIsFound) {
     for (const Case& c : cases) {
         auto copy = std::make_unique<State>(s);
         c.damage(*copy);
-        EXPECT_NE(checkInvariants(*copy).find(c.found), std::string::npos)
-            << c.what << ": " << checkInvariants(*copy);
+        const Outcome result = checkInvariants(*copy);
+        EXPECT_FALSE(result.ok()) << c.what;
+        EXPECT_NE(result.message().find(c.found), std::string::npos)
+            << c.what << ": " << result.message();
     }
 }
 
@@ -60,10 +63,10 @@ TEST_F(InvariantsTest, CraterGrassIsAllowedOnlyInsideTheCrater) {
     auto copy = std::make_unique<State>(s);
     copy->Grass(9, 5) = 90;  // the square's corner: inside the 10 x 10 square
     copy->Grass(18, 14) = 109;
-    EXPECT_EQ(checkInvariants(*copy, strike), "");
-    EXPECT_NE(checkInvariants(*copy), "") << "not without a crater";
+    EXPECT_TRUE(checkInvariants(*copy, strike).ok()) << checkInvariants(*copy, strike).message();
+    EXPECT_FALSE(checkInvariants(*copy).ok()) << "not without a crater";
     copy->Grass(19, 14) = 95;  // beside it
-    EXPECT_NE(checkInvariants(*copy, strike).find("(19, 14)"), std::string::npos);
+    EXPECT_NE(checkInvariants(*copy, strike).message().find("(19, 14)"), std::string::npos);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include <QAction>
 
 #include "tests/gui_fixture.h"
+#include "tests/scripted_draws.h"
 
 namespace poko::test {
 namespace {
@@ -75,7 +76,7 @@ TEST_P(MeteorTest, ImpactStepsNeverStartASecondStrike) {
     MeteorWindow* first = game->meteor();
     ASSERT_TRUE(waitLanded());
     // Every meteor draw of the impact steps hits; the strike in progress stays the only one.
-    s.rng.script(std::vector<float>(100000, 0.0f));
+    ScriptedDraws hits(s.rng, std::vector<float>(100000, 0.0f));
     bool another = false;
     ASSERT_TRUE(spinUntil([&] {
         MeteorWindow* now = game->meteor();
@@ -84,7 +85,6 @@ TEST_P(MeteorTest, ImpactStepsNeverStartASecondStrike) {
     }));
     EXPECT_FALSE(another);
     EXPECT_EQ(s.DayCount, 202);
-    s.rng.script({});
 }
 
 TEST_P(MeteorTest, NewGameDuringTheImpactFramesCancelsTheStrike) {
@@ -157,7 +157,7 @@ TEST_P(MeteorTest, StrikeStartsOnlyAfterDay120WithTheSwitchOn) {
         std::vector<float> draws;
         if ((c.dayBefore + 1) % 10 == 0) draws.push_back(0.5f);
         draws.push_back(0.0f);
-        s.rng.script(draws);
+        ScriptedDraws scripted(s.rng, draws);
         b->tick();
         EXPECT_EQ(game->meteor() != nullptr, c.strikes) << c.dayBefore << " " << int(c.on);
         game->cancelStrike();

@@ -18,10 +18,10 @@
 #include <string>
 #include <vector>
 
-#include "ui/assets.h"
-#include "ui/services.h"
 #include "app/game.h"
 #include "sim/invariants.h"
+#include "ui/assets.h"
+#include "ui/services.h"
 
 namespace poko {
 namespace {
@@ -308,8 +308,8 @@ class RandomPlay {
     void afterStep() {
         trackStrike();
         if (crater_ && s_->DayCount != craterDay_) crater_.reset();
-        if (const std::string fault = checkInvariants(*s_, crater_); !fault.empty())
-            fail("after a step: " + fault);
+        if (const Outcome fault = checkInvariants(*s_, crater_); !fault)
+            fail("after a step: " + fault.message());
         BoardWindow* b = board();
         if (!b) return;
         const BoardControls& c = b->controls();
@@ -325,7 +325,7 @@ class RandomPlay {
         trackStrike();
         if (finished_) return;
         if (crater_ && s_->DayCount != craterDay_) crater_.reset();
-        if (const std::string fault = checkField(*s_, crater_); !fault.empty()) fail(fault);
+        if (const Outcome fault = checkField(*s_, crater_); !fault) fail(fault.message());
 
         int shown = 0, running = 0;
         for (int mode = 0; mode < 2; ++mode) {

@@ -139,7 +139,7 @@ TEST_F(SavedWorldTest, ACraterBlastedSinceTheCensusIsAcceptedAndCountedNextDay) 
     strike.Frame = 5;
     auto saved = savedFrom(s, headless);
     saved->strike = strike;
-    ASSERT_NE(checkInvariants(s), "");
+    ASSERT_FALSE(checkInvariants(s).ok());
     auto back = decoded(encodeWorld(*saved));
     auto copy = std::make_unique<State>();
     static_cast<WorldState&>(*copy) = back->world;
@@ -147,7 +147,7 @@ TEST_F(SavedWorldTest, ACraterBlastedSinceTheCensusIsAcceptedAndCountedNextDay) 
     copyHost.resume(back->strike);
     EXPECT_FALSE(copyHost.striking());
     expectSameFuture(s, headless, *copy, copyHost, 3);
-    EXPECT_EQ(checkInvariants(*copy), "");
+    EXPECT_TRUE(checkInvariants(*copy).ok()) << checkInvariants(*copy).message();
 }
 
 TEST_F(SavedWorldTest, OutOfRangeValuesAndBrokenWorldsAreRefused) {

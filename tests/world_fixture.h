@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "sim/headless.h"
 #include "sim/host.h"
 #include "sim/world.h"
+#include "tests/scripted_draws.h"
 
 namespace poko::test {
 
@@ -52,11 +54,13 @@ class WorldTest : public ::testing::Test {
     }
     // The next draws; the test then checks that exactly these were used, no more, no fewer.
     void script(std::vector<float> numbers) {
+        scripted.reset();
         expectedDraws = s.rng.draws() + numbers.size();
-        s.rng.script(std::move(numbers));
+        scripted.emplace(s.rng, std::move(numbers));
     }
     void expectScriptUsed() {
-        EXPECT_EQ(s.rng.scriptLeft(), 0u) << "scripted draws left unused";
+        ASSERT_TRUE(scripted);
+        EXPECT_EQ(scripted->left(), 0u) << "scripted draws left unused";
         EXPECT_EQ(s.rng.draws(), expectedDraws) << "draws beyond the script";
     }
 
@@ -64,6 +68,7 @@ class WorldTest : public ::testing::Test {
     State& s;
     RecordingHost host;
     std::uint64_t expectedDraws = 0;
+    std::optional<ScriptedDraws> scripted;  // after the world: leaves its stream first
 };
 
 }  // namespace poko::test

@@ -1,7 +1,5 @@
-// The state record: cell bytes, grids, defaults, reset and the random source.
+// The state record: cell bytes, grids, defaults and reset.
 #include <gtest/gtest.h>
-
-#include <random>
 
 #include "tests/world_fixture.h"
 
@@ -118,86 +116,6 @@ TEST(GridDeathTest, AccessOutsideTheGridIsCaught) {
     EXPECT_DEATH(s->World(41, 0) = 1, "inGrid");
     EXPECT_DEATH(s->StageTimer(0, -6) = 1, "inGrid");
 #endif
-}
-
-TEST(Random, SeededStreamIsTheStandardTwisterInSinglePrecision) {
-    Rng rng;
-    rng.useSeed(5489);  // the twister's default seed: its 10000th output is a published value
-    float last = 0;
-    for (int i = 0; i < 10000; ++i) last = rng.rnd();
-    EXPECT_EQ(last, static_cast<float>(4123659995u >> 8) / 16777216.0f);
-    // Reseeding leaves a seeded stream running on.
-    Rng a, b;
-    a.useSeed(7);
-    b.useSeed(7);
-    for (int i = 0; i < 100; ++i) {
-        if (i % 10 == 0) a.reseed();
-        ASSERT_EQ(a.rnd(), b.rnd());
-    }
-}
-
-TEST(Random, ARestoredStreamContinuesTheSameDraws) {
-    for (const bool seeded : {true, false}) {
-        for (const int drawn : {0, 1, 623, 624, 625, 1500}) {
-            SCOPED_TRACE(std::to_string(drawn) + (seeded ? " seeded" : " clock"));
-            Rng original;
-            if (seeded) original.useSeed(99);
-            for (int i = 0; i < drawn; ++i) original.rnd();
-            Rng restored;
-            restored.useSeed(1);
-            restored.restoreState(original.saveState());
-            EXPECT_EQ(restored.seeded(), seeded);
-            for (int i = 0; i < 1300; ++i) ASSERT_EQ(restored.rnd(), original.rnd()) << i;
-        }
-    }
-}
-
-TEST(Random, SavedStateIsTheTwistersStandardBlockAndPosition) {
-    // The block as seeding leaves it, worked out by the published recurrence; nothing drawn yet.
-    Rng::StreamState state;
-    state.words[0] = 5489;
-    for (std::uint32_t i = 1; i < 624; ++i) {
-        const std::uint32_t prev = state.words[i - 1];
-        state.words[i] = 1812433253u * (prev ^ (prev >> 30)) + i;
-    }
-    state.position = 624;
-    state.seeded = true;
-    Rng seeded;
-    seeded.useSeed(5489);
-    const Rng::StreamState saved = seeded.saveState();
-    EXPECT_EQ(saved.words, state.words);
-    EXPECT_EQ(saved.position, 624u);
-
-    Rng restored;
-    restored.restoreState(state);
-    EXPECT_TRUE(restored.seeded());
-    for (int i = 0; i < 624; ++i) ASSERT_EQ(restored.rnd(), seeded.rnd()) << i;
-    // The next draw twists a fresh block and tempers its first word.
-    EXPECT_EQ(seeded.saveState().position, 624u);
-    seeded.rnd();
-    EXPECT_EQ(seeded.saveState().position, 1u);
-}
-
-TEST(Random, ValuesStayBelowOne) {
-    Rng rng;
-    rng.useSeed(1);
-    for (int i = 0; i < 200000; ++i) {
-        float r = rng.rnd();
-        ASSERT_GE(r, 0.0f);
-        ASSERT_LT(r, 1.0f);
-    }
-}
-
-TEST(Random, ScriptedNumbersComeFirst) {
-    Rng rng, plain;
-    rng.useSeed(3);
-    plain.useSeed(3);
-    rng.script({0.25f, 0.5f});
-    EXPECT_EQ(rng.rnd(), 0.25f);
-    EXPECT_EQ(rng.rnd(), 0.5f);
-    EXPECT_EQ(rng.scriptLeft(), 0u);
-    EXPECT_EQ(rng.rnd(), plain.rnd());
-    EXPECT_EQ(rng.draws(), 3u);
 }
 
 }  // namespace

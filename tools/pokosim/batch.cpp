@@ -361,10 +361,4 @@ int defaultJobs() {
     return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
 }
 
-std::uint32_t clockSeed() {
-    const auto now = std::chrono::system_clock::now().time_since_epoch();
-    const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(now).count();
-    return static_cast<std::uint32_t>(ns ^ (ns >> 32));
-}
-
 }  // namespace pokosim

@@ -58,7 +58,5 @@ BatchStatus runBatch(const Options& options, int jobs, const BatchIo& io);
 
 // One thread per core, at least one.
 int defaultJobs();
-// A base seed for a batch without --seed.
-std::uint32_t clockSeed();
 
 }  // namespace pokosim

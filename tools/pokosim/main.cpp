@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "sim/rng.h"
 #include "sim/savedworld.h"
 #include "tools/pokosim/batch.h"
 #include "tools/pokosim/options.h"
@@ -111,7 +112,7 @@ int main(int argc, char** argv) {
     }
 
     if (pokosim::isBatch(options) && !options.seed) {
-        options.seed = pokosim::clockSeed();
+        options.seed = poko::clockSeed();
         std::fprintf(stderr, "pokosim: seed %u\n", *options.seed);
     }
     catchInterrupt();

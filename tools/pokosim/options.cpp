@@ -251,6 +251,13 @@ std::string shownLine(std::string_view line) {
     return quoted(line.substr(0, kShown)) + "...";
 }
 
+// A kind's default conditions as the help shows them: "60,50,100,70".
+std::string defaultsText(int kind) {
+    const auto& c = poko::kDefaultConditions[kind];
+    return std::to_string(c[0]) + "," + std::to_string(c[1]) + "," + std::to_string(c[2]) + "," +
+           std::to_string(c[3]);
+}
+
 }  // namespace
 
 template <typename T>
@@ -507,10 +514,7 @@ int randomCount(const Options& options) {
 }
 
 std::array<int, 4> conditionsOf(const Options& options, int kind) {
-    // The defaults of the world in percent; float(p) / 100 gives back exactly its defaults.
-    static constexpr std::array<std::array<int, 4>, 4> kDefaults{
-        {{0, 0, 0, 0}, {60, 50, 100, 70}, {100, 30, 50, 30}, {50, 100, 40, 60}}};
-    return options.conditions[kind].value_or(kDefaults[kind]);
+    return options.conditions[kind].value_or(poko::kDefaultConditions[kind]);
 }
 
 std::int64_t replicates(const Options& options) {
@@ -555,9 +559,15 @@ std::string usage() {
            "  --place FILE           place the turtles listed in FILE, one \"x y kind\" a line\n"
            "  --random N             place N adults at random cells (0..875; default 30\n"
            "                         when --place is absent)\n"
-           "  --blue AT,GR,MV,BIR    conditions of the blue kind, 0..100 each (60,50,100,70)\n"
-           "  --red AT,GR,MV,BIR     conditions of the red kind (100,30,50,30)\n"
-           "  --yellow AT,GR,MV,BIR  conditions of the yellow kind (50,100,40,60)\n"
+           "  --blue AT,GR,MV,BIR    conditions of the blue kind, 0..100 each (" +
+           defaultsText(1) +
+           ")\n"
+           "  --red AT,GR,MV,BIR     conditions of the red kind (" +
+           defaultsText(2) +
+           ")\n"
+           "  --yellow AT,GR,MV,BIR  conditions of the yellow kind (" +
+           defaultsText(3) +
+           ")\n"
            "  --mutation on|off      eggs may mutate into another kind (on)\n"
            "  --meteor on|off        meteors may strike after day 120 (on)\n"
            "  --dump FILE            write the final grids to FILE\n"

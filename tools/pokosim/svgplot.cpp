@@ -72,8 +72,7 @@ TrendRecorder::TrendRecorder(std::int64_t days, int maxPoints) : days_(days) {
 }
 
 void TrendRecorder::add(std::int64_t step, const poko::State& s) {
-    add(step, {s.Population / 2, static_cast<int>(std::nearbyint(s.FoodSum)) / 450,
-               s.KindCount[1] / 2, s.KindCount[2] / 2, s.KindCount[3] / 2});
+    add(step, poko::historyValues(s));
 }
 
 void TrendRecorder::add(std::int64_t step, const std::array<int, kTrendSeries>& values) {

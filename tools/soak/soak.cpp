@@ -232,8 +232,8 @@ std::optional<Fault> soakRun(const OptionSet& set, std::uint32_t seed, std::int6
     poko::HeadlessHost host;
     pokosim::prepareWorld(options, s, host);
     if (hook) hook(s, seed, 0);
-    if (auto f = poko::checkCells(s); !f.empty()) return fault(0, f);
-    if (auto f = poko::checkInvariants(s); !f.empty()) return fault(0, f);
+    if (auto f = poko::checkCells(s); !f) return fault(0, f.message());
+    if (auto f = poko::checkInvariants(s); !f) return fault(0, f.message());
     const Outside outside(s);
 
     std::unique_ptr<poko::State> cratered;
@@ -248,9 +248,9 @@ std::optional<Fault> soakRun(const OptionSet& set, std::uint32_t seed, std::int6
             *cratered = s;
             const poko::Strike strike = host.strike();
             poko::meteoCrater(*cratered, strike);
-            if (auto f = poko::checkInvariants(*cratered, strike); !f.empty()) {
+            if (auto f = poko::checkInvariants(*cratered, strike); !f) {
                 return fault(day - 1, "after the crater at (" + std::to_string(strike.HitX) + ", " +
-                                          std::to_string(strike.HitY) + "): " + f);
+                                          std::to_string(strike.HitY) + "): " + f.message());
             }
         }
         const bool impactStep = host.striking() && !craterDue;
@@ -261,7 +261,7 @@ std::optional<Fault> soakRun(const OptionSet& set, std::uint32_t seed, std::int6
         if (hook) hook(s, seed, day);
 
         // After advance() a step has just ended: no crater allowance.
-        if (auto f = poko::checkInvariants(s); !f.empty()) return fault(day, f);
+        if (auto f = poko::checkInvariants(s); !f) return fault(day, f.message());
         if (s.DayCount != (before + 1) % (poko::kLastDay + 1)) {
             return fault(day, "day count went from " + std::to_string(before) + " to " +
                                   std::to_string(s.DayCount));
