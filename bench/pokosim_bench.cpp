@@ -29,7 +29,7 @@ void BM_Batch(benchmark::State& state, int jobs) {
     pokosim::BatchIo io;
     io.out = sink;
     for (auto _ : state) {
-        if (pokosim::runBatch(options, jobs, io) != pokosim::BatchStatus::Done) {
+        if (pokosim::runBatch(options, jobs, io).status != pokosim::BatchStatus::Done) {
             state.SkipWithError("batch failed");
             break;
         }

@@ -2,6 +2,10 @@
 #include "fuzz/pokosim_entry.h"
 
 #include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <set>
 #include <utility>
@@ -9,6 +13,7 @@
 
 #include "sim/headless.h"
 #include "sim/invariants.h"
+#include "tools/pokosim/batch.h"
 #include "tools/pokosim/options.h"
 #include "tools/pokosim/run.h"
 
@@ -68,6 +73,73 @@ std::string checkAccepted(const Options& o) {
     return {};
 }
 
+// An output that takes `budget` bytes and then fails as a full disk does.
+struct ShortOutput {
+    std::string taken;
+    std::size_t budget = 0;
+};
+
+// Like a write(2) that runs out of room: what fits is written, then the call fails.
+ssize_t shortWrite(void* cookie, const char* bytes, std::size_t size) {
+    auto& out = *static_cast<ShortOutput*>(cookie);
+    const std::size_t n = std::min(size, out.budget);
+    out.taken.append(bytes, n);
+    out.budget -= n;
+    if (n < size) {
+        errno = ENOSPC;
+        return -1;
+    }
+    return static_cast<ssize_t>(n);
+}
+
+// The batch the input describes, cut short twice: by the flag a stop signal sets, raised
+// before the first day, and by an output that fills up after a number of bytes the input
+// chooses. Each must end cleanly with what it wrote a start of the whole output.
+std::string checkCutShort(Options options, std::size_t choice) {
+    if (batchRuns(options) > 4) return {};
+    options.days = std::min(options.days, kMaxDays);
+    if (!options.seed) options.seed = 0;
+    char* text = nullptr;
+    std::size_t size = 0;
+    std::FILE* whole = open_memstream(&text, &size);
+    BatchIo io;
+    io.out = whole;
+    const BatchResult full = runBatch(options, 2, io);
+    std::fclose(whole);
+    const std::string expected(text, size);
+    std::free(text);
+    if (full.status != BatchStatus::Done) return "the whole batch did not finish";
+
+    std::atomic<bool> stop{true};
+    whole = open_memstream(&text, &size);
+    io.out = whole;
+    io.stop = &stop;
+    const BatchResult stopped = runBatch(options, 2, io);
+    std::fclose(whole);
+    const std::string header(text, size);
+    std::free(text);
+    if (stopped.status != BatchStatus::Interrupted) return "a stopped batch did not say so";
+    if (header != batchHeader(options)) return "a batch stopped at once wrote " + header;
+
+    ShortOutput cut;
+    cut.budget = choice % (expected.size() + 1);
+    std::FILE* fullDisk = fopencookie(&cut, "w", {nullptr, shortWrite, nullptr, nullptr});
+    if (!fullDisk) return {};
+    io.out = fullDisk;
+    io.stop = nullptr;
+    const BatchResult failed = runBatch(options, 2, io);
+    std::fclose(fullDisk);
+    if (expected.compare(0, cut.taken.size(), cut.taken) != 0) {
+        return "a failing output received other bytes than the whole output's start";
+    }
+    if (cut.taken.size() < expected.size() &&
+        (failed.status != BatchStatus::WriteFailed || failed.failed != Stream::Out ||
+         failed.error != ENOSPC)) {
+        return "a full output was not reported as such";
+    }
+    return {};
+}
+
 }  // namespace
 
 FuzzOutcome fuzzPokosimInput(std::string_view data) {
@@ -110,6 +182,7 @@ FuzzOutcome fuzzPokosimInput(std::string_view data) {
             return outcome;
         }
     }
+    outcome.fault = checkCutShort(options, data.size());
     return outcome;
 }
 

@@ -30,8 +30,6 @@
 #include "tools/pokosim/summary.h"
 #include "tools/pokosim/svgplot.h"
 
-extern char** environ;
-
 namespace pokosim {
 namespace {
 
@@ -224,7 +222,7 @@ std::string batchOutput(const Options& o, int jobs, std::size_t memoryPerRun) {
     BatchIo io;
     io.out = out;
     io.memoryPerRun = memoryPerRun;
-    const BatchStatus status = runBatch(o, jobs, io);
+    const BatchStatus status = runBatch(o, jobs, io).status;
     std::fclose(out);
     std::string result(text, size);
     std::free(text);
@@ -589,71 +587,68 @@ TEST(PokosimProgress, LineShowsRunsRateAndTimeLeft) {
     for (const Case& c : cases) EXPECT_EQ(progressText(c.p), c.text);
 }
 
-TEST_F(PokosimBatchRun, CtrlCEndsAfterCompleteRowsWithStatus130) {
-    const fs::path out = dir / "out", err = dir / "err";
-    const std::vector<std::string> args{POKOSIM_PATH, "--seed", "77",     "--days", "100000",
-                                        "--runs",     "40",     "--jobs", "2"};
-    std::vector<char*> argv;
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t files;
-    posix_spawn_file_actions_init(&files);
-    posix_spawn_file_actions_addopen(&files, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&files, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    // Whatever the test runner ignores, the program must see Ctrl-C.
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    sigset_t sigs;
-    sigemptyset(&sigs);
-    sigaddset(&sigs, SIGINT);
-    posix_spawnattr_setsigdefault(&attributes, &sigs);
-    sigemptyset(&sigs);
-    posix_spawnattr_setsigmask(&attributes, &sigs);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
-    pid_t pid = 0;
-    ASSERT_EQ(posix_spawn(&pid, argv[0], &files, &attributes, argv.data(), environ), 0);
-    posix_spawn_file_actions_destroy(&files);
-    posix_spawnattr_destroy(&attributes);
-
-    auto printed = [&] {
-        std::error_code error;
-        const auto size = fs::file_size(out, error);
-        return error ? 0 : size;
+// Ctrl-C, SIGTERM and SIGHUP, on a single run and on a batch: whole rows, everything computed
+// so far written, status 128 + signal.
+TEST_F(PokosimBatchRun, StopSignalsEndAfterCompleteRows) {
+    struct Case {
+        int signal;
+        std::vector<std::string> args;
+        int lead;  // columns before the day's own
     };
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-    while (printed() < 100000 && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    if (printed() < 100000) {
-        ::kill(pid, SIGKILL);
-        ::waitpid(pid, nullptr, 0);
-        FAIL() << "nothing printed in time";
-    }
-    ::kill(pid, SIGINT);
-    int status = 0;
-    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-    ASSERT_TRUE(WIFEXITED(status)) << "status " << status;
-    EXPECT_EQ(WEXITSTATUS(status), 130);
-    EXPECT_EQ(slurp(err), "");
+    const Case cases[] = {
+        {SIGINT, {"--seed", "77", "--days", "100000", "--runs", "40", "--jobs", "2"}, 1},
+        {SIGTERM, {"--seed", "77", "--days", "100000", "--runs", "40", "--jobs", "2"}, 1},
+        {SIGTERM, {"--seed", "77", "--days", "10000000"}, 0},
+        {SIGHUP, {"--seed", "77", "--days", "10000000"}, 0},
+    };
+    // The first rows of run 0 alone, to compare with.
+    ASSERT_EQ(shell("POKOSIM --seed 77 --days 2999 >alone"), 0);
+    const std::vector<std::string> alone = dataRows(slurp(dir / "alone"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(strsignal(c.signal)) + (c.lead ? " in a batch" : " in a run"));
+        const fs::path out = dir / "out", err = dir / "err";
+        const int outFd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const int errFd = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const pid_t pid = test::spawnPokosim(c.args, outFd, errFd);
+        ::close(outFd);
+        ::close(errFd);
+        ASSERT_GT(pid, 0);
+        const bool printing = test::waitUntil(
+            [&] {
+                std::error_code error;
+                const auto size = fs::file_size(out, error);
+                return !error && size >= 100000;
+            },
+            std::chrono::seconds(120));
+        ::kill(pid, printing ? c.signal : SIGKILL);
+        const std::optional<int> status = test::exitStatus(pid, std::chrono::seconds(60));
+        ASSERT_TRUE(printing) << "nothing printed in time";
+        EXPECT_EQ(status, 128 + c.signal);
+        EXPECT_EQ(slurp(err), "");
 
-    const std::string text = slurp(out);
-    ASSERT_FALSE(text.empty());
-    EXPECT_EQ(text.back(), '\n') << "no half row";
-    const auto runs = rowsByRun(text, 1);
-    ASSERT_FALSE(runs.empty());
-    EXPECT_LT(runs.rbegin()->second.size(), 100001u) << "the batch was cut short";
-    int expectedRun = 0;
-    for (const auto& [r, rows] : runs) EXPECT_EQ(r, expectedRun++) << "no gap between runs";
-    // The rows printed are the first rows of the same runs alone.
-    const auto& first = runs.begin()->second;
-    const std::size_t shown = std::min<std::size_t>(first.size(), 3000);
-    const std::string cmd = std::string(POKOSIM_PATH) + " --seed 77 --days " +
-                            std::to_string(shown - 1) + " >" + (dir / "alone").string();
-    ASSERT_EQ(std::system(cmd.c_str()), 0);
-    EXPECT_EQ(std::vector<std::string>(first.begin(), first.begin() + static_cast<long>(shown)),
-              dataRows(slurp(dir / "alone")));
-    for (const auto& [r, rows] : runs) {
-        for (const std::string& row : rows) ASSERT_EQ(split(row, ',').size(), 8u) << row;
+        const std::string text = slurp(out);
+        ASSERT_FALSE(text.empty());
+        EXPECT_EQ(text.back(), '\n') << "no half row";
+        std::map<int, std::vector<std::string>> runs;
+        if (c.lead) {
+            runs = rowsByRun(text, 1);
+        } else {
+            runs[0] = dataRows(text);
+        }
+        ASSERT_FALSE(runs.empty());
+        EXPECT_LT(runs.rbegin()->second.size(), 100001u) << "cut short";
+        int expectedRun = 0;
+        for (const auto& [r, rows] : runs) EXPECT_EQ(r, expectedRun++) << "no gap between runs";
+        for (const auto& [r, rows] : runs) {
+            for (const std::string& row : rows) ASSERT_EQ(split(row, ',').size(), 8u) << row;
+        }
+        // What was printed is the start of the same run alone.
+        const auto& first = runs.begin()->second;
+        const std::size_t shown = std::min(first.size(), alone.size());
+        ASSERT_GE(shown, 1000u);
+        EXPECT_EQ(
+            std::vector<std::string>(first.begin(), first.begin() + static_cast<long>(shown)),
+            std::vector<std::string>(alone.begin(), alone.begin() + static_cast<long>(shown)));
     }
 }
 

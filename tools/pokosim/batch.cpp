@@ -2,11 +2,13 @@
 #include "tools/pokosim/batch.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <string_view>
+#include <system_error>
 #include <thread>
 
 #include "tools/pokosim/run.h"
@@ -51,15 +53,23 @@ class Batch {
         }
     }
 
-    BatchStatus run();
+    BatchResult run();
 
   private:
     bool interrupted() const { return io_.stop && io_.stop->load(std::memory_order_relaxed); }
     bool stopping() const { return abort_.load(std::memory_order_relaxed) || interrupted(); }
-    void fail() {
-        failed_ = true;
+    // Keeps the first failure; errno must still be that of the call that failed.
+    void fail(Stream stream, int error) {
+        {
+            std::lock_guard lock(failureLock_);
+            if (!failed_) failure_ = {BatchStatus::WriteFailed, stream, error};
+            failed_ = true;
+        }
         abort_ = true;
         finished_.notify_all();
+    }
+    void failHeld(const SpillBuffer& held) {
+        fail(held.outputFailed() ? Stream::Out : Stream::Spill, held.error());
     }
     void work();
     void execute(std::int64_t run, Slot& slot);
@@ -79,6 +89,8 @@ class Batch {
     std::int64_t next_ = 0;             // the next run to start
     std::int64_t head_ = 0;             // the run being written out
     std::atomic<bool> failed_{false};
+    std::mutex failureLock_;
+    BatchResult failure_;
     std::atomic<bool> abort_{false};
     std::atomic<std::int64_t> daysDone_{0};
     std::atomic<std::int64_t> runsDone_{0};
@@ -101,10 +113,16 @@ void Batch::work() {
 bool Batch::deliver(Slot& slot, std::string_view bytes) {
     std::lock_guard lock(slot.m);
     if (slot.direct) {
-        return std::fwrite(bytes.data(), 1, bytes.size(), io_.out) == bytes.size() &&
-               !std::ferror(io_.out);
+        if (std::fwrite(bytes.data(), 1, bytes.size(), io_.out) == bytes.size() &&
+            !std::ferror(io_.out)) {
+            return true;
+        }
+        fail(Stream::Out, errno);
+        return false;
     }
-    return slot.held.append(bytes);
+    if (slot.held.append(bytes)) return true;
+    failHeld(slot.held);
+    return false;
 }
 
 void Batch::execute(std::int64_t run, Slot& slot) {
@@ -154,10 +172,12 @@ void Batch::execute(std::int64_t run, Slot& slot) {
     if (whole && written && options_.summary) {
         written = deliver(slot, summaryRow(run, swept, o.seed.value_or(0), result));
     }
-    if (whole && written && io_.dump) written = writeDump(*world, io_.dump);
+    if (whole && written && io_.dump) {
+        written = writeDump(*world, io_.dump);
+        if (!written) fail(Stream::Dump, errno);
+    }
     if (whole && written && io_.keepWorld) io_.keepWorld(*world, pending);
     if (whole && io_.trend) io_.trend->finish();
-    if (!written) fail();
     const bool complete = whole && written;
     if (complete) ++runsDone_;
     {
@@ -179,15 +199,24 @@ void Batch::report(Clock::time_point start) {
     io_.progress(p);
 }
 
-BatchStatus Batch::run() {
+BatchResult Batch::run() {
     const auto start = Clock::now();
     auto lastReport = start;
     bool ok = std::fputs(batchHeader(options_).c_str(), io_.out) >= 0;
+    if (!ok) fail(Stream::Out, errno);
     slots_[0]->direct = true;
 
     const std::int64_t threads = std::min<std::int64_t>(window_, total_);
     std::vector<std::thread> workers;
-    for (std::int64_t i = 0; ok && i < threads; ++i) workers.emplace_back([this] { work(); });
+    try {
+        for (std::int64_t i = 0; ok && i < threads; ++i) workers.emplace_back([this] { work(); });
+    } catch (const std::system_error& e) {
+        // Fewer threads than asked for give the same bytes, only later.
+        if (workers.empty()) {
+            ok = false;
+            fail(Stream::Out, e.code().value());
+        }
+    }
 
     const std::int64_t replicas = replicates(options_);
     const bool block = options_.summary && replicas > 1;
@@ -210,6 +239,7 @@ BatchStatus Batch::run() {
                 stats.add(head.summary);
                 if (stats.runs() == replicas) {
                     ok = blockRows.append(stats.row(sweptValues(options_, done)));
+                    if (!ok) failHeld(blockRows);
                     stats.clear();
                 }
             }
@@ -228,7 +258,10 @@ BatchStatus Batch::run() {
             if (done < total_) {
                 Slot& next = *slots_[static_cast<std::size_t>(done % window_)];
                 std::lock_guard lock(next.m);
-                ok = next.held.copyTo(io_.out) && !std::ferror(io_.out) && ok;
+                if (!next.held.copyTo(io_.out)) {
+                    failHeld(next.held);
+                    ok = false;
+                }
                 next.held.clear();
                 next.direct = true;
             }
@@ -245,21 +278,24 @@ BatchStatus Batch::run() {
             lastReport = Clock::now();
         }
     }
-    if (!ok) failed_ = true;
     abort_ = true;
     advanced_.notify_all();
     for (std::thread& t : workers) t.join();
 
-    ok = !failed_;
-    if (ok && done == total_ && block) {
-        ok = std::fputs("\n", io_.out) >= 0 &&
-             std::fputs(combinationHeader(options_).c_str(), io_.out) >= 0 &&
-             blockRows.copyTo(io_.out);
+    if (!failed_ && done == total_ && block) {
+        if (std::fputs("\n", io_.out) < 0 ||
+            std::fputs(combinationHeader(options_).c_str(), io_.out) < 0) {
+            fail(Stream::Out, errno);
+        } else if (!blockRows.copyTo(io_.out)) {
+            failHeld(blockRows);
+        }
     }
-    ok = std::fflush(io_.out) == 0 && !std::ferror(io_.out) && ok;
+    if (std::fflush(io_.out) != 0 || std::ferror(io_.out)) {
+        if (!failed_) fail(Stream::Out, errno);
+    }
     if (io_.progress) report(start);
-    if (!ok) return BatchStatus::WriteFailed;
-    return done == total_ ? BatchStatus::Done : BatchStatus::Interrupted;
+    if (failed_) return failure_;
+    return {done == total_ ? BatchStatus::Done : BatchStatus::Interrupted};
 }
 
 std::string rate(double perSecond) {
@@ -331,34 +367,49 @@ std::string batchHeader(const Options& options) {
     return header + kRowHeader + "\n";
 }
 
-std::string progressText(const Progress& p) {
+std::string progressText(const Progress& p, int width) {
     constexpr int kBar = 24;
     double fraction = p.daysTotal > 0
                           ? p.daysDone / p.daysTotal
                           : static_cast<double>(p.runsDone) /
                                 static_cast<double>(std::max<std::int64_t>(p.runsTotal, 1));
     fraction = std::clamp(fraction, 0.0, 1.0);
-    const int filled = static_cast<int>(fraction * kBar);
-    std::string text = "[" + std::string(static_cast<std::size_t>(filled), '#') +
-                       std::string(static_cast<std::size_t>(kBar - filled), '-') + "] " +
-                       std::to_string(p.runsDone) + "/" + std::to_string(p.runsTotal) + " runs";
+    const std::string counts =
+        std::to_string(p.runsDone) + "/" + std::to_string(p.runsTotal) + " runs";
     const double perSecond = p.seconds > 0 ? p.daysDone / p.seconds : 0.0;
-    text += "  " + rate(perSecond) + " days/s  ";
-    if (perSecond > 0) {
-        text += duration((p.daysTotal - p.daysDone) / perSecond) + " left";
-    } else {
-        text += "--:-- left";
+    const std::string left =
+        "  " + (perSecond > 0 ? duration((p.daysTotal - p.daysDone) / perSecond) : "--:--") +
+        " left";
+    const std::string speed = "  " + rate(perSecond) + " days/s";
+    const auto fits = [&](const std::string& text) {
+        return static_cast<int>(text.size()) <= width;
+    };
+    // On a narrow terminal the bar shrinks first, then the speed and the time left go.
+    const int room = width - static_cast<int>(counts.size() + speed.size() + left.size()) - 3;
+    if (room >= 5) {
+        const int bar = std::min(kBar, room);
+        const int filled = static_cast<int>(fraction * bar);
+        return "[" + std::string(static_cast<std::size_t>(filled), '#') +
+               std::string(static_cast<std::size_t>(bar - filled), '-') + "] " + counts + speed +
+               left;
     }
-    return text;
+    for (const std::string& text : {counts + speed + left, counts + left, counts}) {
+        if (fits(text)) return text;
+    }
+    return counts.substr(0, static_cast<std::size_t>(std::max(width, 0)));
 }
 
-BatchStatus runBatch(const Options& options, int jobs, const BatchIo& io) {
+BatchResult runBatch(const Options& options, int jobs, const BatchIo& io) {
     Batch batch(options, jobs, io);
     return batch.run();
 }
 
 int defaultJobs() {
     return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+}
+
+int maxJobs() {
+    return 4 * defaultJobs();
 }
 
 }  // namespace pokosim

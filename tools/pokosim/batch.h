@@ -23,8 +23,9 @@ struct Progress {
     double seconds = 0;  // since the batch began
 };
 
-// One line such as "[#####-----] 12/100 runs  23.4k days/s  1:02:03 left".
-std::string progressText(const Progress& progress);
+// One line such as "[#####-----] 12/100 runs  23.4k days/s  1:02:03 left", of at most `width`
+// characters: a narrower line has a shorter bar, then fewer parts.
+std::string progressText(const Progress& progress, int width = 80);
 
 struct BatchIo {
     std::FILE* out = nullptr;
@@ -40,6 +41,15 @@ struct BatchIo {
 
 enum class BatchStatus { Done, WriteFailed, Interrupted };
 
+// Where writing failed: io.out, io.dump, or a temporary file holding a run's rows.
+enum class Stream { Out, Dump, Spill };
+
+struct BatchResult {
+    BatchStatus status = BatchStatus::Done;
+    Stream failed = Stream::Out;  // with WriteFailed: the first stream that failed
+    int error = 0;                // and errno of the call that failed
+};
+
 // Every run of the batch the options describe: the runs of each combination of swept values,
 // combinations in order with the first sweep outermost. Run r is seeded with options.seed + r
 // (mod 2^32); without a seed (a plain run) the clock seeds it.
@@ -54,9 +64,11 @@ std::string batchHeader(const Options& options);
 // each run in run order, the next run in order streamed as it is simulated, at most `jobs`
 // runs started ahead of it. When stop is set, ends after the last complete row: output so far
 // is a prefix of the whole, and runs that did not finish are left out. Flushes io.out.
-BatchStatus runBatch(const Options& options, int jobs, const BatchIo& io);
+BatchResult runBatch(const Options& options, int jobs, const BatchIo& io);
 
 // One thread per core, at least one.
 int defaultJobs();
+// The most threads worth running: more would only hold more runs in memory.
+int maxJobs();
 
 }  // namespace pokosim

@@ -1,9 +1,11 @@
 // pokosim: the turtle world without windows, for experiments and reproducible runs.
+#include <fcntl.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
-#include <atomic>
+#include <algorithm>
+#include <array>
 #include <cerrno>
-#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -16,29 +18,36 @@
 #include "sim/savedworld.h"
 #include "tools/pokosim/batch.h"
 #include "tools/pokosim/options.h"
+#include "tools/pokosim/outputfile.h"
 #include "tools/pokosim/run.h"
+#include "tools/pokosim/spillbuffer.h"
+#include "tools/pokosim/stopsignals.h"
 #include "tools/pokosim/svgplot.h"
 
 namespace {
 
-// Set by Ctrl-C; the runs stop after their last complete row.
-std::atomic<bool> interrupted{false};
-static_assert(std::atomic<bool>::is_always_lock_free, "read and written by a signal handler");
+// What became of the standard streams the program was given.
+struct StandardStreams {
+    std::array<bool, 3> closed{};
+    std::array<bool, 3> readOnly{};
+};
 
-extern "C" void onInterrupt(int) {
-    interrupted.store(true);
-}
-
-void catchInterrupt() {
-    struct sigaction old {};
-    sigaction(SIGINT, nullptr, &old);
-    // A background job started with Ctrl-C ignored keeps ignoring it.
-    if (old.sa_handler == SIG_IGN) return;
-    struct sigaction action {};
-    action.sa_handler = onInterrupt;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    sigaction(SIGINT, &action, nullptr);
+// A closed standard descriptor is the first one the next open takes: a dump file would then
+// receive the rows meant for standard output. Closed ones are held by /dev/null instead,
+// and remembered.
+StandardStreams guardStandardStreams() {
+    StandardStreams streams;
+    for (int fd = 0; fd < 3; ++fd) {
+        const int flags = fcntl(fd, F_GETFL);
+        if (flags == -1) {
+            streams.closed[fd] = true;
+            const int held = open("/dev/null", O_RDWR);
+            if (held != fd && held >= 0) close(held);
+        } else {
+            streams.readOnly[fd] = (flags & O_ACCMODE) == O_RDONLY;
+        }
+    }
+    return streams;
 }
 
 int refuse(const std::string& reason) {
@@ -46,14 +55,9 @@ int refuse(const std::string& reason) {
     return 2;
 }
 
-std::FILE* create(const std::optional<std::string>& name, const char* option, std::string& error) {
-    if (!name) return nullptr;
-    std::FILE* file = std::fopen(name->c_str(), "w");
-    if (!file) {
-        error = std::string(option) + ": cannot create '" + pokosim::printable(*name) +
-                "': " + std::strerror(errno);
-    }
-    return file;
+int fail(const std::string& reason) {
+    std::fprintf(stderr, "pokosim: %s\n", reason.c_str());
+    return 1;
 }
 
 // The progress line is redrawn in place; it would tangle with rows printed to the same screen.
@@ -61,8 +65,16 @@ bool showProgress() {
     return isatty(STDERR_FILENO) == 1 && isatty(STDOUT_FILENO) == 0;
 }
 
+int terminalWidth() {
+    winsize size{};
+    if (ioctl(STDERR_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0) return size.ws_col;
+    return 80;
+}
+
 void drawProgress(const pokosim::Progress& progress) {
-    std::fprintf(stderr, "\r\033[Kpokosim: %s", pokosim::progressText(progress).c_str());
+    // One column is left free: a line that fills the last one wraps on some terminals.
+    const std::string text = "pokosim: " + pokosim::progressText(progress, terminalWidth() - 10);
+    std::fprintf(stderr, "\r\033[K%s", text.c_str());
     std::fflush(stderr);
 }
 
@@ -72,60 +84,92 @@ std::string plotTitle(const pokosim::Options& options) {
     return "pokosim trend: " + seed + ", " + std::to_string(options.days) + " days";
 }
 
+std::string writeFailure(const pokosim::BatchResult& result, const pokosim::OutputFile& dump) {
+    switch (result.failed) {
+        case pokosim::Stream::Dump:
+            return dump.writeError(result.error);
+        case pokosim::Stream::Spill:
+            return "cannot hold rows in a temporary file in '" +
+                   pokosim::printable(pokosim::temporaryFolder()) +
+                   "': " + std::strerror(result.error);
+        case pokosim::Stream::Out:
+            break;
+    }
+    return std::string("cannot write to standard output: ") + std::strerror(result.error);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    const StandardStreams streams = guardStandardStreams();
+    // Without standard error nothing could be reported, and without standard output there is
+    // nowhere for the rows to go.
+    if (streams.closed[2] || streams.readOnly[2]) return 1;
+    if (streams.closed[1]) return fail("standard output is closed");
+    if (streams.readOnly[1]) return fail("standard output is not open for writing");
+
     std::vector<std::string> args(argv + 1, argv + argc);
     pokosim::Options options;
     if (auto r = pokosim::readInput(args, options); !r) return refuse(r.message());
     if (options.action == pokosim::Options::Action::Help) {
         std::fputs(pokosim::usage().c_str(), stdout);
-        return std::fflush(stdout) == 0 ? 0 : 1;
+        return std::fflush(stdout) == 0
+                   ? 0
+                   : fail(std::string("cannot write to standard output: ") + std::strerror(errno));
     }
     if (options.action == pokosim::Options::Action::Version) {
         std::fputs(pokosim::versionText().c_str(), stdout);
-        return std::fflush(stdout) == 0 ? 0 : 1;
+        return std::fflush(stdout) == 0
+                   ? 0
+                   : fail(std::string("cannot write to standard output: ") + std::strerror(errno));
     }
 
-    std::string error;
-    std::FILE* dump = create(options.dumpFile, "--dump", error);
-    if (!error.empty()) return refuse(error);
-    std::FILE* plot = create(options.plotFile, "--plot", error);
-    if (!error.empty()) {
-        if (dump) {
-            std::fclose(dump);
-            std::remove(options.dumpFile->c_str());
-        }
-        return refuse(error);
-    }
+    std::vector<pokosim::RunFile> files{{"standard output", std::nullopt}};
+    if (options.placeFile) files.push_back({"--place", options.placeFile});
+    if (options.loadFile) files.push_back({"--load", options.loadFile});
+    if (options.saveFile) files.push_back({"--save", options.saveFile});
+    if (options.dumpFile) files.push_back({"--dump", options.dumpFile});
+    if (options.plotFile) files.push_back({"--plot", options.plotFile});
+    if (auto r = pokosim::checkDistinct(files); !r) return refuse(r.message());
 
     // A save that cannot be made would only be found out after the whole run.
     if (options.saveFile) {
         const auto folder = std::filesystem::path(*options.saveFile).parent_path();
         if (access(folder.empty() ? "." : folder.c_str(), W_OK) != 0) {
-            const std::string reason = std::strerror(errno);
-            if (dump) std::remove(options.dumpFile->c_str());
-            if (plot) std::remove(options.plotFile->c_str());
             return refuse("--save: cannot create '" + pokosim::printable(*options.saveFile) +
-                          "': " + reason);
+                          "': " + std::strerror(errno));
         }
+    }
+
+    pokosim::OutputFile dump, plot;
+    if (options.dumpFile) {
+        if (auto r = dump.open(*options.dumpFile, "--dump"); !r) return refuse(r.message());
+    }
+    if (options.plotFile) {
+        if (auto r = plot.open(*options.plotFile, "--plot"); !r) return refuse(r.message());
     }
 
     if (pokosim::isBatch(options) && !options.seed) {
         options.seed = poko::clockSeed();
         std::fprintf(stderr, "pokosim: seed %u\n", *options.seed);
     }
-    catchInterrupt();
+    int jobs = options.jobs.value_or(pokosim::defaultJobs());
+    if (jobs > pokosim::maxJobs()) {
+        jobs = pokosim::maxJobs();
+        std::fprintf(stderr, "pokosim: --jobs %d: using %d threads, four for each core\n",
+                     *options.jobs, jobs);
+    }
+    pokosim::catchStopSignals();
 
     static char buffer[1 << 16];
     std::setvbuf(stdout, buffer, _IOFBF, sizeof buffer);
     std::optional<pokosim::TrendRecorder> trend;
-    if (plot) trend.emplace(options.days);
+    if (plot.file()) trend.emplace(options.days);
     pokosim::BatchIo io;
     io.out = stdout;
-    io.dump = dump;
+    io.dump = dump.file();
     io.trend = trend ? &*trend : nullptr;
-    io.stop = &interrupted;
+    io.stop = &pokosim::stopRequested;
     const bool progress = pokosim::isBatch(options) && showProgress();
     if (progress) io.progress = drawProgress;
     std::unique_ptr<poko::SavedWorld> kept;
@@ -139,36 +183,22 @@ int main(int argc, char** argv) {
         };
     }
 
-    const pokosim::BatchStatus status =
-        pokosim::runBatch(options, options.jobs.value_or(pokosim::defaultJobs()), io);
+    const pokosim::BatchResult result = pokosim::runBatch(options, jobs, io);
     if (progress) std::fputs("\r\033[K", stderr);
 
-    if (status == pokosim::BatchStatus::Interrupted) {
-        // Files of a run that did not finish would be half made.
-        for (auto [file, name] : {std::pair{dump, &options.dumpFile}, {plot, &options.plotFile}}) {
-            if (file) {
-                std::fclose(file);
-                std::remove((*name)->c_str());
-            }
-        }
-        return 130;
+    if (result.status == pokosim::BatchStatus::WriteFailed) return fail(writeFailure(result, dump));
+    if (result.status == pokosim::BatchStatus::Interrupted) {
+        // The old files stay as they were: a run that did not finish has no final grids.
+        return 128 + pokosim::stopSignal();
     }
-    bool ok = status == pokosim::BatchStatus::Done;
-    if (dump && std::fclose(dump) != 0) ok = false;
-    if (!ok) {
-        if (plot) std::fclose(plot);
-        std::fprintf(stderr, "pokosim: cannot write the output: %s\n", std::strerror(errno));
-        return 1;
-    }
-    if (plot) {
+    if (plot.file()) {
         const std::string svg = pokosim::renderSvg(*trend, plotTitle(options));
-        const bool written = std::fwrite(svg.data(), 1, svg.size(), plot) == svg.size();
-        if (std::fclose(plot) != 0 || !written) {
-            std::fprintf(stderr, "pokosim: --plot: cannot write '%s': %s\n",
-                         options.plotFile->c_str(), std::strerror(errno));
-            return 1;
+        if (std::fwrite(svg.data(), 1, svg.size(), plot.file()) != svg.size()) {
+            return fail(plot.writeError(errno));
         }
     }
+    if (auto r = dump.commit(); !r) return fail(r.message());
+    if (auto r = plot.commit(); !r) return fail(r.message());
     if (kept) {
         if (auto r = poko::writeWorldFile(*options.saveFile, *kept); !r) {
             std::fprintf(stderr, "pokosim: %s: %s\n", pokosim::printable(*options.saveFile).c_str(),

@@ -594,8 +594,8 @@ std::string usage() {
            "                         every combination runs, the first sweep outermost. A\n"
            "                         swept field overrides its --blue/--red/--yellow value;\n"
            "                         a swept switch may not also be given as an option\n"
-           "  --jobs J               run on J threads (1..1024; default one per core); the\n"
-           "                         output is the same for every J\n"
+           "  --jobs J               run on J threads (1..1024; default one per core, at\n"
+           "                         most four per core); the output is the same for every J\n"
            "  --summary              one row per run instead of the daily rows\n"
            "  --plot FILE.svg        draw the trend of a single run as an SVG chart\n"
            "\n"
@@ -618,11 +618,14 @@ std::string usage() {
            "  mean_total, and the fraction of runs in which each kind died out.\n"
            "\n"
            "A progress line is shown on standard error when it is a terminal (and standard\n"
-           "output is not). Ctrl-C stops a run or batch after its last complete row.\n"
+           "output is not). Ctrl-C, SIGTERM or SIGHUP stops a run or batch after its last\n"
+           "complete row; a second one ends it at once, even in the middle of a row.\n"
+           "--dump and --plot files appear only when the run is complete: until then a\n"
+           "file of that name keeps what it had.\n"
            "\n"
            "A value may follow its option or be joined to it with '=' (--days=50).\n"
            "Exit status: 0 done, 1 output could not be written, 2 bad input,\n"
-           "130 interrupted.\n";
+           "129 hung up, 130 interrupted, 143 terminated.\n";
 }
 
 std::string versionText() {

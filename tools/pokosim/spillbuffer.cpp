@@ -2,10 +2,47 @@
 // go to a temporary file once they pass the limit.
 #include "tools/pokosim/spillbuffer.h"
 
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <vector>
+
 namespace pokosim {
+namespace {
+
+// A file nobody else can open: removed as soon as it is made, gone when it is closed.
+std::FILE* anonymousFile() {
+    std::string name = temporaryFolder() + "/pokosim-XXXXXX";
+    std::vector<char> path(name.begin(), name.end());
+    path.push_back('\0');
+    const int fd = mkstemp(path.data());
+    if (fd < 0) return nullptr;
+    unlink(path.data());
+    std::FILE* file = fdopen(fd, "w+");
+    if (!file) {
+        const int error = errno;
+        close(fd);
+        errno = error;
+    }
+    return file;
+}
+
+}  // namespace
+
+std::string temporaryFolder() {
+    const char* dir = std::getenv("TMPDIR");
+    return dir && *dir ? dir : "/tmp";
+}
 
 SpillBuffer::~SpillBuffer() {
     if (file_) std::fclose(file_);
+}
+
+bool SpillBuffer::failed(bool output) {
+    error_ = errno;
+    outputFailed_ = output;
+    return false;
 }
 
 bool SpillBuffer::append(std::string_view bytes) {
@@ -15,27 +52,31 @@ bool SpillBuffer::append(std::string_view bytes) {
         return true;
     }
     if (!file_) {
-        file_ = std::tmpfile();
-        if (!file_) return false;
-        if (std::fwrite(memory_.data(), 1, memory_.size(), file_) != memory_.size()) return false;
+        file_ = anonymousFile();
+        if (!file_) return failed(false);
+        if (std::fwrite(memory_.data(), 1, memory_.size(), file_) != memory_.size()) {
+            return failed(false);
+        }
         memory_.clear();
     }
-    return std::fwrite(bytes.data(), 1, bytes.size(), file_) == bytes.size();
+    if (std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size()) return failed(false);
+    return true;
 }
 
 bool SpillBuffer::copyTo(std::FILE* out) {
     if (file_) {
-        if (std::fflush(file_) != 0 || std::fseek(file_, 0, SEEK_SET) != 0) return false;
+        if (std::fflush(file_) != 0 || std::fseek(file_, 0, SEEK_SET) != 0) return failed(false);
         char block[1 << 16];
         std::size_t got = 0;
         while ((got = std::fread(block, 1, sizeof block, file_)) > 0) {
-            if (std::fwrite(block, 1, got, out) != got) return false;
+            if (std::fwrite(block, 1, got, out) != got) return failed(true);
         }
-        if (std::ferror(file_)) return false;
+        if (std::ferror(file_)) return failed(false);
         // Appending again after a copy must go on at the end.
-        if (std::fseek(file_, 0, SEEK_END) != 0) return false;
+        if (std::fseek(file_, 0, SEEK_END) != 0) return failed(false);
     }
-    return std::fwrite(memory_.data(), 1, memory_.size(), out) == memory_.size();
+    if (std::fwrite(memory_.data(), 1, memory_.size(), out) != memory_.size()) return failed(true);
+    return true;
 }
 
 void SpillBuffer::clear() {

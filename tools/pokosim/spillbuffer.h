@@ -24,12 +24,23 @@ class SpillBuffer {
 
     std::size_t size() const { return size_; }
     bool spilled() const { return file_ != nullptr; }
+    // After a failure: errno of the call that failed, and whether it was the write to `out` of
+    // copyTo rather than the temporary file.
+    int error() const { return error_; }
+    bool outputFailed() const { return outputFailed_; }
 
   private:
+    bool failed(bool output);
+
     std::size_t limit_;
     std::string memory_;
     std::FILE* file_ = nullptr;
     std::size_t size_ = 0;
+    int error_ = 0;
+    bool outputFailed_ = false;
 };
+
+// The folder of temporary files: TMPDIR when set, else /tmp.
+std::string temporaryFolder();
 
 }  // namespace pokosim
