@@ -5,12 +5,15 @@
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
+#include <fstream>
 #include <memory>
 #include <mutex>
+#include <sstream>
 #include <string_view>
 #include <system_error>
 #include <thread>
 
+#include "sim/version.h"
 #include "tools/pokosim/run.h"
 #include "tools/pokosim/spillbuffer.h"
 #include "tools/pokosim/summary.h"
@@ -45,9 +48,9 @@ class Batch {
     Batch(const Options& options, int jobs, const BatchIo& io)
         : options_(options),
           io_(io),
-          total_(batchRuns(options)),
+          total_(shardRuns(options)),
           window_(std::max(jobs, 1)),
-          runColumn_(hasRunColumn(options)) {
+          runColumn_(hasRunColumn(options) || options.shard) {
         for (int i = 0; i < window_; ++i) {
             slots_.push_back(std::make_unique<Slot>(io.memoryPerRun));
         }
@@ -56,6 +59,10 @@ class Batch {
     BatchResult run();
 
   private:
+    // The batch's number of the shard's k-th run.
+    std::int64_t runAt(std::int64_t k) const {
+        return options_.shard ? options_.shard->first + k * options_.shard->second : k;
+    }
     bool interrupted() const { return io_.stop && io_.stop->load(std::memory_order_relaxed); }
     bool stopping() const { return abort_.load(std::memory_order_relaxed) || interrupted(); }
     // Keeps the first failure; errno must still be that of the call that failed.
@@ -106,7 +113,7 @@ void Batch::work() {
             if (stopping() || next_ >= total_) return;
             run = next_++;
         }
-        execute(run, *slots_[static_cast<std::size_t>(run % window_)]);
+        execute(runAt(run), *slots_[static_cast<std::size_t>(run % window_)]);
     }
 }
 
@@ -170,7 +177,10 @@ void Batch::execute(std::int64_t run, Slot& slot) {
     if (written && !chunk.empty()) written = deliver(slot, chunk);
     const RunSummary result = summary.result();
     if (whole && written && options_.summary) {
-        written = deliver(slot, summaryRow(run, swept, o.seed.value_or(0), result));
+        std::string row = summaryRow(run, swept, o.seed.value_or(0), result);
+        // A shard's rows carry the exact sum behind mean_total, for the merge's statistics.
+        if (options_.shard) row.insert(row.size() - 1, "," + std::to_string(result.totalSum));
+        written = deliver(slot, row);
     }
     if (whole && written && io_.dump) {
         written = writeDump(*world, io_.dump);
@@ -219,7 +229,7 @@ BatchResult Batch::run() {
     }
 
     const std::int64_t replicas = replicates(options_);
-    const bool block = options_.summary && replicas > 1;
+    const bool block = options_.summary && replicas > 1 && !options_.shard;
     CombinationStats stats;
     SpillBuffer blockRows(io_.memoryPerRun);
     std::int64_t done = 0;  // runs written out
@@ -290,6 +300,11 @@ BatchResult Batch::run() {
             failHeld(blockRows);
         }
     }
+    // The last line of a shard tells a whole one from one that was cut short.
+    if (!failed_ && done == total_ && options_.shard &&
+        std::fputs(shardEnd(options_).c_str(), io_.out) < 0) {
+        fail(Stream::Out, errno);
+    }
     if (std::fflush(io_.out) != 0 || std::ferror(io_.out)) {
         if (!failed_) fail(Stream::Out, errno);
     }
@@ -308,6 +323,15 @@ std::string rate(double perSecond) {
         std::snprintf(text, sizeof text, "%.1fM", perSecond / 1e6);
     }
     return text;
+}
+
+std::uint64_t fnv1a(std::string_view bytes) {
+    std::uint64_t h = 0xcbf29ce484222325u;
+    for (const unsigned char c : bytes) {
+        h ^= c;
+        h *= 0x100000001b3u;
+    }
+    return h;
 }
 
 std::string duration(double seconds) {
@@ -358,6 +382,18 @@ Options runOptions(const Options& options, std::int64_t run) {
 }
 
 std::string batchHeader(const Options& options) {
+    if (options.shard) {
+        std::string columns;
+        if (options.summary) {
+            columns = summaryHeader(options);
+            columns.insert(columns.size() - 1, ",total_sum");
+        } else {
+            columns = "run,";
+            for (const Sweep& sweep : options.sweeps) columns += sweep.name + ",";
+            columns = columns + kRowHeader + "\n";
+        }
+        return shardIdentity(options) + columns;
+    }
     if (options.summary) return summaryHeader(options);
     std::string header;
     if (hasRunColumn(options)) {
@@ -365,6 +401,59 @@ std::string batchHeader(const Options& options) {
         for (const Sweep& sweep : options.sweeps) header += sweep.name + ",";
     }
     return header + kRowHeader + "\n";
+}
+
+std::int64_t shardRuns(const Options& options) {
+    const std::int64_t all = batchRuns(options);
+    if (!options.shard) return all;
+    const auto [i, n] = *options.shard;
+    return i < all ? (all - 1 - i) / n + 1 : 0;
+}
+
+std::string shardIdentity(const Options& options) {
+    const auto [i, n] = *options.shard;
+    std::string text = std::string("# pokosim ") + poko::kVersion + " shard " + std::to_string(i) +
+                       "/" + std::to_string(n) + "\n";
+    text += "# batch: --days " + std::to_string(options.days) + " --seed " +
+            std::to_string(options.seed.value_or(0)) + " --runs " +
+            std::to_string(replicates(options));
+    for (const Sweep& sweep : options.sweeps) {
+        text += " --sweep " + sweep.name + "=" + std::to_string(sweep.from) + ":" +
+                std::to_string(sweep.to) + ":" + std::to_string(sweep.step);
+    }
+    if (options.summary) text += " --summary";
+    text += "\n# world: --random " + std::to_string(randomCount(options));
+    static constexpr const char* kKinds[] = {"", "--blue", "--red", "--yellow"};
+    for (int kind = 1; kind <= 3; ++kind) {
+        const std::array<int, 4> c = conditionsOf(options, kind);
+        text += std::string(" ") + kKinds[kind] + " " + std::to_string(c[0]) + "," +
+                std::to_string(c[1]) + "," + std::to_string(c[2]) + "," + std::to_string(c[3]);
+    }
+    text += std::string(" --mutation ") + (options.mutation ? "on" : "off") + " --meteor " +
+            (options.meteor ? "on" : "off");
+    std::string placed;
+    for (const Placement& p : options.placements) {
+        placed +=
+            std::to_string(p.x) + " " + std::to_string(p.y) + " " + std::to_string(p.kind) + "\n";
+    }
+    char digest[32];
+    std::snprintf(digest, sizeof digest, "%016llx", static_cast<unsigned long long>(fnv1a(placed)));
+    text += " places " + std::to_string(options.placements.size()) + ":" + digest;
+    if (options.loadFile) {
+        std::ifstream in(*options.loadFile, std::ios::binary);
+        std::ostringstream bytes;
+        bytes << in.rdbuf();
+        std::snprintf(digest, sizeof digest, "%016llx",
+                      static_cast<unsigned long long>(fnv1a(bytes.str())));
+        text += std::string(" loaded ") + digest;
+    }
+    return text + "\n";
+}
+
+std::string shardEnd(const Options& options) {
+    const auto [i, n] = *options.shard;
+    return "# end of shard " + std::to_string(i) + "/" + std::to_string(n) + ": " +
+           std::to_string(shardRuns(options)) + " runs\n";
 }
 
 std::string progressText(const Progress& p, int width) {

@@ -57,8 +57,19 @@ std::int64_t batchRuns(const Options& options);
 std::vector<int> sweptValues(const Options& options, std::int64_t run);
 Options runOptions(const Options& options, std::int64_t run);
 
-// The header line of the output (daily rows or summaries).
+// The header line of the output (daily rows or summaries); a shard's output starts with the
+// lines of shardIdentity, and its columns always begin with the run (summaries end with
+// total_sum, the exact sum behind mean_total).
 std::string batchHeader(const Options& options);
+
+// The runs of the batch that this process runs: all, or with --shard I/N those r with
+// r mod N = I.
+std::int64_t shardRuns(const Options& options);
+// Lines naming the shard and everything that makes its batch: two shards with the same lines
+// but for I are parts of one batch.
+std::string shardIdentity(const Options& options);
+// The last line of a shard that ran every one of its runs.
+std::string shardEnd(const Options& options);
 
 // Runs the batch on `jobs` threads and writes to io.out exactly what one thread would: rows of
 // each run in run order, the next run in order streamed as it is simulated, at most `jobs`

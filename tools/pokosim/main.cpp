@@ -17,6 +17,7 @@
 #include "sim/rng.h"
 #include "sim/savedworld.h"
 #include "tools/pokosim/batch.h"
+#include "tools/pokosim/merge.h"
 #include "tools/pokosim/options.h"
 #include "tools/pokosim/outputfile.h"
 #include "tools/pokosim/run.h"
@@ -98,6 +99,32 @@ std::string writeFailure(const pokosim::BatchResult& result, const pokosim::Outp
     return std::string("cannot write to standard output: ") + std::strerror(result.error);
 }
 
+int merge(const std::vector<std::string>& args) {
+    pokosim::MergeOptions options;
+    if (auto r = pokosim::parseMergeArgs({args.begin() + 1, args.end()}, options); !r) {
+        return refuse(r.message());
+    }
+    if (options.help) {
+        std::fputs(pokosim::mergeUsage().c_str(), stdout);
+        return std::fflush(stdout) == 0 ? 0 : 1;
+    }
+    std::vector<pokosim::RunFile> files{{"standard output", std::nullopt}};
+    for (const std::string& name : options.files) files.push_back({"merge", name});
+    if (auto r = pokosim::checkDistinct(files); !r) return refuse(r.message());
+    static char buffer[1 << 16];
+    std::setvbuf(stdout, buffer, _IOFBF, sizeof buffer);
+    const pokosim::MergeResult result = pokosim::mergeShards(options, stdout);
+    switch (result.status) {
+        case pokosim::MergeResult::Status::Refused:
+            return refuse(result.message);
+        case pokosim::MergeResult::Status::WriteFailed:
+            return fail(result.message);
+        case pokosim::MergeResult::Status::Done:
+            break;
+    }
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -109,6 +136,7 @@ int main(int argc, char** argv) {
     if (streams.readOnly[1]) return fail("standard output is not open for writing");
 
     std::vector<std::string> args(argv + 1, argv + argc);
+    if (!args.empty() && args[0] == "merge") return merge(args);
     pokosim::Options options;
     if (auto r = pokosim::readInput(args, options); !r) return refuse(r.message());
     if (options.action == pokosim::Options::Action::Help) {

@@ -64,10 +64,10 @@ Outcome parseSwitch(std::string_view name, std::string_view text, bool& out) {
 }
 
 constexpr OptionSpec kOptions[] = {
-    {"--days"}, {"--seed"},           {"--place"},       {"--random"},         {"--blue"},
-    {"--red"},  {"--yellow"},         {"--mutation"},    {"--meteor"},         {"--dump"},
-    {"--load"}, {"--save"},           {"--runs"},        {"--sweep"},          {"--jobs"},
-    {"--plot"}, {"--summary", false}, {"--help", false}, {"--version", false},
+    {"--days"},  {"--seed"},   {"--place"},          {"--random"},      {"--blue"},
+    {"--red"},   {"--yellow"}, {"--mutation"},       {"--meteor"},      {"--dump"},
+    {"--load"},  {"--save"},   {"--runs"},           {"--sweep"},       {"--jobs"},
+    {"--shard"}, {"--plot"},   {"--summary", false}, {"--help", false}, {"--version", false},
 };
 
 // Finds what a sweep name stands for; false for an unknown name.
@@ -596,6 +596,10 @@ std::string usage() {
            "                         a swept switch may not also be given as an option\n"
            "  --jobs J               run on J threads (1..1024; default one per core, at\n"
            "                         most four per core); the output is the same for every J\n"
+           "  --shard I/N            run only the runs r of the batch with r mod N = I\n"
+           "                         (0 <= I < N), led by lines naming the batch; needs\n"
+           "                         --seed. pokosim merge FILE... puts the N outputs\n"
+           "                         back together (pokosim merge --help)\n"
            "  --summary              one row per run instead of the daily rows\n"
            "  --plot FILE.svg        draw the trend of a single run as an SVG chart\n"
            "\n"

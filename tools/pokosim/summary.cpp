@@ -31,12 +31,16 @@ std::string fixed(double value) {
 }  // namespace
 
 void SummaryRecorder::day(const poko::State& s, std::int64_t step, bool started) {
-    last_ = {s.Population, s.KindCount[1], s.KindCount[2], s.KindCount[3]};
-    totalSum_ += s.Population;
-    minTotal_ = rows_ == 0 ? s.Population : std::min<int>(minTotal_, s.Population);
+    day({s.Population, s.KindCount[1], s.KindCount[2], s.KindCount[3]}, step, started);
+}
+
+void SummaryRecorder::day(const std::array<int, 4>& counts, std::int64_t step, bool started) {
+    last_ = counts;
+    totalSum_ += counts[0];
+    minTotal_ = rows_ == 0 ? counts[0] : std::min<int>(minTotal_, counts[0]);
     ++rows_;
     for (int kind = 1; kind <= 3; ++kind) {
-        if (s.KindCount[kind] > 0) lastAlive_[kind] = step;
+        if (counts[kind] > 0) lastAlive_[kind] = step;
     }
     if (started) ++strikes_;
 }
@@ -50,6 +54,7 @@ RunSummary SummaryRecorder::result() const {
     r.strikes = strikes_;
     r.meanTotal = rows_ > 0 ? static_cast<double>(totalSum_) / static_cast<double>(rows_) : 0.0;
     r.minTotal = minTotal_;
+    r.totalSum = totalSum_;
     return r;
 }
 

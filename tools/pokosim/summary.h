@@ -19,12 +19,15 @@ struct RunSummary {
     std::int64_t strikes = 0;
     double meanTotal = 0;
     int minTotal = 0;
+    std::int64_t totalSum = 0;  // of the total over the run's rows: meanTotal exactly
 };
 
 // Follows one run day by day, from the placement (step 0) on.
 class SummaryRecorder {
   public:
     void day(const poko::State& s, std::int64_t step, bool started);
+    // The same from a day's row: total, then kinds 1..3.
+    void day(const std::array<int, 4>& counts, std::int64_t step, bool started);
     RunSummary result() const;
 
   private:

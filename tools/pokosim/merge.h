@@ -1,0 +1,34 @@
+// pokosim merge: the outputs of a batch's shards put back together into the batch's own output.
+#pragma once
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "sim/outcome.h"
+
+namespace pokosim {
+
+struct MergeOptions {
+    bool summary = false;  // summaries from shards of daily rows
+    bool help = false;
+    std::vector<std::string> files;
+};
+
+// The arguments after "merge".
+poko::Outcome parseMergeArgs(const std::vector<std::string>& args, MergeOptions& out);
+
+struct MergeResult {
+    enum class Status { Done, Refused, WriteFailed };
+    Status status = Status::Done;
+    std::string message;  // why, for Refused and WriteFailed
+};
+
+// Checks that the files are every shard of one batch, each whole, each once, then writes to out
+// exactly what the batch would have printed unsharded: with summary, or when the shards hold
+// summaries, the summary rows and the statistics of each combination.
+MergeResult mergeShards(const MergeOptions& options, std::FILE* out);
+
+std::string mergeUsage();
+
+}  // namespace pokosim
