@@ -26,6 +26,8 @@ BUILD_PACKAGES=(cmake g++ ninja-build pkg-config libgtest-dev libbenchmark-dev q
 INSTALL_CHECK_PACKAGES=(desktop-file-utils appstream man-db groff-base dpkg-dev file)
 # scripts/screenshots: a virtual X display, and a PNG optimiser for the committed pictures.
 SCREENSHOT_PACKAGES=(xvfb xauth optipng)
+# scripts/test-cluster: a single-node Slurm with its own munge.
+CLUSTER_PACKAGES=(slurm-wlm slurm-client munge)
 # The fuzz build (scripts/fuzz): clang with its libFuzzer and sanitizer runtimes.
 FUZZ_PACKAGES=(clang libclang-rt-14-dev)
 
