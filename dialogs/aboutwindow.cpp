@@ -14,7 +14,7 @@ AboutWindow::AboutWindow(const Assets& assets, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint) {
     setObjectName(QStringLiteral("frmPokoVersion"));
-    setWindowTitle(QStringLiteral("バージョン情報"));
+    setWindowTitle(tr("バージョン情報"));
     setWindowIcon(QIcon(QPixmap::fromImage(assets.icon)));
     setAttribute(Qt::WA_DeleteOnClose);
     resize(twips(4572), twips(765 + 330) + 8);
@@ -23,18 +23,18 @@ AboutWindow::AboutWindow(const Assets& assets, QWidget* parent)
     picture->setObjectName(QStringLiteral("Picture1"));
     picture->setPixmap(QPixmap::fromImage(assets.icon));
     picture->setGeometry(QRect(twipsRect(270, 135, 0, 0).topLeft(), assets.icon.size()));
-    auto* name = new QLabel(
-        QStringLiteral("ぽこぽこどん太    Version ") + QString::fromLatin1(kVersion), this);
+    auto* name =
+        new QLabel(tr("ぽこぽこどん太    Version %1").arg(QString::fromLatin1(kVersion)), this);
     name->setObjectName(QStringLiteral("Label1"));
     name->setGeometry(twipsRect(756, 144, 3612, 336));
     name->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     name->setFont(windowFont(9));
-    auto* maker = new QLabel(QStringLiteral("© 2026 ぽこぽこ工房"), this);
+    auto* maker = new QLabel(tr("© 2026 ぽこぽこ工房"), this);
     maker->setObjectName(QStringLiteral("Label2"));
     maker->setGeometry(twipsRect(720, 360, 3615, 330));
     maker->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     maker->setFont(windowFont(9));
-    auto* ok = new QPushButton(QStringLiteral("OK"), this);
+    auto* ok = new QPushButton(tr("OK"), this);
     ok->setObjectName(QStringLiteral("Command1"));
     ok->setGeometry(twipsRect(1575, 765, 1725, 330));
     connect(ok, &QPushButton::clicked, this, &QWidget::close);

@@ -79,7 +79,10 @@ QCheckBox* checkBox(QWidget* parent, const char* name, QRect geometry, const QSt
 // The three columns of the design, one per kind, left to right.
 const Rgb kKindColours[3] = {rgb(0, 255, 255), rgb(255, 128, 128), rgb(255, 255, 128)};
 const QPoint kPanels[3] = {{120, 750}, {2760, 750}, {5370, 810}};  // Shape2(i), 2415 x 3255
-const char* const kTitles[3] = {"Blue", "Red", "Yellow"};  // Label7(1), Label8(1), Label9(1)
+// Label7(1), Label8(1), Label9(1)
+const char* const kTitles[3] = {QT_TRANSLATE_NOOP("poko::ConditionWindow", "Blue"),
+                                QT_TRANSLATE_NOOP("poko::ConditionWindow", "Red"),
+                                QT_TRANSLATE_NOOP("poko::ConditionWindow", "Yellow")};
 const QRect kTitleRects[3] = {
     {540, 930, 1020, 315}, {3180, 990, 1005, 315}, {5760, 960, 1020, 315}};
 const QPoint kSprites[3] = {{1620, 960}, {4260, 990}, {6870, 990}};  // picPoko(i + 1), 285 x 285
@@ -95,10 +98,10 @@ struct RowDesign {
 };
 
 const RowDesign kRowDesign[4] = {
-    {"at", "攻撃性", 1440, 1680},
-    {"gr", "集団性", 2070, 2310},
-    {"mv", "活動性", 2700, 2940},
-    {"bir", "産卵率", 3330, 3570},
+    {"at", QT_TRANSLATE_NOOP("poko::ConditionWindow", "攻撃性"), 1440, 1680},
+    {"gr", QT_TRANSLATE_NOOP("poko::ConditionWindow", "集団性"), 2070, 2310},
+    {"mv", QT_TRANSLATE_NOOP("poko::ConditionWindow", "活動性"), 2700, 2940},
+    {"bir", QT_TRANSLATE_NOOP("poko::ConditionWindow", "産卵率"), 3330, 3570},
 };
 
 // Round(v * 100), halves to the even number; a condition set from a bar reads back as its value.
@@ -111,7 +114,7 @@ int percentOf(float condition) {
 ConditionWindow::ConditionWindow(State& s, const Assets& assets, QWidget* parent)
     : QWidget(parent), s_(s) {
     setObjectName(QStringLiteral("Form2"));
-    setWindowTitle(QStringLiteral("ぽこぽこどん太"));
+    setWindowTitle(tr("ぽこぽこどん太"));
     setWindowIcon(QIcon(QPixmap::fromImage(assets.icon)));
     setUpToolWindow(this, kBackground, 9);
     resize(kClient);
@@ -126,20 +129,18 @@ ConditionWindow::ConditionWindow(State& s, const Assets& assets, QWidget* parent
     new RoundedShape(this, QStringLiteral("Shape11"), twipsRect(4320, 4140, 2130, 465),
                      kSwitchPanel);
 
-    QLabel* heading = label(this, QStringLiteral("Label1"), twipsRect(360, 135, 2535, 435),
-                            QStringLiteral("設定条件変更"));
+    QLabel* heading =
+        label(this, QStringLiteral("Label1"), twipsRect(360, 135, 2535, 435), tr("設定条件変更"));
     heading->setFont(windowFont(18, true));
     QPushButton* defaults =
-        button(this, "Command2", twipsRect(4725, 180, 1380, 435), QStringLiteral("初期設定"));
-    QPushButton* ok =
-        button(this, "Command1", twipsRect(6270, 180, 1380, 435), QStringLiteral("OK"));
+        button(this, "Command2", twipsRect(4725, 180, 1380, 435), tr("初期設定"));
+    QPushButton* ok = button(this, "Command1", twipsRect(6270, 180, 1380, 435), tr("OK"));
 
     for (int i = 0; i < 3; ++i) {
         const Rgb colour = kKindColours[i];
         const QRect t = kTitleRects[i];
-        QLabel* title =
-            label(this, QStringLiteral("Label%1%2").arg(7 + i).arg(1),
-                  twipsRect(t.x(), t.y(), t.width(), t.height()), QLatin1String(kTitles[i]));
+        QLabel* title = label(this, QStringLiteral("Label%1%2").arg(7 + i).arg(1),
+                              twipsRect(t.x(), t.y(), t.width(), t.height()), tr(kTitles[i]));
         title->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
         title->setFont(windowFont(12, true, true));
         setBackground(title, colour);
@@ -153,9 +154,10 @@ ConditionWindow::ConditionWindow(State& s, const Assets& assets, QWidget* parent
         for (int r = 0; r < kRows; ++r) {
             const RowDesign& row = kRowDesign[r];
             const QString name = QLatin1String(row.name) + QString::number(i);
-            QLabel* caption = label(this, QStringLiteral("Caption") + name,
-                                    twipsRect(kCaptionLefts[i], row.captionTop, 900, 225),
-                                    QString::fromUtf8(row.caption));
+            QLabel* caption =
+                label(this, QStringLiteral("Caption") + name,
+                      twipsRect(kCaptionLefts[i], row.captionTop, 900, 225), tr(row.caption));
+            fitFont(caption);
             setBackground(caption, colour);
             QLabel* value = label(this, QStringLiteral("Label") + name,
                                   twipsRect(kValueLefts[i], row.captionTop, 690, 225), QString());
@@ -174,10 +176,8 @@ ConditionWindow::ConditionWindow(State& s, const Assets& assets, QWidget* parent
         showValues(i);
     }
 
-    chkPoko_ = checkBox(this, "chkPoko", twipsRect(1740, 4230, 1680, 285),
-                        QStringLiteral("カメの突然変異"));
-    chkMeteo_ =
-        checkBox(this, "chkMeteo", twipsRect(4635, 4230, 1680, 285), QStringLiteral("隕石の落下"));
+    chkPoko_ = checkBox(this, "chkPoko", twipsRect(1740, 4230, 1680, 285), tr("カメの突然変異"));
+    chkMeteo_ = checkBox(this, "chkMeteo", twipsRect(4635, 4230, 1680, 285), tr("隕石の落下"));
 
     connect(ok, &QPushButton::clicked, this, &ConditionWindow::okClicked);
     connect(defaults, &QPushButton::clicked, this, &ConditionWindow::defaultsClicked);
@@ -211,8 +211,7 @@ void ConditionWindow::okClicked() {
 }
 
 void ConditionWindow::defaultsClicked() {
-    if (!askOkCancel(this, QStringLiteral("設定変更"), QStringLiteral("初期設定に戻しますか。")))
-        return;
+    if (!askOkCancel(this, tr("設定変更"), tr("初期設定に戻しますか。"))) return;
     // The defaults are in force at once, whatever happens to the window afterwards.
     condDefault(s_);
     load();

@@ -41,24 +41,23 @@ QLabel* label(QWidget* parent, const char* name, QRect geometry, const QString& 
 SpeedWindow::SpeedWindow(State& s, std::function<QTimer*(int cellSize)> boardTimer, QWidget* parent)
     : QWidget(parent), s_(s), boardTimer_(std::move(boardTimer)) {
     setObjectName(QStringLiteral("Form3"));
-    setWindowTitle(QStringLiteral("速度の指定"));
+    setWindowTitle(tr("速度の指定"));
     setUpToolWindow(this, rgb(192, 255, 192), 9);
     resize(kClient);
 
     // The blanks push the second half of the sentence onto the next line of the box.
-    QLabel* prompt =
-        label(this, "Label3", twipsRect(210, 210, 2325, 435),
-              QStringLiteral("１～１０ の速度の                           指定をしてください。"));
+    QLabel* prompt = label(this, "Label3", twipsRect(210, 210, 2325, 435),
+                           tr("１～１０ の速度の                           指定をしてください。"));
     prompt->setWordWrap(true);
 
-    auto* ok = new QPushButton(QStringLiteral("OK"), this);
+    auto* ok = new QPushButton(tr("OK"), this);
     ok->setObjectName(QStringLiteral("Command1"));
     ok->setGeometry(twipsRect(2940, 210, 750, 435));
     ok->setFont(windowFont(9, true));
 
-    label(this, "Label10", twipsRect(525, 945, 750, 330), QStringLiteral("早い"))
+    label(this, "Label10", twipsRect(525, 945, 750, 330), tr("早い"))
         ->setFont(windowFont(12, true));
-    label(this, "Label11", twipsRect(2670, 945, 750, 330), QStringLiteral("遅い"))
+    label(this, "Label11", twipsRect(2670, 945, 750, 330), tr("遅い"))
         ->setFont(windowFont(12, true));
 
     bar_ = new QScrollBar(Qt::Horizontal, this);

@@ -35,10 +35,13 @@ QImage StartWindow::titlePicture(const Assets& assets) {
     }
 
     // The name, outlined so it stands out on the sky.
+    // A name longer than the Japanese one steps down until it fits with a margin.
     QFont font = windowFont(34, true);
     font.setPixelSize(46);
     QPainterPath text;
-    const QString name = QStringLiteral("ぽこぽこどん太");
+    const QString name = tr("ぽこぽこどん太");
+    while (QFontMetrics(font).horizontalAdvance(name) > 357 - 24 && font.pixelSize() > 12)
+        font.setPixelSize(font.pixelSize() - 2);
     const int width = QFontMetrics(font).horizontalAdvance(name);
     text.addText((357 - width) / 2.0, 78, font, name);
     p.setRenderHint(QPainter::Antialiasing);
@@ -68,15 +71,15 @@ StartWindow::StartWindow(const Assets& assets, QWidget* parent)
                           Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
       title_(titlePicture(assets)) {
     setObjectName(QStringLiteral("frmStart"));
-    setWindowTitle(QStringLiteral("ぽこぽこどん太"));
+    setWindowTitle(tr("ぽこぽこどん太"));
     setWindowIcon(QIcon(QPixmap::fromImage(assets.icon)));
     resize(twips(6648), twips(4080 + 375) + 8);
 
-    auto* intro = new QPushButton(QStringLiteral("ｹﾞｰﾑ紹介"), this);
+    auto* intro = new QPushButton(tr("ｹﾞｰﾑ紹介"), this);
     intro->setObjectName(QStringLiteral("Command2"));
     intro->setGeometry(twipsRect(3870, 4080, 1140, 375));
     intro->setFont(windowFont(9.6, true, true));
-    auto* start = new QPushButton(QStringLiteral("Start"), this);
+    auto* start = new QPushButton(tr("Start"), this);
     start->setObjectName(QStringLiteral("Command1"));
     start->setGeometry(twipsRect(5250, 4080, 1140, 375));
     start->setFont(windowFont(9.6, true, true));

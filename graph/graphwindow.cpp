@@ -2,7 +2,6 @@
 #include "graph/graphwindow.h"
 
 #include <QCloseEvent>
-#include <QFontMetrics>
 #include <QLabel>
 #include <QPushButton>
 #include <algorithm>
@@ -14,17 +13,6 @@ namespace poko {
 namespace {
 
 constexpr Rgb kBackground = rgb(255, 255, 192);
-
-// Series 0 total, 1 food, 2..4 the kinds 1..3.
-// Captions keep their design size where they fit their box and step down where they would
-// be cut off by a wider fallback font.
-void fitFont(QLabel* l) {
-    QFont font = l->font();
-    while (font.pointSizeF() > 6 && QFontMetrics(font).horizontalAdvance(l->text()) > l->width()) {
-        font.setPointSizeF(font.pointSizeF() - 0.5);
-    }
-    if (font != l->font()) l->setFont(font);
-}
 
 QLabel* label(QWidget* parent, const QString& name, QRect geometry, const QString& text,
               const QFont& font, Qt::Alignment align) {
@@ -53,17 +41,16 @@ QLabel* legend(QWidget* parent, const char* name, QRect geometry, const QString&
 GraphWindow::GraphWindow(State& s, const Assets& assets, QWidget* parent)
     : QWidget(parent, Qt::Window), s_(s) {
     setObjectName(QStringLiteral("Form4"));
-    setWindowTitle(QStringLiteral("Gragh"));
+    setWindowTitle(tr("Gragh"));
     setWindowIcon(QIcon(QPixmap::fromImage(assets.icon)));
     setUpToolWindow(this, kBackground, 9);
     // The design's outer size, taken as the client area: the axis labels reach further down
     // than the design's client area and would be cut off.
     resize(twips(7296), twips(5712));
 
-    label(this, QStringLiteral("Label1"), twipsRect(1230, 210, 3765, 435),
-          QStringLiteral("ぽこぽこ推移グラフ"), windowFont(20.4, false, true),
-          Qt::AlignLeft | Qt::AlignTop);
-    Command1_ = new QPushButton(QStringLiteral("OK"), this);
+    label(this, QStringLiteral("Label1"), twipsRect(1230, 210, 3765, 435), tr("ぽこぽこ推移グラフ"),
+          windowFont(20.4, false, true), Qt::AlignLeft | Qt::AlignTop);
+    Command1_ = new QPushButton(tr("OK"), this);
     Command1_->setObjectName(QStringLiteral("Command1"));
     Command1_->setGeometry(twipsRect(5355, 210, 1590, 435));
     Command1_->setFont(windowFont(9, true));
@@ -83,16 +70,12 @@ GraphWindow::GraphWindow(State& s, const Assets& assets, QWidget* parent)
     picGragh_->setAttribute(Qt::WA_TransparentForMouseEvents);
     picGragh_->setCoordinates({-1, plotRect.height() - 1}, true);
 
-    legend(this, "Label7_1", twipsRect(90, 1485, 750, 255), QStringLiteral("食物料"), 9.6,
-           rgb(0, 192, 0));
-    legend(this, "Label7_0", twipsRect(105, 2205, 750, 255), QStringLiteral("合計数"), 9.6,
-           kSeriesColour[0]);
-    legend(this, "Label7_2", twipsRect(105, 2940, 750, 255), QStringLiteral("Blue"), 12,
-           kSeriesColour[2]);
-    legend(this, "Label8_1", twipsRect(105, 3675, 750, 255), QStringLiteral("Red"), 12,
-           kSeriesColour[3]);
-    legend(this, "Label9_1", twipsRect(105, 4410, 750, 255), QStringLiteral("Yellow"), 12,
-           kSeriesColour[4], Qt::AlignLeft);
+    legend(this, "Label7_1", twipsRect(90, 1485, 750, 255), tr("食物料"), 9.6, rgb(0, 192, 0));
+    legend(this, "Label7_0", twipsRect(105, 2205, 750, 255), tr("合計数"), 9.6, kSeriesColour[0]);
+    legend(this, "Label7_2", twipsRect(105, 2940, 750, 255), tr("Blue"), 12, kSeriesColour[2]);
+    legend(this, "Label8_1", twipsRect(105, 3675, 750, 255), tr("Red"), 12, kSeriesColour[3]);
+    legend(this, "Label9_1", twipsRect(105, 4410, 750, 255), tr("Yellow"), 12, kSeriesColour[4],
+           Qt::AlignLeft);
 
     const Qt::Alignment centred = Qt::AlignHCenter | Qt::AlignTop;
     const QFont scaleFont = windowFont(9);
@@ -103,7 +86,7 @@ GraphWindow::GraphWindow(State& s, const Assets& assets, QWidget* parent)
     lblScale_[3] = label(this, QStringLiteral("lblScale_3"), twipsRect(6345, 5220, 855, 225),
                          QStringLiteral("４００"), scaleFont, centred);
     lblScale_[0] = label(this, QStringLiteral("lblScale_0"), twipsRect(3360, 5445, 1275, 225),
-                         QStringLiteral("経過日数"), windowFont(9.6), centred);
+                         tr("経過日数"), windowFont(9.6), centred);
     for (QLabel* l : lblScale_) l->setEnabled(false);  // greyed, as the design shows them
 }
 

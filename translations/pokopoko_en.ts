@@ -9,6 +9,127 @@
     </message>
 </context>
 <context>
+    <name>poko::AboutWindow</name>
+    <message>
+        <source>バージョン情報</source>
+        <translation>About</translation>
+    </message>
+    <message>
+        <source>ぽこぽこどん太    Version %1</source>
+        <translation>Pokopoko Donta    Version %1</translation>
+    </message>
+    <message>
+        <source>© 2026 ぽこぽこ工房</source>
+        <translation>© 2026 Pokopoko Studio</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+</context>
+<context>
+    <name>poko::ConditionWindow</name>
+    <message>
+        <source>Blue</source>
+        <translation>Blue</translation>
+    </message>
+    <message>
+        <source>Red</source>
+        <translation>Red</translation>
+    </message>
+    <message>
+        <source>Yellow</source>
+        <translation>Yellow</translation>
+    </message>
+    <message>
+        <source>攻撃性</source>
+        <translation>Aggression</translation>
+    </message>
+    <message>
+        <source>集団性</source>
+        <translation>Grouping</translation>
+    </message>
+    <message>
+        <source>活動性</source>
+        <translation>Activity</translation>
+    </message>
+    <message>
+        <source>産卵率</source>
+        <translation>Egg rate</translation>
+    </message>
+    <message>
+        <source>ぽこぽこどん太</source>
+        <translation>Pokopoko Donta</translation>
+    </message>
+    <message>
+        <source>設定条件変更</source>
+        <translation>Conditions</translation>
+    </message>
+    <message>
+        <source>初期設定</source>
+        <translation>Defaults</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>カメの突然変異</source>
+        <translation>Mutation</translation>
+    </message>
+    <message>
+        <source>隕石の落下</source>
+        <translation>Meteor strikes</translation>
+    </message>
+    <message>
+        <source>設定変更</source>
+        <translation>Change Settings</translation>
+    </message>
+    <message>
+        <source>初期設定に戻しますか。</source>
+        <translation>Go back to the default settings?</translation>
+    </message>
+</context>
+<context>
+    <name>poko::GraphWindow</name>
+    <message>
+        <source>Gragh</source>
+        <translation>Graph</translation>
+    </message>
+    <message>
+        <source>ぽこぽこ推移グラフ</source>
+        <translation>Pokopoko Trends</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>食物料</source>
+        <translation>Food</translation>
+    </message>
+    <message>
+        <source>合計数</source>
+        <translation>Total</translation>
+    </message>
+    <message>
+        <source>Blue</source>
+        <translation>Blue</translation>
+    </message>
+    <message>
+        <source>Red</source>
+        <translation>Red</translation>
+    </message>
+    <message>
+        <source>Yellow</source>
+        <translation>Yellow</translation>
+    </message>
+    <message>
+        <source>経過日数</source>
+        <translation>Elapsed days</translation>
+    </message>
+</context>
+<context>
     <name>poko::HelpWindow</name>
     <message>
         <source>ぽこぽこどん太 ヘルプ</source>
@@ -28,6 +149,45 @@
 %1</source>
         <translation>Cannot open the help document.
 %1</translation>
+    </message>
+</context>
+<context>
+    <name>poko::SpeedWindow</name>
+    <message>
+        <source>速度の指定</source>
+        <translation>Speed</translation>
+    </message>
+    <message>
+        <source>１～１０ の速度の                           指定をしてください。</source>
+        <translation>Choose a speed
+from 1 to 10.</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>早い</source>
+        <translation>Fast</translation>
+    </message>
+    <message>
+        <source>遅い</source>
+        <translation>Slow</translation>
+    </message>
+</context>
+<context>
+    <name>poko::StartWindow</name>
+    <message>
+        <source>ぽこぽこどん太</source>
+        <translation>Pokopoko Donta</translation>
+    </message>
+    <message>
+        <source>ｹﾞｰﾑ紹介</source>
+        <translation>Guide</translation>
+    </message>
+    <message>
+        <source>Start</source>
+        <translation>Start</translation>
     </message>
 </context>
 </TS>

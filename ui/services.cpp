@@ -2,6 +2,8 @@
 #include "ui/services.h"
 
 #include <QApplication>
+#include <QFontMetrics>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPalette>
 #include <QWidget>
@@ -35,6 +37,15 @@ QFont windowFont(double points, bool bold, bool italic) {
     font.setBold(bold);
     font.setItalic(italic);
     return font;
+}
+
+void fitFont(QLabel* label) {
+    QFont font = label->font();
+    while (font.pointSizeF() > 6 &&
+           QFontMetrics(font).horizontalAdvance(label->text()) > label->width()) {
+        font.setPointSizeF(font.pointSizeF() - 0.5);
+    }
+    if (font != label->font()) label->setFont(font);
 }
 
 void setUpToolWindow(QWidget* window, Rgb background, double fontPoints) {

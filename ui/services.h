@@ -9,6 +9,7 @@
 
 #include "sim/world.h"
 
+class QLabel;
 class QWidget;
 
 namespace poko {
@@ -22,6 +23,11 @@ QColor qcolor(Rgb rgb);
 // The window font: the family the design names, with a Japanese font that this system has
 // as the fallback.
 QFont windowFont(double points, bool bold = false, bool italic = false);
+
+// Shrinks a label's font in half points until its text fits the label's width (down to 6 pt):
+// captions keep their design size where they fit and step down where a wider fallback font or
+// a longer translation would be cut off.
+void fitFont(QLabel* label);
 
 // A sizable window with minimise and close boxes but no maximise box, in the window font at
 // the given size, on a background colour: the frame of the game's tool windows.

@@ -1,24 +1,27 @@
 // shots: the README's pictures, taken from the game's own windows over a seeded world.
-// usage: shots [OUTDIR [SEED]]   (needs a display; scripts/screenshots gives it a virtual one)
+// usage: shots [OUTDIR [SEED [ja|en]]]   (needs a display; scripts/screenshots gives it a
+// virtual one). English pictures are named with "-en": board-en.png.
 #include <QApplication>
 #include <QDir>
 #include <QImageWriter>
 #include <QPushButton>
 #include <cstdio>
 
-#include "ui/assets.h"
 #include "app/game.h"
 #include "sim/world.h"
+#include "ui/assets.h"
+#include "ui/language.h"
 
 namespace {
 
 QString outDir;
+QString suffix;  // "-en" for the English pictures
 bool ok = true;
 
 // Shows the window as it stands once every pending event has been handled.
 void save(QWidget* window, const char* name) {
     for (int i = 0; i < 5; ++i) QApplication::processEvents();
-    const QString path = outDir + QLatin1Char('/') + QLatin1String(name) + QStringLiteral(".png");
+    const QString path = outDir + QLatin1Char('/') + QLatin1String(name) + suffix + QStringLiteral(".png");
     QImageWriter writer(path, "png");
     writer.setQuality(0);  // for PNG: the strongest compression
     if (!window || !writer.write(window->grab().toImage())) {
@@ -37,6 +40,16 @@ int main(int argc, char** argv) {
     outDir = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("docs/screenshots");
     if (!QDir().mkpath(outDir)) {
         std::fprintf(stderr, "shots: cannot create %s\n", qPrintable(outDir));
+        return 1;
+    }
+    const auto language = poko::languageNamed(argc > 3 ? QString::fromLocal8Bit(argv[3]) : "ja");
+    if (!language) {
+        std::fprintf(stderr, "shots: the language is ja or en\n");
+        return 2;
+    }
+    if (*language == poko::Language::English) suffix = QStringLiteral("-en");
+    if (const QString error = poko::useLanguage(*language); !error.isEmpty()) {
+        std::fprintf(stderr, "shots: %s\n", qPrintable(error));
         return 1;
     }
     if (const QString error = poko::Assets::loadShared(); !error.isEmpty()) {
@@ -78,6 +91,11 @@ int main(int argc, char** argv) {
     save(game.conditions(), "conditions");
     game.openSpeed();
     save(game.speed(), "speed");
+    game.openAbout();
+    save(game.about(), "about");
+    game.about()->close();
+    game.showHelp(poko::HelpWindow::kBoardContext);
+    save(game.help(), "help");
 
     game.chooseSize(board, 1);  // the mini board takes over the running world
     poko::BoardWindow* mini = game.board();

@@ -1,0 +1,180 @@
+// Every window in both languages: the captions each one shows, and no text cut off by its box.
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QLabel>
+#include <QStyle>
+
+#include "sim/version.h"
+#include "tests/gui_fixture.h"
+#include "ui/language.h"
+
+namespace poko::test {
+namespace {
+
+struct Caption {
+    const char* window;  // object name of the window
+    const char* object;  // of the control; "" for the window's title
+    const char* japanese;
+    const char* english;
+};
+
+const Caption kCaptions[] = {
+    {"frmStart", "", "ぽこぽこどん太", "Pokopoko Donta"},
+    {"frmStart", "Command1", "Start", "Start"},
+    {"frmStart", "Command2", "ｹﾞｰﾑ紹介", "Guide"},
+    {"frmPokoVersion", "", "バージョン情報", "About"},
+    {"frmPokoVersion", "Label1", "ぽこぽこどん太    Version 1.02",
+     "Pokopoko Donta    Version 1.02"},
+    {"frmPokoVersion", "Label2", "© 2026 ぽこぽこ工房", "© 2026 Pokopoko Studio"},
+    {"Form2", "", "ぽこぽこどん太", "Pokopoko Donta"},
+    {"Form2", "Label1", "設定条件変更", "Conditions"},
+    {"Form2", "Command2", "初期設定", "Defaults"},
+    {"Form2", "Label71", "Blue", "Blue"},
+    {"Form2", "Label91", "Yellow", "Yellow"},
+    {"Form2", "Captionat0", "攻撃性", "Aggression"},
+    {"Form2", "Captiongr1", "集団性", "Grouping"},
+    {"Form2", "Captionmv2", "活動性", "Activity"},
+    {"Form2", "Captionbir0", "産卵率", "Egg rate"},
+    {"Form2", "chkPoko", "カメの突然変異", "Mutation"},
+    {"Form2", "chkMeteo", "隕石の落下", "Meteor strikes"},
+    {"Form3", "", "速度の指定", "Speed"},
+    {"Form3", "Label3", "１～１０ の速度の                           指定をしてください。",
+     "Choose a speed\nfrom 1 to 10."},
+    {"Form3", "Label10", "早い", "Fast"},
+    {"Form3", "Label11", "遅い", "Slow"},
+    {"Form4", "", "Gragh", "Graph"},
+    {"Form4", "Label1", "ぽこぽこ推移グラフ", "Pokopoko Trends"},
+    {"Form4", "Label7_1", "食物料", "Food"},
+    {"Form4", "Label7_0", "合計数", "Total"},
+    {"Form4", "lblScale_0", "経過日数", "Elapsed days"},
+    {"frmHelp", "", "ぽこぽこどん太 ヘルプ", "Pokopoko Donta Help"},
+    {"frmHelp", "cmdClose", "閉じる", "Close"},
+};
+
+QString textOf(const QWidget* w) {
+    if (const auto* label = qobject_cast<const QLabel*>(w)) return label->text();
+    if (const auto* button = qobject_cast<const QAbstractButton*>(w)) return button->text();
+    return {};
+}
+
+// What of a control's text does not fit its box, or "" when all of it shows.
+std::string clipped(const QWidget* w) {
+    const QString text = textOf(w);
+    if (text.isEmpty() || !w->isVisible()) return {};
+    const QFontMetrics metrics(w->font());
+    const std::string what = w->objectName().toStdString() + " \"" + text.toStdString() + "\"";
+    if (const auto* label = qobject_cast<const QLabel*>(w)) {
+        const QRect box = label->contentsRect();
+        if (label->wordWrap()) {
+            const int needed = label->heightForWidth(box.width());
+            return needed > box.height() ? what + " needs " + std::to_string(needed) + " px high"
+                                         : std::string();
+        }
+        const QStringList lines = text.split(QLatin1Char('\n'));
+        for (const QString& line : lines)
+            if (metrics.horizontalAdvance(line) > box.width())
+                return what + " is wider than " + std::to_string(box.width()) + " px";
+        // The design's boxes are as high as the font's line, leaving no room for the
+        // descent below the lowest glyphs; the letters themselves must show.
+        if ((lines.size() - 1) * metrics.lineSpacing() + metrics.ascent() > box.height())
+            return what + " is taller than " + std::to_string(box.height()) + " px";
+        return {};
+    }
+    // Buttons draw their text inside a frame; a check box beside its indicator.
+    int room = w->width() - 6;
+    if (qobject_cast<const QCheckBox*>(w))
+        room = w->width() - w->style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, w) -
+               w->style()->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, nullptr, w);
+    const int needed = metrics.horizontalAdvance(QString(text).remove(QLatin1Char('&')));
+    return needed > room
+               ? what + " needs " + std::to_string(needed) + " of " + std::to_string(room) + " px"
+               : std::string();
+}
+
+class LanguagesTest : public GameTest, public ::testing::WithParamInterface<Language> {
+  protected:
+    LanguagesTest() { EXPECT_EQ(useLanguage(GetParam()), QString()); }
+    ~LanguagesTest() override { EXPECT_EQ(useLanguage(Language::Japanese), QString()); }
+
+    // Every window the player can open, each with its own object name.
+    QList<QWidget*> openEverything() {
+        QList<QWidget*> windows;
+        StartWindow* start = game->showStart();
+        windows << start;
+        windows << open(0);
+        game->openAbout();
+        game->openConditions();
+        game->openSpeed();
+        game->openGraph();
+        game->showHelp(HelpWindow::kBoardContext);
+        windows << game->about() << game->conditions() << game->speed() << game->graph()
+                << game->help();
+        for (QWidget* w : windows) EXPECT_TRUE(w && QTest::qWaitForWindowExposed(w));
+        return windows;
+    }
+};
+
+TEST_P(LanguagesTest, EveryWindowShowsItsCaptionsInTheLanguage) {
+    QMap<QString, QWidget*> byName;
+    for (QWidget* w : openEverything()) byName[w->objectName()] = w;
+    for (const Caption& c : kCaptions) {
+        SCOPED_TRACE(std::string(c.window) + " " + c.object);
+        QWidget* window = byName.value(QLatin1String(c.window));
+        ASSERT_NE(window, nullptr);
+        QString expected =
+            QString::fromUtf8(GetParam() == Language::Japanese ? c.japanese : c.english);
+        if (expected.contains(QLatin1String("%1"))) expected = expected.arg(kVersion);
+        if (*c.object == 0) {
+            EXPECT_EQ(window->windowTitle().toStdString(), expected.toStdString());
+            continue;
+        }
+        const QWidget* control = window->findChild<QWidget*>(QLatin1String(c.object));
+        ASSERT_NE(control, nullptr);
+        EXPECT_EQ(textOf(control).toStdString(), expected.toStdString());
+    }
+}
+
+TEST_P(LanguagesTest, NoTextIsCutOffByItsBox) {
+    for (QWidget* window : openEverything()) {
+        SCOPED_TRACE(window->objectName().toStdString());
+        for (const QWidget* control : window->findChildren<QWidget*>())
+            EXPECT_EQ(clipped(control), "");
+    }
+}
+
+// What the windows ask and tell the player in message boxes.
+TEST_P(LanguagesTest, MessagesSpeakTheLanguage) {
+    const bool japanese = GetParam() == Language::Japanese;
+    QStringList asked;
+    setOkCancelAnswerForTests([&](const QString& text) {
+        asked << text;
+        return false;
+    });
+    open(0);
+    game->openConditions();
+    QTest::mouseClick(game->conditions()->findChild<QPushButton*>(QStringLiteral("Command2")),
+                      Qt::LeftButton);
+    setOkCancelAnswerForTests(nullptr);
+    EXPECT_EQ(asked, QStringList(japanese ? QStringLiteral("初期設定に戻しますか。")
+                                          : QStringLiteral("Go back to the default settings?")));
+
+    QStringList told;
+    setMessageHookForTests([&](const QString& text) { told << text; });
+    HelpWindow help(QStringLiteral(":/help/missing.html"));
+    EXPECT_FALSE(help.showTopic(HelpWindow::kBoardContext));
+    setMessageHookForTests(nullptr);
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_TRUE(told[0].startsWith(japanese ? QStringLiteral("ヘルプの文書を開けませんでした。")
+                                            : QStringLiteral("Cannot open the help document.")))
+        << told[0].toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(BothLanguages, LanguagesTest,
+                         ::testing::Values(Language::Japanese, Language::English),
+                         [](const auto& info) {
+                             return std::string(info.param == Language::Japanese ? "Japanese"
+                                                                                 : "English");
+                         });
+
+}  // namespace
+}  // namespace poko::test
