@@ -20,10 +20,14 @@ ensure_packages() {
     fi
 }
 
-BUILD_PACKAGES=(cmake g++ ninja-build pkg-config libgtest-dev libbenchmark-dev qt6-base-dev qt6-tools-dev qt6-l10n-tools fonts-ipafont-gothic)
-# scripts/check-install: the validators of the desktop entry, the metainfo and the manual page,
-# and what cpack needs to work out the Debian package's library dependencies.
-INSTALL_CHECK_PACKAGES=(desktop-file-utils appstream man-db groff-base dpkg-dev file)
+# What building and playing the game needs (the Qt tools compile its translations).
+GAME_PACKAGES=(cmake g++ ninja-build pkg-config qt6-base-dev qt6-tools-dev qt6-l10n-tools fonts-ipafont-gothic)
+# The whole build: the game, and the test and benchmark libraries.
+BUILD_PACKAGES=("${GAME_PACKAGES[@]}" libgtest-dev libbenchmark-dev)
+# scripts/check-install: the validators of the desktop entry, the metainfo and the manual pages,
+# what cpack needs to work out the Debian package's library dependencies, and Debian's package
+# checker.
+INSTALL_CHECK_PACKAGES=(desktop-file-utils appstream man-db groff-base dpkg-dev file lintian)
 # scripts/screenshots: a virtual X display, and a PNG optimiser for the committed pictures.
 SCREENSHOT_PACKAGES=(xvfb xauth optipng)
 # scripts/test-cluster: a single-node Slurm with its own munge.
@@ -31,10 +35,19 @@ CLUSTER_PACKAGES=(slurm-wlm slurm-client munge)
 # The fuzz build (scripts/fuzz): clang with its libFuzzer and sanitizer runtimes.
 FUZZ_PACKAGES=(clang libclang-rt-14-dev)
 
-# configure_and_build DIR [cmake options...]
+# configure_and_build DIR [cmake options...] — configures DIR and builds everything in it.
 configure_and_build() {
     local dir=$1
     shift
     cmake -S . -B "$dir" -G Ninja "$@" >/dev/null
     cmake --build "$dir"
+}
+
+# configure_for_game DIR — makes DIR a build folder the game can be built in. A folder that is
+# configured already is kept as it is (scripts/test's, with the tests, serves as well); a new
+# one is configured without the tests and benchmarks, whose libraries the game does not need.
+configure_for_game() {
+    [ -f "$1/CMakeCache.txt" ] && return 0
+    cmake -S . -B "$1" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF \
+        -DPOKO_BENCHMARKS=OFF >/dev/null
 }
