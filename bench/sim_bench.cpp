@@ -1,7 +1,8 @@
-// How long one day of a populated world and one census take.
+// How long one day of a populated world and one census take, and how fast the draws come.
 #include <benchmark/benchmark.h>
 
 #include <memory>
+#include <random>
 #include <vector>
 
 #include "bench/saved_days.h"
@@ -16,10 +17,10 @@ int adults(const poko::State& s) {
     return n;
 }
 
-// A day of a world `range(0)` days into a run. Each iteration restores one of 64 saved
-// consecutive days (random stream included) and steps it, so the work is the real work of
-// those days, and the branch predictor cannot learn one repeated day by heart. BM_CopyWorld
-// is the restore alone.
+// A day of a world `range(0)` days into a run (0: days 0-63; 300; 2000), per day. Each iteration
+// restores one of 64 saved consecutive days (random stream included) and steps it, so the work is
+// the real work of those days, and the branch predictor cannot learn one repeated day by heart.
+// BM_CopyWorld is the restore alone.
 void BM_Step(benchmark::State& state) {
     constexpr int kDays = 64;
     const auto days = bench::savedDays(static_cast<int>(state.range(0)), kDays);
@@ -55,6 +56,31 @@ void BM_Census(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_Census);
+
+// Draws per second (items/s): the world's stream against std::mt19937 with the same
+// conversion to a float.
+constexpr int kDrawsPerRound = 4096;
+
+void BM_DrawsWorldStream(benchmark::State& state) {
+    poko::Rng rng;
+    rng.useSeed(1);
+    for (auto _ : state) {
+        for (int i = 0; i < kDrawsPerRound; ++i) benchmark::DoNotOptimize(rng.rnd());
+    }
+    state.SetItemsProcessed(state.iterations() * kDrawsPerRound);
+}
+BENCHMARK(BM_DrawsWorldStream);
+
+void BM_DrawsStdTwister(benchmark::State& state) {
+    std::mt19937 gen(1);
+    for (auto _ : state) {
+        for (int i = 0; i < kDrawsPerRound; ++i) {
+            benchmark::DoNotOptimize(static_cast<float>(gen() >> 8) * (1.0f / 16777216.0f));
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * kDrawsPerRound);
+}
+BENCHMARK(BM_DrawsStdTwister);
 
 }  // namespace
 

@@ -2,9 +2,67 @@
 #include <cmath>
 
 #include "sim/host.h"
+#include "sim/simd.h"
 #include "sim/world.h"
 
 namespace poko {
+
+namespace {
+
+struct FieldCount {
+    std::array<std::int16_t, 4> kinds{};  // [0] unused
+    int grass = 0;
+};
+
+#if POKO_SSE2
+// A column of the area is 25 bytes: 16, then 9 of the next 16.
+FieldCount countField(const WorldState& s) {
+    const __m128i lowNibble = _mm_set1_epi8(0x0F);
+    const __m128i kind1 = _mm_set1_epi8(3), kind2 = _mm_set1_epi8(5), kind3 = _mm_set1_epi8(9);
+    const __m128i tail = _mm_setr_epi8(-1, -1, -1, -1, -1, -1, -1, -1, -1, 0, 0, 0, 0, 0, 0, 0);
+    static_assert(kAreaH == 16 + 9);
+    // Byte lanes count at most two cells a column over 35 columns: no lane overflows.
+    __m128i n1 = _mm_setzero_si128(), n2 = n1, n3 = n1, grass = n1;
+    auto load = [](const std::uint8_t* p) {
+        return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    };
+    for (int x = 0; x < kAreaW; ++x) {
+        const std::uint8_t* w = s.World.cells(x, 0);
+        const std::uint8_t* g = s.Grass.cells(x, 0);
+        for (int half = 0; half < 2; ++half) {
+            const __m128i keep = half ? tail : _mm_set1_epi8(-1);
+            const __m128i low = _mm_and_si128(_mm_and_si128(load(w + 16 * half), keep), lowNibble);
+            n1 = _mm_sub_epi8(n1, _mm_cmpeq_epi8(low, kind1));
+            n2 = _mm_sub_epi8(n2, _mm_cmpeq_epi8(low, kind2));
+            n3 = _mm_sub_epi8(n3, _mm_cmpeq_epi8(low, kind3));
+            const __m128i cells = _mm_and_si128(load(g + 16 * half), keep);
+            grass = _mm_add_epi64(grass, _mm_sad_epu8(cells, _mm_setzero_si128()));
+        }
+    }
+    auto total = [](__m128i bytes) {
+        const __m128i sums = _mm_sad_epu8(bytes, _mm_setzero_si128());
+        return _mm_cvtsi128_si32(_mm_add_epi32(sums, _mm_srli_si128(sums, 8)));
+    };
+    FieldCount c;
+    c.kinds = {0, static_cast<std::int16_t>(total(n1)), static_cast<std::int16_t>(total(n2)),
+               static_cast<std::int16_t>(total(n3))};
+    c.grass = _mm_cvtsi128_si32(_mm_add_epi32(grass, _mm_srli_si128(grass, 8)));
+    return c;
+}
+#else
+FieldCount countField(const WorldState& s) {
+    FieldCount c;
+    for (int x = 0; x < kAreaW; ++x) {
+        for (int y = 0; y < kAreaH; ++y) {
+            ++c.kinds[cell::kindOf(s.World(x, y))];
+            c.grass += s.Grass(x, y);
+        }
+    }
+    return c;
+}
+#endif
+
+}  // namespace
 
 std::array<int, kSeries> historyValues(const WorldState& s) {
     return {s.Population / 2, static_cast<int>(std::nearbyint(s.FoodSum)) / 450, s.KindCount[1] / 2,
@@ -12,14 +70,11 @@ std::array<int, kSeries> historyValues(const WorldState& s) {
 }
 
 void mtrCensus(State& s, Host& host) {
-    s.KindCount = {0, 0, 0, 0};
-    s.FoodSum = 0;
-    for (int x = 0; x < kAreaW; ++x) {
-        for (int y = 0; y < kAreaH; ++y) {
-            if (int kind = cell::kindOf(s.World(x, y))) ++s.KindCount[kind];
-            s.FoodSum = s.FoodSum + static_cast<float>(s.Grass(x, y)) - 100.0f;
-        }
-    }
+    const FieldCount count = countField(s);
+    s.KindCount = {0, count.kinds[1], count.kinds[2], count.kinds[3]};
+    // The food sum is a whole number far below 2^24: added up in single precision, cell after
+    // cell, it would come to exactly this.
+    s.FoodSum = static_cast<float>(count.grass - 100 * kAreaW * kAreaH);
     s.Population = static_cast<std::int16_t>(s.KindCount[1] + s.KindCount[2] + s.KindCount[3]);
     host.showCounts(s);
 

@@ -1,6 +1,6 @@
 // One day of the world: every adult acts, eggs and young age, the grass grows and is eaten.
 #include <algorithm>
-#include <cmath>
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -12,11 +12,13 @@
 namespace poko {
 namespace {
 
-// The bite uses whatever kind acted last, not the kind standing in the cell: an adult met
-// again after moving, or a copy left by an attack, eats by the last actor's conditions.
-int bite(const State& s) {
-    return static_cast<int>(
-        std::floor(10.0f + 6.0f * s.prmAt[s.CurKind] + 3.0f * s.prmMv[s.CurKind]));
+// The bite of each kind (0 before any adult acts), worked out once a step: the conditions
+// cannot change within one.
+std::array<int, 4> bites(const State& s) {
+    std::array<int, 4> b{};
+    for (int kind = 0; kind <= 3; ++kind)
+        b[kind] = wholePart(10.0f + 6.0f * s.prmAt[kind] + 3.0f * s.prmMv[kind]);
+    return b;
 }
 
 // Once the day count wraps, the History columns would run below zero; the trend starts over.
@@ -35,8 +37,7 @@ void actAdult(State& s, int x, int y) {
     s.WillDie = false;
     if (x >= 1 && x <= kAreaW - 2 && y >= 1 && y <= kAreaH - 2) {
         s.CurKind = static_cast<std::uint8_t>(cell::kindOf(here));
-        mtrSurvey(s, x, y);
-        s.Heading = static_cast<std::int16_t>(mtrHeading(s.SumDx, s.SumDy));
+        s.Heading = static_cast<std::int16_t>(mtrSurvey(s, x, y));
         s.Heading = static_cast<std::int16_t>(mtrDecide(s, x, y, s.Heading));
     } else {
         // The outermost ring is deadly: no adult survives its first step there.
@@ -53,7 +54,7 @@ void actAdult(State& s, int x, int y) {
         here = cell::asEgg(here);
         float r = s.rng.rnd();
         if (r < 0.004f && s.MutationOn == 1) {
-            int kind = static_cast<int>(std::floor(s.rng.rnd() * 3.0f + 1.0f));
+            const int kind = wholePart(s.rng.rnd() * 3.0f + 1.0f);
             assert(kind >= 1 && kind <= 3);
             here = cell::asEggOf(here, kind);
         }
@@ -81,9 +82,11 @@ void ageYoung(State& s, int x, int y) {
     }
 }
 
-void growAndGraze(State& s, int x, int y) {
+// The bite is whatever kind acted last, not the kind standing in the cell: an adult met
+// again after moving, or a copy left by an attack, eats by the last actor's conditions.
+void growAndGraze(State& s, int x, int y, int bite) {
     int grass = s.Grass(x, y) + s.GrassGrowth;
-    if (cell::isAdult(s.World(x, y))) grass -= bite(s);
+    if (cell::isAdult(s.World(x, y))) grass -= bite;
     s.Grass(x, y) = static_cast<std::uint8_t>(grass > 99 ? std::min(grass, 235) : 100);
 }
 
@@ -95,6 +98,7 @@ void mtrStep(State& s, Host& host) {
         s.DayCount = 0;
         restartTrend(s, host);
     }
+    const std::array<int, 4> bite = bites(s);
     // Column by column, down each column: an adult that moves down or right is met again
     // later in this scan; its done bit stops it acting twice, but it eats in its new cell.
     for (int x = 0; x < kAreaW; ++x) {
@@ -107,7 +111,7 @@ void mtrStep(State& s, Host& host) {
             } else if (cell::isFreshYoung(b)) {
                 ageYoung(s, x, y);
             }
-            growAndGraze(s, x, y);
+            growAndGraze(s, x, y, bite[s.CurKind]);
         }
     }
     host.mtrDraw(s);

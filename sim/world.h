@@ -124,6 +124,13 @@ class Grid {
         assert(inGrid(x, y));
         return bytes_[index(x, y)];
     }
+    // The cell's byte in memory: the cells below it in its column follow it, and the cell to
+    // its right lies kColumnStride bytes on. For loads of several cells at once.
+    static constexpr int kColumnStride = kGridH;
+    const std::uint8_t* cells(int x, int y) const {
+        assert(inGrid(x, y));
+        return bytes_.data() + index(x, y);
+    }
 
   private:
     static constexpr int index(int x, int y) { return (x - kGridMinX) * kGridH + (y - kGridMinY); }
@@ -214,10 +221,21 @@ float conditionFromPercent(int percent);
 void setConditions(State& s, int kind, int at, int gr, int mv, int bir);
 void mtrReset(State& s);
 
+// Int(v) of a value known to be at least 0: truncation is the floor there, without the
+// library call or the rounding-mode dance.
+inline int wholePart(float v) {
+    assert(v >= 0.0f);
+    return static_cast<int>(v);
+}
+
 // ---- The day ----
 void mtrStep(State& s, Host& host);
-void mtrSurvey(State& s, int x, int y);
+// Counts the neighbours into SumDx, SumDy and NearCount; returns the heading they give.
+int mtrSurvey(State& s, int x, int y);
+// The 5 x 5 survey's sums of dx and dy lie in -kSumMax..kSumMax.
+inline constexpr int kSumMax = 15;
 int mtrHeading(float sumDx, float sumDy);
+int mtrHeading(int sumDx, int sumDy);
 int mtrDecide(State& s, int x, int y, int heading);
 void mtrCensus(State& s, Host& host);
 // What the census records in a History column: turtles / 2, food / 450 and each kind / 2.

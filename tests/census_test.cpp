@@ -1,6 +1,10 @@
 // The census: counts, food, the History with its scrolling, the graph feed and grass growth.
 #include <gtest/gtest.h>
 
+#include <random>
+#include <vector>
+
+#include "sim/invariants.h"
 #include "tests/world_fixture.h"
 
 namespace poko::test {
@@ -45,6 +49,30 @@ TEST_F(CensusTest, FoodIsTheGrassAboveOneHundred) {
         mtrCensus(s, host);
         EXPECT_EQ(s.FoodSum, c.food);
         EXPECT_EQ(s.History[1][0], c.recorded);
+    }
+}
+
+// Random fields from bare to full, with every turtle byte and grass from the floor to the
+// ceiling: the invariant check recounts the cells one by one, the food in single precision
+// cell after cell, and must find what the census found.
+TEST_F(CensusTest, CountsAndFoodMatchACellByCellRecountOnRandomFields) {
+    std::mt19937 pick(5);
+    std::vector<std::uint8_t> bytes;
+    for (int kind = 1; kind <= 3; ++kind)
+        bytes.insert(bytes.end(), {cell::egg(kind), cell::young(kind), cell::adult(kind)});
+    for (int field = 0; field < 30; ++field) {
+        const int fill = field % 11;  // tenths of the field holding a turtle
+        for (int x = kGridMinX; x <= kGridMaxX; ++x) {
+            for (int y = kGridMinY; y <= kGridMaxY; ++y) {
+                const bool turtle = static_cast<int>(pick() % 10) < fill;
+                s.World(x, y) = turtle ? bytes[pick() % bytes.size()] : 0;
+                s.Grass(x, y) = static_cast<std::uint8_t>(field == 0 ? 235 : 100 + pick() % 136);
+            }
+        }
+        s.DayCount = 1;
+        mtrCensus(s, host);
+        const Outcome recount = checkInvariants(s);
+        EXPECT_TRUE(recount.ok()) << field << ": " << recount.message();
     }
 }
 

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <random>
+#include <vector>
 
 #include "tests/world_fixture.h"
 
@@ -78,6 +80,48 @@ TEST_F(DecideTest, SurveyCountsYoungAndAdultsButNotEggs) {
     EXPECT_EQ(s.NearCount[2], 0);
     EXPECT_EQ(s.SumDx, 1.0f);
     EXPECT_EQ(s.SumDy, -1.0f);
+}
+
+// Crowded random fields, every byte a cell can hold (margins and the rows past the area
+// included): the survey's counts and sums are those of the 25 cells, one by one.
+TEST_F(DecideTest, SurveyMatchesACellByCellCountOnCrowdedFields) {
+    std::mt19937 pick(17);
+    std::vector<std::uint8_t> bytes{0};
+    for (int kind = 1; kind <= 3; ++kind) {
+        for (std::uint8_t b : {cell::egg(kind), cell::young(kind), cell::adult(kind)}) {
+            bytes.push_back(b);
+            bytes.push_back(b | cell::kDone);
+        }
+    }
+    for (int field = 0; field < 40; ++field) {
+        for (int x = kGridMinX; x <= kGridMaxX; ++x)
+            for (int y = kGridMinY; y <= kGridMaxY; ++y)
+                s.World(x, y) = bytes[pick() % bytes.size()];
+        for (int x = 1; x <= kAreaW - 2; ++x) {
+            for (int y = 1; y <= kAreaH - 2; ++y) {
+                s.World(x, y) = cell::adult(1 + static_cast<int>(pick() % 3));
+                s.CurKind = static_cast<std::uint8_t>(cell::kindOf(s.World(x, y)));
+                int near = 0, same = 0, sumDx = 0, sumDy = 0;
+                for (int dx = -2; dx <= 2; ++dx) {
+                    for (int dy = -2; dy <= 2; ++dy) {
+                        const std::uint8_t c = s.World(x + dx, y + dy);
+                        if (cell::isNonEgg(c)) {
+                            ++near;
+                            sumDx += dx;
+                            sumDy += dy;
+                        }
+                        same += cell::sameKindStage(c, s.World(x, y));
+                    }
+                }
+                const int heading = mtrSurvey(s, x, y);
+                ASSERT_EQ(s.NearCount[0], near) << x << "," << y;
+                ASSERT_EQ(s.NearCount[s.CurKind], same) << x << "," << y;
+                ASSERT_EQ(s.SumDx, static_cast<float>(sumDx)) << x << "," << y;
+                ASSERT_EQ(s.SumDy, static_cast<float>(sumDy)) << x << "," << y;
+                ASSERT_EQ(heading, mtrHeading(s.SumDx, s.SumDy));
+            }
+        }
+    }
 }
 
 TEST_F(DecideTest, SurveyNearTheCornerSeesTheMargin) {
