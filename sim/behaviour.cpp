@@ -138,18 +138,23 @@ int mtrHeading(float sumDx, float sumDy) {
 int mtrDecide(State& s, int x, int y, int heading) {
     const int k = s.CurKind;
     Rng& rng = s.rng;
+    // Read once: a byte written to a grid below would otherwise make the compiler read them
+    // again from the state.
+    const float at = s.prmAt[k], gr = s.prmGr[k], mv = s.prmMv[k], bir = s.prmBir[k];
+    const int n0 = s.NearCount[0];
+    const int nk = s.NearCount[k];
 
     const int turn = wholePart(rng.rnd() * 2.0f);
     const int h0 = heading;
     const float r1 = rng.rnd();
-    if ((h0 == 0 && r1 > s.prmMv[k] + 0.1f) || (h0 == 2 && turn == 1)) return 0;
+    if ((h0 == 0 && r1 > mv + 0.1f) || (h0 == 2 && turn == 1)) return 0;
 
     const float r = rng.rnd();
     if (r > 0.7f) heading = wholePart(rng.rnd() * 8.0f + 1.0f);
 
     // Flee a crowd; a heading pushed past 8 names no neighbour and wastes a try below.
     const float r2 = rng.rnd();
-    if (r2 < static_cast<float>(s.NearCount[0] / 10) - s.prmGr[k]) heading += 4;
+    if (r2 < static_cast<float>(n0 / 10) - gr) heading += 4;
 
     int result = 0;
     for (int tries = 0; result == 0 && tries != 2; ++tries) {
@@ -168,14 +173,12 @@ int mtrDecide(State& s, int x, int y, int heading) {
     }
 
     const float r3 = rng.rnd();
-    if (r3 <
-            s.prmBir[k] + 0.3f * (1.0f - s.prmAt[k]) - 0.04f * static_cast<float>(s.NearCount[k]) &&
-        s.Grass(x, y) > 150) {
+    if (r3 < bir + 0.3f * (1.0f - at) - 0.04f * static_cast<float>(nk) && s.Grass(x, y) > 150) {
         s.WillLay = true;
     }
 
     const float r4 = rng.rnd();
-    if (r4 < s.prmAt[k] && s.NearCount[k] > 1 && s.BlockedDir != 0) {
+    if (r4 < at && nk > 1 && s.BlockedDir != 0) {
         std::uint8_t& self = s.World(x, y);
         if (s.BlockedDir <= 8) {
             std::uint8_t& target = s.World(x + kDirX[s.BlockedDir], y + kDirY[s.BlockedDir]);
@@ -187,16 +190,14 @@ int mtrDecide(State& s, int x, int y, int heading) {
 
     // Too many of its own kind around, against the others, kills it; the fiercer the kind,
     // the less crowding it stands.
-    const int n0 = s.NearCount[0];
-    const int nk = s.NearCount[k];
-    if (static_cast<float>(n0 - 2 * nk) < 16.0f * s.prmAt[k] - 18.0f) s.WillDie = true;
+    if (static_cast<float>(n0 - 2 * nk) < 16.0f * at - 18.0f) s.WillDie = true;
 
     // Comes after the attack, so an attacker that turned its own cell into an egg keeps it.
     const float r5 = rng.rnd();
     if (r5 < 0.001f + 0.01f * static_cast<float>(n0)) s.WillLay = false;
 
     const float r6 = rng.rnd();
-    if (static_cast<float>(wholePart(5.0f + 12.0f * s.prmGr[k] - 3.0f * s.prmAt[k])) <
+    if (static_cast<float>(wholePart(5.0f + 12.0f * gr - 3.0f * at)) <
         r6 * static_cast<float>(nk)) {
         s.WillDie = true;
     }

@@ -84,8 +84,8 @@ void ageYoung(State& s, int x, int y) {
 
 // The bite is whatever kind acted last, not the kind standing in the cell: an adult met
 // again after moving, or a copy left by an attack, eats by the last actor's conditions.
-void growAndGraze(State& s, int x, int y, int bite) {
-    int grass = s.Grass(x, y) + s.GrassGrowth;
+void growAndGraze(State& s, int x, int y, int growth, int bite) {
+    int grass = s.Grass(x, y) + growth;
     if (cell::isAdult(s.World(x, y))) grass -= bite;
     s.Grass(x, y) = static_cast<std::uint8_t>(grass > 99 ? std::min(grass, 235) : 100);
 }
@@ -98,7 +98,11 @@ void mtrStep(State& s, Host& host) {
         s.DayCount = 0;
         restartTrend(s, host);
     }
+    // Held in locals: the growth stays the same all step, the bite changes only when an adult
+    // acts, and a byte store into a grid would make the compiler reload both from the state.
     const std::array<int, 4> bite = bites(s);
+    const int growth = s.GrassGrowth;
+    int lastBite = bite[0];
     // Column by column, down each column: an adult that moves down or right is met again
     // later in this scan; its done bit stops it acting twice, but it eats in its new cell.
     for (int x = 0; x < kAreaW; ++x) {
@@ -106,12 +110,13 @@ void mtrStep(State& s, Host& host) {
             const std::uint8_t b = s.World(x, y);
             if (cell::isFreshAdult(b)) {
                 actAdult(s, x, y);
+                lastBite = bite[s.CurKind];
             } else if (cell::isFreshEgg(b)) {
                 ageEgg(s, x, y);
             } else if (cell::isFreshYoung(b)) {
                 ageYoung(s, x, y);
             }
-            growAndGraze(s, x, y, bite[s.CurKind]);
+            growAndGraze(s, x, y, growth, lastBite);
         }
     }
     host.mtrDraw(s);
