@@ -53,6 +53,8 @@ Outcome OutputFile::open(const std::string& target, const std::string& option) {
         file_ = std::fopen(target.c_str(), "w");
         return file_ ? Outcome() : refuse(errno);
     }
+    // Renaming over a file its owner made read-only would get round the permission.
+    if (exists && ::access(target.c_str(), W_OK) != 0) return refuse(errno);
     if (exists) {
         // Replace the file a symbolic link points to, not the link.
         if (char* resolved = realpath(target.c_str(), nullptr)) {
