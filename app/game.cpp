@@ -3,7 +3,8 @@
 
 namespace poko {
 
-Game::Game(State& state, const Assets& assets) : s_(state), assets_(assets) {}
+Game::Game(State& state, const Assets& assets, Services& services, MeteorTiming meteorTiming)
+    : s_(state), assets_(assets), services_(services), meteorTiming_(meteorTiming) {}
 
 Game::~Game() {
     for (auto& b : boards_) delete b.data();
@@ -25,9 +26,9 @@ StartWindow* Game::showStart() {
     return start_;
 }
 
-BoardWindow* Game::createBoard(int mode) {
-    auto* b =
-        new BoardWindow(mode == 0 ? BoardWindow::Standard : BoardWindow::Mini, s_, *this, assets_);
+BoardWindow* Game::createBoard(int mode, bool resumeRun) {
+    auto* b = new BoardWindow(mode == 0 ? BoardWindow::Standard : BoardWindow::Mini, s_, *this,
+                              assets_, services_);
     boards_[mode] = b;
     connect(b, &BoardWindow::newGameChosen, this, [this, b] { newGame(b); });
     connect(b, &BoardWindow::sizeChosen, this, [this, b](int mode) { chooseSize(b, mode); });
@@ -38,13 +39,13 @@ BoardWindow* Game::createBoard(int mode) {
     connect(b, &BoardWindow::speedChosen, this, &Game::openSpeed);
     connect(b, &BoardWindow::helpChosen, this, [this] { showHelp(1000); });
     connect(b, &BoardWindow::aboutChosen, this, &Game::openAbout);
-    b->load();
+    b->load(resumeRun);
     return b;
 }
 
 BoardWindow* Game::openBoard(int mode) {
     s_.SizeMode = static_cast<std::uint8_t>(mode);
-    BoardWindow* b = boards_[mode] ? boards_[mode].data() : createBoard(mode);
+    BoardWindow* b = boards_[mode] ? boards_[mode].data() : createBoard(mode, false);
     b->show();
     return b;
 }
@@ -72,7 +73,7 @@ void Game::graphColumns(const State&, int first, int last) {
 void Game::meteoStart(State&) {
     BoardWindow* b = board();
     if (meteor_ || !b) return;  // a strike's own impact steps never start another
-    meteor_ = new MeteorWindow(s_, *this, *b, assets_);
+    meteor_ = new MeteorWindow(s_, *this, *b, assets_, meteorTiming_);
     connect(meteor_, &MeteorWindow::finished, this, [this] {
         meteor_->deleteLater();
         meteor_ = nullptr;
@@ -93,18 +94,19 @@ void Game::newGame(BoardWindow* b) {
     mtrReset(s_);
     mtrCensus(s_, *this);
     b->clearMatrix();
-    b->load();
+    b->load(false);
 }
 
 void Game::chooseSize(BoardWindow* from, int mode) {
     cancelStrike();
-    from->timer().stop();
+    from->suspend();
     s_.SizeMode = static_cast<std::uint8_t>(mode);
     if (mode == from->boardSize()) return;  // the board in use: the run just pauses
-    BoardWindow* to = createBoard(mode);
+    // The other board takes over a started run, paused or not; otherwise it starts afresh.
+    BoardWindow* to = createBoard(mode, from->runStarted());
     // The mini board steps at half the pace for the same speed setting.
-    const int interval = from->timer().interval();
-    to->timer().setInterval(mode == BoardWindow::Mini ? interval * 2 : interval / 2);
+    const int interval = from->stepInterval();
+    to->setStepInterval(mode == BoardWindow::Mini ? interval * 2 : interval / 2);
     from->close();
 }
 
@@ -154,17 +156,12 @@ void Game::openGraph() {
 }
 
 void Game::openConditions() {
-    openOnce(conditions_, [this] { return new ConditionWindow(s_, assets_); });
+    openOnce(conditions_, [this] { return new ConditionWindow(s_, assets_, services_); });
 }
 
 void Game::openSpeed() {
-    // The speed acts on the timer of the board that the cell size names.
-    openOnce(speed_, [this] {
-        return new SpeedWindow(s_, [this](int cellSize) -> QTimer* {
-            BoardWindow* b = boards_[cellSize == 17 ? 0 : 1];
-            return b ? &b->timer() : nullptr;
-        });
-    });
+    // The speed acts on the board in use, whichever it is when the bar moves.
+    openOnce(speed_, [this] { return new SpeedWindow([this]() -> StepPace* { return board(); }); });
 }
 
 void Game::openAbout() {
@@ -180,7 +177,7 @@ void Game::openAbout() {
 }
 
 void Game::showHelp(int context) {
-    if (!help_) help_ = new HelpWindow();
+    if (!help_) help_ = new HelpWindow(services_);
     help_->showTopic(context);
 }
 

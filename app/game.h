@@ -5,7 +5,6 @@
 #include <QPointer>
 #include <array>
 
-#include "ui/assets.h"
 #include "board/boardwindow.h"
 #include "dialogs/aboutwindow.h"
 #include "dialogs/conditionwindow.h"
@@ -16,13 +15,16 @@
 #include "meteor/meteorwindow.h"
 #include "sim/host.h"
 #include "sim/world.h"
+#include "ui/assets.h"
+#include "ui/services.h"
 
 namespace poko {
 
 class Game : public QObject, public Host {
     Q_OBJECT
   public:
-    Game(State& state, const Assets& assets);
+    Game(State& state, const Assets& assets, Services& services = Services::desktop(),
+         MeteorTiming meteorTiming = {});
     ~Game() override;
 
     State& state() { return s_; }
@@ -68,7 +70,7 @@ class Game : public QObject, public Host {
     void finished();
 
   private:
-    BoardWindow* createBoard(int mode);
+    BoardWindow* createBoard(int mode, bool resumeRun);
     void boardClosed(BoardWindow* board);
     void closeDialogs();
     template <typename Window>
@@ -79,6 +81,8 @@ class Game : public QObject, public Host {
 
     State& s_;
     const Assets& assets_;
+    Services& services_;
+    MeteorTiming meteorTiming_;
     std::array<QPointer<BoardWindow>, 2> boards_;
     QPointer<MeteorWindow> meteor_;
     QPointer<StartWindow> start_;

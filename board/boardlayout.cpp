@@ -11,7 +11,8 @@
 namespace poko {
 
 void ClickLabel::mouseReleaseEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton && rect().contains(pixelUnderPointer(*this, *event))) emit clicked();
+    if (event->button() == Qt::LeftButton && rect().contains(pixelUnderPointer(*this, *event)))
+        emit clicked();
 }
 
 void BoardPanel::paintEvent(QPaintEvent*) {
@@ -196,12 +197,14 @@ BoardControls buildMini(BoardPanel* p, const Assets& a) {
 }  // namespace
 
 const BoardSpec& standardSpec() {
-    static const BoardSpec design{"Form1", "ぽこぽこどん太", 17, 200, 15, 500, 12, buildStandard};
+    static const BoardSpec design{"Form1", "ぽこぽこどん太", 17, 200, 15, 500, 100,
+                                  12,      buildStandard};
     return design;
 }
 
 const BoardSpec& miniSpec() {
-    static const BoardSpec design{"Form10", "ぽこぽこどん太  mini", 5, 120, 5, 1000, 9.6, buildMini};
+    static const BoardSpec design{"Form10", "ぽこぽこどん太  mini", 5, 120, 5, 1000, 200, 9.6,
+                                  buildMini};
     return design;
 }
 

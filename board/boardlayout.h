@@ -68,6 +68,7 @@ struct BoardSpec {
     int panelWidth;         // client width beside the field
     int matrixRightMargin;  // pixels between the field and the right edge
     int timerMs;
+    int speedUnitMs;  // interval per step of the speed bar
     double fontPoints;
     BoardControls (*build)(BoardPanel* panel, const Assets& assets);
 };

@@ -14,9 +14,19 @@
 namespace poko {
 namespace {
 
-const QString kReplace = QStringLiteral("再配置");
-const QString kStart = QStringLiteral("Start");
-const QString kStop = QStringLiteral("Stop");
+// What the button offers in each state of the run.
+QString captionOf(BoardWindow::Run run) {
+    switch (run) {
+        case BoardWindow::Run::Placing:
+            return QStringLiteral("再配置");
+        case BoardWindow::Run::Placed:
+        case BoardWindow::Run::Paused:
+            return QStringLiteral("Start");
+        case BoardWindow::Run::Running:
+            return QStringLiteral("Stop");
+    }
+    return {};
+}
 
 // Sprite box of a turtle byte (done bit clear): adults 1..3, eggs 4..6, young 7..9.
 int spriteBoxOf(std::uint8_t b) {
@@ -36,12 +46,14 @@ int spriteBoxOf(std::uint8_t b) {
 
 }  // namespace
 
-BoardWindow::BoardWindow(Size size, State& state, Host& host, const Assets& assets)
+BoardWindow::BoardWindow(Size size, State& state, Host& host, const Assets& assets,
+                         Services& services)
     : size_(size),
       spec_(size == Standard ? standardSpec() : miniSpec()),
       s_(state),
       host_(host),
       assets_(assets),
+      services_(services),
       panel_(new BoardPanel(this)) {
     setObjectName(QLatin1String(spec_.objectName));
     setWindowTitle(QString::fromUtf8(spec_.caption));
@@ -120,7 +132,7 @@ void BoardWindow::buildMenus() {
     item(help, "mnuHelpItem2", QStringLiteral("ﾊﾞｰｼﾞｮﾝ情報(&A)"), &BoardWindow::aboutChosen);
 }
 
-void BoardWindow::load() {
+void BoardWindow::load(bool resumeRun) {
     const int c = spec_.cell;
     s_.CellSize = static_cast<std::int16_t>(c);
     timer_.stop();
@@ -136,7 +148,7 @@ void BoardWindow::load() {
              area.y() + static_cast<int>((area.height() - outer.height()) / 2 * 0.8));
     }
 
-    c_.Command1->setText(kReplace);
+    setRun(Run::Placing);
     setMessage(QStringLiteral("上の３種の亀の中から1つをｸﾘｯｸして亀の種類を選び、合計 ") +
                QStringLiteral(" 30") + QStringLiteral("匹を 配置してください。"));
 
@@ -149,10 +161,9 @@ void BoardWindow::load() {
     c_.Matrix->outlineBox(-1, -1, 35 * c + 1, 25 * c + 1, rgb(170, 170, 170));
     c_.Matrix->outlineBox(-2, -2, 35 * c + 2, 25 * c + 2, rgb(170, 170, 170));
 
-    if (s_.RunStarted) {
+    if (resumeRun) {
         c_.Matrix->setPen(Surface::Pen::Copy);
-        c_.Command1->setText(kStart);
-        command1Click();
+        start();
     } else {
         mtrReset(s_);
     }
@@ -229,7 +240,7 @@ void BoardWindow::matrixMove(QPoint logical) {
     // Drags report positions far outside the board; keep the lookup inside the grid.
     if (CurX > kGridMaxX || CurX < kGridMinX) CurX = -3;
     if (CurY > kGridMaxY || CurY < kGridMinY) CurY = -3;
-    if ((s_.World(CurX, CurY) & cell::kOccupied) || !s_.Placing) return;
+    if ((s_.World(CurX, CurY) & cell::kOccupied) || run_ != Run::Placing) return;
     removeHighlight();
     const int c = spec_.cell;
     xorBox(CurX * c, CurY * c, CurX * c + c - 1, CurY * c + c - 1, kCursorColor[s_.SelKind]);
@@ -239,7 +250,7 @@ void BoardWindow::matrixMove(QPoint logical) {
 }
 
 void BoardWindow::mouseOutsideMatrix() {
-    if (!s_.Placing) return;
+    if (run_ != Run::Placing) return;
     removeHighlight();
     HiX = HiY = -1;
 }
@@ -248,8 +259,8 @@ void BoardWindow::matrixPress(QPoint logical) {
     const QPoint at = cellAt(logical);
     CurX = at.x();
     CurY = at.y();
-    if (!inGrid(CurX, CurY) || (s_.World(CurX, CurY) & cell::kOccupied) || !s_.Placing) {
-        beep();
+    if (!inGrid(CurX, CurY) || (s_.World(CurX, CurY) & cell::kOccupied) || run_ != Run::Placing) {
+        services_.beep();
         return;
     }
     const int c = spec_.cell;
@@ -268,55 +279,80 @@ void BoardWindow::matrixPress(QPoint logical) {
     HiX = HiY = -1;
     mtrPlace(s_, host_, CurX, CurY, kind);
     if (s_.Population == 30) {
-        s_.Placing = false;
         c_.Matrix->setPen(Surface::Pen::Copy);
-        c_.Command1->setText(kStart);
+        setRun(Run::Placed);
         setMessage(QStringLiteral(
             " 亀の配置が 完了しま した。\n Startボタンをクリックすると、亀の生活が始まります。"));
     }
 }
 
 void BoardWindow::command1Click() {
-    const QString caption = c_.Command1->text();
-    if (caption == kReplace) {
-        replace();
-    } else if (caption == kStart) {
-        start();
-    } else if (caption == kStop) {
-        stop();
+    switch (run_) {
+        case Run::Placing:
+            replace();
+            break;
+        case Run::Placed:
+        case Run::Paused:
+            start();
+            break;
+        case Run::Running:
+            stop();
+            break;
     }
+}
+
+void BoardWindow::setRun(Run run) {
+    run_ = run;
+    c_.Command1->setText(captionOf(run));
 }
 
 void BoardWindow::replace() {
     emit placementRestarted();
     c_.Matrix->clear();
-    s_.Placing = true;
+    setRun(Run::Placing);
     HiX = HiY = -1;
     s_.Population = 0;
     for (int x = -2; x <= 37; ++x)
         for (int y = -2; y <= 27; ++y) s_.World(x, y) = 0;
-    s_.RunStarted = false;
-    load();
+    load(false);
 }
 
 void BoardWindow::start() {
     setMessage(
         QStringLiteral(" ぽこぽこワールド へ  ようこそ！\n ゆっくりして 行って\n ください。"));
-    c_.Command1->setText(kStop);
+    setRun(Run::Running);
     setControlsEnabled(false);
     timer_.start();
-    s_.RunStarted = true;
 }
 
 void BoardWindow::stop() {
     setMessage(QStringLiteral("時間が止まっています。"));
-    c_.Command1->setText(kStart);
+    setRun(Run::Paused);
     setControlsEnabled(true);
     timer_.stop();
     if (s_.Population == 0) {
-        c_.Command1->setText(kReplace);
-        command1Click();
+        setRun(Run::Placing);
+        replace();
     }
+}
+
+void BoardWindow::suspend() {
+    timer_.stop();
+}
+
+void BoardWindow::pauseForStrike() {
+    c_.Command1->setEnabled(false);
+    timer_.stop();
+}
+
+void BoardWindow::resumeAfterStrike() {
+    c_.Command1->setEnabled(true);
+    timer_.start();
+}
+
+void BoardWindow::strikeCancelled() {
+    c_.picMatrix->hide();
+    c_.Command1->setEnabled(true);
 }
 
 void BoardWindow::tick() {

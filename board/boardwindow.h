@@ -7,26 +7,58 @@
 #include "board/boardlayout.h"
 #include "sim/host.h"
 #include "sim/world.h"
+#include "ui/services.h"
+#include "ui/steppace.h"
+#include "ui/strikestage.h"
 
 class QAction;
 
 namespace poko {
 
-class BoardWindow : public QMainWindow {
+// The board owns its timer: it alone starts, stops and retimes it, through the verbs below.
+class BoardWindow : public QMainWindow, public StepPace, public StrikeStage {
     Q_OBJECT
   public:
     enum Size { Standard = 0, Mini = 1 };
+    // Where the run stands; the button's caption and action follow from it.
+    enum class Run {
+        Placing,  // turtles are being placed; the button re-places
+        Placed,   // thirty placed; the button starts time
+        Running,  // time runs (or was suspended by choosing the size in use); the button stops
+        Paused,   // stopped by the player; the button resumes
+    };
 
-    BoardWindow(Size size, State& state, Host& host, const Assets& assets);
+    BoardWindow(Size size, State& state, Host& host, const Assets& assets,
+                Services& services = Services::desktop());
 
     Size boardSize() const { return size_; }
-    int cell() const { return spec_.cell; }
-    QTimer& timer() { return timer_; }
+    int cell() const override { return spec_.cell; }
     const BoardControls& controls() const { return c_; }
+    Run runState() const { return run_; }
+    // A run has been started and not abandoned: a board loaded in its place takes it over.
+    bool runStarted() const { return run_ == Run::Running || run_ == Run::Paused; }
+    // Whether the timer steps the world.
+    bool ticking() const { return timer_.isActive(); }
 
-    // The load routine: sizes and centres the window, draws the frame, and either resumes a
-    // started run or resets the world for placement.
-    void load();
+    // The load routine: sizes and centres the window, draws the frame, and either resumes the
+    // run (resumeRun) or resets the world for placement.
+    void load(bool resumeRun);
+    // Stops time and nothing else: the run state, the button and the field stay as they are.
+    void suspend();
+
+    // StepPace: the speed window's view of the timer.
+    int stepInterval() const override { return timer_.interval(); }
+    void setStepInterval(int milliseconds) override { timer_.setInterval(milliseconds); }
+    int speedUnit() const override { return spec_.speedUnitMs; }
+
+    // StrikeStage: what a meteor strike may touch.
+    Surface& field() override { return *c_.Matrix; }
+    Surface& overlay() override { return *c_.picMatrix; }
+    QWidget& stageWindow() override { return *this; }
+    void pauseForStrike() override;
+    void resumeAfterStrike() override;
+    void strikeCancelled() override;
+
     // Repaints every cell of the area into Matrix and clears the done bits.
     void mtrDraw();
     void showCounts();
@@ -65,6 +97,7 @@ class BoardWindow : public QMainWindow {
     void removeHighlight();
     void setControlsEnabled(bool enabled);
     void setMessage(const QString& text);
+    void setRun(Run run);
     void replace();
     void start();
     void stop();
@@ -74,9 +107,11 @@ class BoardWindow : public QMainWindow {
     State& s_;
     Host& host_;
     const Assets& assets_;
+    Services& services_;
     BoardPanel* panel_;
     BoardControls c_;
     QTimer timer_;
+    Run run_ = Run::Placing;
 
     int CurX = 0, CurY = 0, HiX = 0, HiY = 0;
     Rgb HiColor = 0;

@@ -111,8 +111,9 @@ int percentOf(float condition) {
 
 }  // namespace
 
-ConditionWindow::ConditionWindow(State& s, const Assets& assets, QWidget* parent)
-    : QWidget(parent), s_(s) {
+ConditionWindow::ConditionWindow(State& s, const Assets& assets, Services& services,
+                                 QWidget* parent)
+    : QWidget(parent), s_(s), services_(services) {
     setObjectName(QStringLiteral("Form2"));
     setWindowTitle(tr("ぽこぽこどん太"));
     setWindowIcon(QIcon(QPixmap::fromImage(assets.icon)));
@@ -211,7 +212,7 @@ void ConditionWindow::okClicked() {
 }
 
 void ConditionWindow::defaultsClicked() {
-    if (!askOkCancel(this, tr("設定変更"), tr("初期設定に戻しますか。"))) return;
+    if (!services_.askOkCancel(this, tr("設定変更"), tr("初期設定に戻しますか。"))) return;
     // The defaults are in force at once, whatever happens to the window afterwards.
     condDefault(s_);
     load();

@@ -5,8 +5,9 @@
 #include <QWidget>
 #include <array>
 
-#include "ui/assets.h"
 #include "sim/world.h"
+#include "ui/assets.h"
+#include "ui/services.h"
 
 class QCheckBox;
 class QLabel;
@@ -17,7 +18,8 @@ namespace poko {
 class ConditionWindow : public QWidget {
     Q_OBJECT
   public:
-    ConditionWindow(State& s, const Assets& assets, QWidget* parent = nullptr);
+    ConditionWindow(State& s, const Assets& assets, Services& services = Services::desktop(),
+                    QWidget* parent = nullptr);
 
     // Bars from the conditions in force, boxes from the switches. Opening the window runs it;
     // bringing an open window to the front does not, so unconfirmed moves survive.
@@ -38,6 +40,7 @@ class ConditionWindow : public QWidget {
     void defaultsClicked();
 
     State& s_;
+    Services& services_;
     std::array<std::array<QScrollBar*, kRows>, 3> bars_{};  // [column][row]
     std::array<std::array<QLabel*, kRows>, 3> values_{};    // [column][row]
     QCheckBox* chkPoko_ = nullptr;

@@ -29,8 +29,9 @@ QString anchorOf(int context) {
 
 }  // namespace
 
-HelpWindow::HelpWindow(QString documentPath, QWidget* parent)
+HelpWindow::HelpWindow(Services& services, QString documentPath, QWidget* parent)
     : QWidget(parent, Qt::Window),
+      services_(services),
       documentPath_(documentPath.isEmpty() ? languageDocument() : std::move(documentPath)),
       browser_(new QTextBrowser(this)) {
     setObjectName(QStringLiteral("frmHelp"));
@@ -75,8 +76,8 @@ bool HelpWindow::loadDocument() {
     const QByteArray html = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     if (html.isEmpty()) {
         hide();
-        showMessage(parentWidget(), windowTitle(),
-                    tr("ヘルプの文書を開けませんでした。\n%1").arg(documentPath_));
+        services_.showMessage(parentWidget(), windowTitle(),
+                              tr("ヘルプの文書を開けませんでした。\n%1").arg(documentPath_));
         return false;
     }
     browser_->setHtml(QString::fromUtf8(html));

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QWidget>
 
+#include "ui/services.h"
+
 class QTextBrowser;
 class QUrl;
 
@@ -17,7 +19,8 @@ class HelpWindow : public QWidget {
     static constexpr int kStartContext = 1001;
 
     // Without a path, the help document in the language of the windows.
-    explicit HelpWindow(QString documentPath = {}, QWidget* parent = nullptr);
+    explicit HelpWindow(Services& services = Services::desktop(), QString documentPath = {},
+                        QWidget* parent = nullptr);
     static QString languageDocument();
 
     // Shows the topic of a help context, loading the document on first use, and brings the
@@ -30,6 +33,7 @@ class HelpWindow : public QWidget {
     bool loadDocument();
     void followLink(const QUrl& url);
 
+    Services& services_;
     QString documentPath_;
     QTextBrowser* browser_;
     bool loaded_ = false;

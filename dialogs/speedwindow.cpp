@@ -5,25 +5,12 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollBar>
-#include <QTimer>
 #include <cmath>
 
 #include "ui/services.h"
 
 namespace poko {
 namespace {
-
-// Milliseconds per step of the bar: the mini board runs at half the pace of the standard one.
-constexpr int kStandardCell = 17;
-constexpr int kMiniCell = 5;
-constexpr int kStandardStepMs = 100;
-constexpr int kMiniStepMs = 200;
-
-int stepMsOf(int cellSize) {
-    if (cellSize == kStandardCell) return kStandardStepMs;
-    if (cellSize == kMiniCell) return kMiniStepMs;
-    return 0;
-}
 
 // The client area holds every control with a margin like the one on the left.
 const QSize kClient = twipsRect(0, 0, 3795, 1905).size();
@@ -38,8 +25,8 @@ QLabel* label(QWidget* parent, const char* name, QRect geometry, const QString& 
 
 }  // namespace
 
-SpeedWindow::SpeedWindow(State& s, std::function<QTimer*(int cellSize)> boardTimer, QWidget* parent)
-    : QWidget(parent), s_(s), boardTimer_(std::move(boardTimer)) {
+SpeedWindow::SpeedWindow(std::function<StepPace*()> pace, QWidget* parent)
+    : QWidget(parent), pace_(std::move(pace)) {
     setObjectName(QStringLiteral("Form3"));
     setWindowTitle(tr("速度の指定"));
     setUpToolWindow(this, rgb(192, 255, 192), 9);
@@ -77,18 +64,15 @@ SpeedWindow::SpeedWindow(State& s, std::function<QTimer*(int cellSize)> boardTim
 }
 
 void SpeedWindow::load() {
-    const int stepMs = stepMsOf(s_.CellSize);
-    QTimer* timer = stepMs ? boardTimer_(s_.CellSize) : nullptr;
-    if (!timer) return;
+    const StepPace* pace = pace_();
+    if (!pace) return;
     // A change of value runs the change handler, which sets the same interval again.
-    bar_->setValue(static_cast<int>(std::nearbyint(timer->interval() / double(stepMs))));
+    bar_->setValue(
+        static_cast<int>(std::nearbyint(pace->stepInterval() / double(pace->speedUnit()))));
 }
 
 void SpeedWindow::speedChanged(int value) {
-    const int stepMs = stepMsOf(s_.CellSize);
-    if (!stepMs) return;
-    // QTimer restarts a running timer with the new interval, so the pace changes at once.
-    if (QTimer* timer = boardTimer_(s_.CellSize)) timer->setInterval(value * stepMs);
+    if (StepPace* pace = pace_()) pace->setStepInterval(value * pace->speedUnit());
 }
 
 void SpeedWindow::closeEvent(QCloseEvent* event) {

@@ -4,22 +4,19 @@
 #include <QWidget>
 #include <functional>
 
-#include "sim/world.h"
+#include "ui/steppace.h"
 
 class QScrollBar;
-class QTimer;
 
 namespace poko {
 
 class SpeedWindow : public QWidget {
     Q_OBJECT
   public:
-    // boardTimer(cellSize) gives the timer of the standard board (17) or of the mini board (5),
-    // or nullptr while that board is not open.
-    SpeedWindow(State& s, std::function<QTimer*(int cellSize)> boardTimer,
-                QWidget* parent = nullptr);
+    // pace() gives the pace of the board in use, or nullptr while no board is open.
+    explicit SpeedWindow(std::function<StepPace*()> pace, QWidget* parent = nullptr);
 
-    // Sets the bar from the timer of the board that CellSize names.
+    // Sets the bar from the pace of the board in use.
     void load();
 
   signals:
@@ -31,8 +28,7 @@ class SpeedWindow : public QWidget {
   private:
     void speedChanged(int value);
 
-    State& s_;
-    std::function<QTimer*(int)> boardTimer_;
+    std::function<StepPace*()> pace_;
     QScrollBar* bar_ = nullptr;
 };
 

@@ -3,19 +3,13 @@
 #include "meteor/meteorwindow.h"
 
 #include <QApplication>
-#include <QPushButton>
 #include <cmath>
 
 #include "ui/spritebox.h"
+#include "ui/surface.h"
 
 namespace poko {
 namespace {
-
-// About 121,000 counts of pause on the standard board: 26 microseconds each make a strike
-// of about three seconds with its impact frames; the mini board's 25,000 counts, 276
-// unpaused positions and the frames take a little over one.
-double pauseUnitUs = 26.0;
-int frameIntervalMs = 100;
 
 bool isInput(QEvent::Type type) {
     switch (type) {
@@ -37,16 +31,12 @@ bool isInput(QEvent::Type type) {
 
 }  // namespace
 
-void MeteorWindow::setPauseUnit(double microseconds) {
-    pauseUnitUs = microseconds;
-}
-
-void MeteorWindow::setFrameInterval(int milliseconds) {
-    frameIntervalMs = milliseconds;
-}
-
-MeteorWindow::MeteorWindow(State& s, Host& host, BoardWindow& board, const Assets& assets)
-    : s_(s), host_(host), board_(&board) {
+// About 121,000 counts of pause on the standard board: 26 microseconds each (the default
+// timing) make a strike of about three seconds with its impact frames; the mini board's 25,000
+// counts, 276 unpaused positions and the frames take a little over one.
+MeteorWindow::MeteorWindow(State& s, Host& host, StrikeStage& stage, const Assets& assets,
+                           MeteorTiming timing)
+    : s_(s), host_(host), stage_(stage), stageWindow_(&stage.stageWindow()), timing_(timing) {
     setObjectName(QStringLiteral("frmMeteo"));
     const Rgb backgrounds[5] = {rgb(255, 255, 255), rgb(144, 192, 0), rgb(144, 192, 0),
                                 rgb(144, 160, 0), rgb(144, 128, 0)};
@@ -56,7 +46,7 @@ MeteorWindow::MeteorWindow(State& s, Host& host, BoardWindow& board, const Asset
         picMeteo_[i]->resize(34, 34);
         picMeteo_[i]->hide();
     }
-    timer_.setInterval(frameIntervalMs);
+    timer_.setInterval(timing_.frameIntervalMs);
     connect(&timer_, &QTimer::timeout, this, &MeteorWindow::tick);
     pauseTimer_.setSingleShot(true);
     pauseTimer_.setTimerType(Qt::PreciseTimer);
@@ -68,8 +58,7 @@ MeteorWindow::~MeteorWindow() {
 }
 
 void MeteorWindow::start() {
-    board_->controls().Command1->setEnabled(false);
-    board_->timer().stop();
+    stage_.pauseForStrike();
     meteoAim(s_, strike_);
     planFlyBy();
     planFall();
@@ -83,7 +72,7 @@ void MeteorWindow::start() {
 }
 
 void MeteorWindow::planFlyBy() {
-    const int c = board_->cell();
+    const int c = stage_.cell();
     const QSize size(20 * c, 20 * c);
     const int top = static_cast<int>(std::nearbyint(2.5 * c));
     int left = 35 * c;
@@ -106,7 +95,7 @@ void MeteorWindow::planFlyBy() {
 }
 
 void MeteorWindow::planFall() {
-    const int c = board_->cell();
+    const int c = stage_.cell();
     const QSize size(8 * c, 8 * c);
     const int hx = strike_.HitX * c, hy = strike_.HitY * c;
     const bool standard = c == 17;
@@ -120,9 +109,9 @@ void MeteorWindow::planFall() {
 }
 
 void MeteorWindow::showNext() {
-    if (!board_) return;
-    Surface* overlay = board_->controls().picMatrix;
-    Surface* field = board_->controls().Matrix;
+    if (stageGone()) return;
+    Surface* overlay = &stage_.overlay();
+    Surface* field = &stage_.field();
     const Move& m = moves_[next_];
     if (overlay->size() != m.overlay.size())
         overlay->setSurfaceSize(m.overlay.width(), m.overlay.height());
@@ -147,25 +136,25 @@ void MeteorWindow::showNext() {
     // positions without a pause take what showing them takes, and the schedule moves with them.
     const double nowUs = clock_.nsecsElapsed() / 1000.0;
     if (m.pause == 0) dueUs_ = nowUs;
-    dueUs_ += m.pause * pauseUnitUs;
+    dueUs_ += m.pause * timing_.pauseUnitUs;
     const double waitUs = dueUs_ - nowUs;
     pauseTimer_.start(waitUs > 0 ? static_cast<int>(waitUs / 1000.0) : 0);
 }
 
 void MeteorWindow::tick() {
-    if (!board_) {
+    if (stageGone()) {
         cancel();
         return;
     }
     ++strike_.Frame;
     if (strike_.Frame < 5) {
-        if (strike_.Frame > 3) board_->controls().picMatrix->hide();
+        if (strike_.Frame > 3) stage_.overlay().hide();
         mtrStep(s_, host_);  // the impact frames are full days of the world
-        if (!board_) return;
-        const int c = board_->cell();
+        if (stageGone()) return;
+        const int c = stage_.cell();
         const QImage picture = picMeteo_[strike_.Frame]->picture();
-        board_->controls().Matrix->stretchCopy(
-            picture, picture.rect(), QRect(strike_.HitX * c, strike_.HitY * c, 8 * c, 8 * c));
+        stage_.field().stretchCopy(picture, picture.rect(),
+                                   QRect(strike_.HitX * c, strike_.HitY * c, 8 * c, 8 * c));
     }
     if (strike_.Frame == 5) finish();
 }
@@ -174,8 +163,7 @@ void MeteorWindow::finish() {
     timer_.stop();
     meteoCrater(s_, strike_);
     strike_.Frame = 0;
-    board_->controls().Command1->setEnabled(true);
-    board_->timer().start();
+    stage_.resumeAfterStrike();
     emit finished();
 }
 
@@ -188,17 +176,14 @@ void MeteorWindow::cancel() {
     }
     next_ = moves_.size();
     strike_.Frame = 0;
-    if (board_) {
-        board_->controls().picMatrix->hide();
-        board_->controls().Command1->setEnabled(true);
-    }
+    if (!stageGone()) stage_.strikeCancelled();
 }
 
 bool MeteorWindow::eventFilter(QObject* watched, QEvent* event) {
-    if (blocking_ && board_ && isInput(event->type()) && watched->isWidgetType()) {
+    if (blocking_ && !stageGone() && isInput(event->type()) && watched->isWidgetType()) {
         const QWidget* target = static_cast<QWidget*>(watched)->window();
         // The board and its menus wait for the meteor to land.
-        if (target == board_ || target->parentWidget() == board_) return true;
+        if (target == stageWindow_ || target->parentWidget() == stageWindow_) return true;
     }
     return QWidget::eventFilter(watched, event);
 }

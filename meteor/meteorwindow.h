@@ -8,24 +8,34 @@
 #include <array>
 #include <vector>
 
-#include "ui/assets.h"
-#include "board/boardwindow.h"
 #include "sim/host.h"
 #include "sim/world.h"
+#include "ui/assets.h"
+#include "ui/strikestage.h"
 
 namespace poko {
 
 class SpriteBox;
+
+// How fast a strike plays. The defaults play a strike on the standard board in about three
+// seconds; tests shorten them.
+struct MeteorTiming {
+    // Microseconds per count of pause between two positions of the fly-by and the fall.
+    double pauseUnitUs = 26.0;
+    // The impact frames' timer.
+    int frameIntervalMs = 100;
+};
 
 // Never shown itself: it holds the meteor pictures and the 100 ms timer of the impact frames,
 // and plays the animation on the overlay inside the board's field.
 class MeteorWindow : public QWidget {
     Q_OBJECT
   public:
-    MeteorWindow(State& s, Host& host, BoardWindow& board, const Assets& assets);
+    MeteorWindow(State& s, Host& host, StrikeStage& stage, const Assets& assets,
+                 MeteorTiming timing = {});
     ~MeteorWindow() override;
 
-    // The load routine: stops the board, aims, then plays the fly-by and the fall; the impact
+    // The load routine: pauses the board, aims, then plays the fly-by and the fall; the impact
     // frames follow on the timer.
     void start();
     // Stops the strike where it stands: no further step, no crater. The board's button is
@@ -33,14 +43,9 @@ class MeteorWindow : public QWidget {
     void cancel();
 
     bool falling() const { return !moves_.empty() && next_ < moves_.size(); }
+    // The impact frames are playing.
+    bool impacting() const { return timer_.isActive(); }
     const Strike& strike() const { return strike_; }
-    QTimer& timer() { return timer_; }
-
-    // Microseconds per count of pause. The default plays a strike on the standard board in
-    // about three seconds; tests set 0.
-    static void setPauseUnit(double microseconds);
-    // The impact frames' timer (100 ms); tests that play many strikes shorten it.
-    static void setFrameInterval(int milliseconds);
 
   signals:
     void finished();  // the crater is blasted and the board runs again
@@ -61,9 +66,13 @@ class MeteorWindow : public QWidget {
     void tick();
     void finish();
 
+    bool stageGone() const { return stageWindow_.isNull(); }
+
     State& s_;
     Host& host_;
-    QPointer<BoardWindow> board_;
+    StrikeStage& stage_;
+    QPointer<QWidget> stageWindow_;  // the stage is a window: gone when it closes
+    MeteorTiming timing_;
     std::array<SpriteBox*, 5> picMeteo_{};
     QTimer timer_;       // the impact frames
     QTimer pauseTimer_;  // between positions of the fly-by and the fall

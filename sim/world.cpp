@@ -31,8 +31,6 @@ void mtrReset(State& s) {
     s.DayCount = 0;
     s.SelKind = 1;
     s.GraphOrigin = 0;
-    s.Placing = true;
-    s.RunStarted = false;
     s.GraphOpen = false;
     // Three columns and rows past the area are cleared too: the mouse can place turtles there.
     // The margins on the other sides keep whatever they hold.

@@ -175,14 +175,12 @@ struct WorldState {
     Rng rng;
 };
 
-// What belongs to the open windows: the board in use, the kind chosen for placement, where
-// the run stands and whether the graph is showing.
+// What belongs to the open windows: the board in use, the kind chosen for placement and
+// whether the graph is showing. Where the run stands is the board's own state.
 struct SessionState {
     std::uint8_t SelKind = 0;
     std::int16_t CellSize = 0;
     std::uint8_t SizeMode = 0;
-    bool Placing = false;
-    bool RunStarted = false;
     bool GraphOpen = false;
 };
 

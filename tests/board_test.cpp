@@ -12,8 +12,7 @@ class BoardTest : public GameTest, public ::testing::WithParamInterface<int> {};
 
 TEST_P(BoardTest, PlacingThirtyTurtlesEndsPlacement) {
     BoardWindow* b = open(GetParam());
-    EXPECT_EQ(button()->text(), QStringLiteral("再配置"));
-    EXPECT_TRUE(s.Placing);
+    EXPECT_EQ(run(), BoardWindow::Run::Placing);
     for (int i = 0; i < 30; ++i) {
         const int kind = 1 + i % 3;
         clickKind(kind);
@@ -21,22 +20,22 @@ TEST_P(BoardTest, PlacingThirtyTurtlesEndsPlacement) {
         press(x, y);
         ASSERT_EQ(s.World(x, y), cell::adult(kind)) << i;
         ASSERT_EQ(b->controls().SumPokoN->text(), QString::number(i + 1));
-        ASSERT_EQ(s.Placing, i < 29);
+        ASSERT_EQ(run() == BoardWindow::Run::Placing, i < 29);
     }
     EXPECT_EQ(b->controls().SumPoko[1]->text(), QStringLiteral("10"));
-    EXPECT_EQ(button()->text(), QStringLiteral("Start"));
+    EXPECT_EQ(run(), BoardWindow::Run::Placed);
     if (b->controls().lblMes) {
         EXPECT_EQ(b->controls().lblMes->text(),
                   QStringLiteral(" 亀の配置が 完了しま した。\n "
                                  "Startボタンをクリックすると、亀の生活が始まります。"));
     }
-    EXPECT_FALSE(b->timer().isActive());
+    EXPECT_FALSE(b->ticking());
 
     // After the thirtieth, presses beep and change nothing.
-    const int beeps = beepCount();
+    const int beeps = services.beeps;
     press(20, 20);
     EXPECT_EQ(s.World(20, 20), 0);
-    EXPECT_EQ(beepCount(), beeps + 1);
+    EXPECT_EQ(services.beeps, beeps + 1);
     EXPECT_EQ(s.Population, 30);
 }
 
@@ -44,10 +43,10 @@ TEST_P(BoardTest, PressOnAnOccupiedCellBeeps) {
     open(GetParam());
     clickKind(2);
     press(5, 5);
-    const int beeps = beepCount();
+    const int beeps = services.beeps;
     clickKind(3);
     press(5, 5);
-    EXPECT_EQ(beepCount(), beeps + 1);
+    EXPECT_EQ(services.beeps, beeps + 1);
     EXPECT_EQ(s.World(5, 5), cell::adult(2));
     EXPECT_EQ(s.Population, 1);
 }
@@ -83,9 +82,9 @@ TEST_P(BoardTest, StartStopAndResumeKeepTheWorld) {
     BoardWindow* b = open(GetParam());
     placeThirty();
     clickButton();
-    EXPECT_EQ(button()->text(), QStringLiteral("Stop"));
-    EXPECT_TRUE(b->timer().isActive());
-    EXPECT_TRUE(s.RunStarted);
+    EXPECT_EQ(run(), BoardWindow::Run::Running);
+    EXPECT_TRUE(b->ticking());
+    EXPECT_TRUE(b->runStarted());
     EXPECT_FALSE(matrix()->isEnabled());
     EXPECT_FALSE(b->controls().picpoko[1]->isEnabled());
     for (int i = 0; i < 3; ++i) b->tick();
@@ -93,12 +92,14 @@ TEST_P(BoardTest, StartStopAndResumeKeepTheWorld) {
     EXPECT_EQ(b->controls().lblAgelabel->text(), QStringLiteral("3"));
 
     clickButton();
-    EXPECT_EQ(button()->text(), QStringLiteral("Start"));
-    EXPECT_FALSE(b->timer().isActive());
+    EXPECT_EQ(run(), BoardWindow::Run::Paused);
+    EXPECT_FALSE(b->ticking());
     EXPECT_TRUE(matrix()->isEnabled());
+    EXPECT_TRUE(b->runStarted());
     const Grid before = s.World;
     clickButton();
-    EXPECT_TRUE(b->timer().isActive());
+    EXPECT_EQ(run(), BoardWindow::Run::Running);
+    EXPECT_TRUE(b->ticking());
     for (int x = 0; x < kAreaW; ++x)
         for (int y = 0; y < kAreaH; ++y) ASSERT_EQ(s.World(x, y), before(x, y));
     b->tick();
@@ -117,9 +118,9 @@ TEST_P(BoardTest, StopWithNoTurtleLeftReturnsToPlacement) {
     EXPECT_EQ(s.Population, 0);
     const QString lastDay = b->controls().lblAgelabel->text();
     clickButton();
-    EXPECT_EQ(button()->text(), QStringLiteral("再配置"));
-    EXPECT_TRUE(s.Placing);
-    EXPECT_FALSE(s.RunStarted);
+    EXPECT_EQ(run(), BoardWindow::Run::Placing);
+    EXPECT_FALSE(b->runStarted());
+    EXPECT_FALSE(b->ticking());
     EXPECT_EQ(s.DayCount, 0);
     EXPECT_EQ(s.Grass(10, 10), 210);
     EXPECT_EQ(s.History[0][3], 0);
@@ -144,7 +145,21 @@ TEST_P(BoardTest, ReplaceDuringPlacementStartsOver) {
     EXPECT_EQ(s.Population, 0);
     EXPECT_EQ(b->controls().SumPokoN->text(), QStringLiteral("2"))
         << "counters wait for the next turtle";
+    EXPECT_EQ(run(), BoardWindow::Run::Placing);
+    press(4, 4);
+    EXPECT_EQ(s.World(4, 4), cell::adult(1)) << "placement goes on with kind 1";
+    EXPECT_EQ(s.Population, 1);
+}
+
+TEST_P(BoardTest, ButtonShowsWhatItWillDo) {
+    open(GetParam());
     EXPECT_EQ(button()->text(), QStringLiteral("再配置"));
+    placeThirty();
+    EXPECT_EQ(button()->text(), QStringLiteral("Start"));
+    clickButton();
+    EXPECT_EQ(button()->text(), QStringLiteral("Stop"));
+    clickButton();
+    EXPECT_EQ(button()->text(), QStringLiteral("Start"));
 }
 
 INSTANTIATE_TEST_SUITE_P(BothBoards, BoardTest, ::testing::Values(0, 1),
@@ -230,19 +245,44 @@ TEST_F(SwitchTest, SwitchWhileRunningCarriesTheRunAndTheSpeed) {
     EXPECT_EQ(s.SizeMode, 1);
     EXPECT_EQ(s.CellSize, 5);
     EXPECT_TRUE(mini->isVisible());
-    EXPECT_EQ(mini->controls().Command1->text(), QStringLiteral("Stop"));
-    EXPECT_TRUE(mini->timer().isActive());
-    EXPECT_EQ(mini->timer().interval(), 1000);
+    EXPECT_EQ(mini->runState(), BoardWindow::Run::Running);
+    EXPECT_TRUE(mini->ticking());
+    EXPECT_EQ(mini->stepInterval(), 1000);
     EXPECT_EQ(s.DayCount, 1);
     QApplication::processEvents();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(old.isNull()) << "the standard board is gone";
     EXPECT_EQ(finished, 0);
 
-    mini->timer().setInterval(600);
+    mini->setStepInterval(600);
     mini->findChild<QAction*>(QStringLiteral("mnuSizeItem0"))->trigger();
-    EXPECT_EQ(game->board()->timer().interval(), 300);
+    EXPECT_EQ(game->board()->stepInterval(), 300);
     EXPECT_EQ(s.CellSize, 17);
+}
+
+TEST_F(SwitchTest, OtherBoardTakesOverAPausedRunButNotAFinishedPlacement) {
+    BoardWindow* standard = open(0);
+    placeThirty();
+    clickButton();
+    standard->tick();
+    clickButton();
+    ASSERT_EQ(run(), BoardWindow::Run::Paused);
+    const Grid before = s.World;
+    standard->findChild<QAction*>(QStringLiteral("mnuSizeItem1"))->trigger();
+    BoardWindow* mini = game->board();
+    EXPECT_EQ(mini->runState(), BoardWindow::Run::Running) << "the pause is not kept";
+    EXPECT_TRUE(mini->ticking());
+    EXPECT_EQ(s.DayCount, 1);
+    for (int x = 0; x < kAreaW; ++x)
+        for (int y = 0; y < kAreaH; ++y) ASSERT_EQ(s.World(x, y), before(x, y));
+
+    mini->findChild<QAction*>(QStringLiteral("mnuFileItem0"))->trigger();
+    placeThirty();
+    ASSERT_EQ(run(), BoardWindow::Run::Placed);
+    mini->findChild<QAction*>(QStringLiteral("mnuSizeItem0"))->trigger();
+    EXPECT_EQ(run(), BoardWindow::Run::Placing) << "a placement not started is lost";
+    EXPECT_FALSE(game->board()->ticking());
+    EXPECT_EQ(s.World(2, 2), 0);
 }
 
 TEST_F(SwitchTest, SwitchWhilePlacingStartsEmpty) {
@@ -253,9 +293,8 @@ TEST_F(SwitchTest, SwitchWhilePlacingStartsEmpty) {
     EXPECT_EQ(s.Population, 1) << "the census is not retaken";
     EXPECT_EQ(s.World(3, 3), 0);
     EXPECT_EQ(s.DayCount, 0);
-    EXPECT_TRUE(s.Placing);
-    EXPECT_EQ(game->board()->controls().Command1->text(), QStringLiteral("再配置"));
-    EXPECT_FALSE(game->board()->timer().isActive());
+    EXPECT_EQ(run(), BoardWindow::Run::Placing);
+    EXPECT_FALSE(game->board()->ticking());
 }
 
 TEST_F(SwitchTest, ChoosingTheSizeInUsePausesTheRun) {
@@ -264,15 +303,16 @@ TEST_F(SwitchTest, ChoosingTheSizeInUsePausesTheRun) {
     clickButton();
     b->findChild<QAction*>(QStringLiteral("mnuSizeItem0"))->trigger();
     EXPECT_EQ(game->board(), b);
-    EXPECT_FALSE(b->timer().isActive());
-    EXPECT_EQ(button()->text(), QStringLiteral("Stop"));
+    EXPECT_FALSE(b->ticking());
+    EXPECT_EQ(run(), BoardWindow::Run::Running);
     EXPECT_FALSE(matrix()->isEnabled());
     EXPECT_TRUE(b->findChild<QAction*>(QStringLiteral("mnuSizeItem0"))->isChecked())
         << "the mark stays";
     clickButton();
-    EXPECT_EQ(button()->text(), QStringLiteral("Start"));
+    EXPECT_EQ(run(), BoardWindow::Run::Paused);
+    EXPECT_FALSE(b->ticking());
     clickButton();
-    EXPECT_TRUE(b->timer().isActive());
+    EXPECT_TRUE(b->ticking());
 }
 
 TEST_F(SwitchTest, NewGameReturnsToPlacement) {
@@ -283,10 +323,8 @@ TEST_F(SwitchTest, NewGameReturnsToPlacement) {
     b->findChild<QAction*>(QStringLiteral("mnuFileItem0"))->trigger();
     EXPECT_EQ(s.DayCount, 0);
     EXPECT_EQ(s.Population, 0);
-    EXPECT_TRUE(s.Placing);
-    EXPECT_FALSE(s.RunStarted);
-    EXPECT_FALSE(b->timer().isActive());
-    EXPECT_EQ(button()->text(), QStringLiteral("再配置"));
+    EXPECT_EQ(run(), BoardWindow::Run::Placing);
+    EXPECT_FALSE(b->ticking());
     EXPECT_EQ(b->controls().SumPokoN->text(), QStringLiteral("0"));
     EXPECT_EQ(b->controls().lblAgelabel->text(), QStringLiteral("0"));
     EXPECT_EQ(pixel(3, 3), rgb(255, 255, 255));

@@ -13,11 +13,11 @@
 #include <memory>
 #include <tuple>
 
-#include "ui/assets.h"
-#include "ui/services.h"
-#include "ui/spritebox.h"
 #include "dialogs/conditionwindow.h"
 #include "sim/world.h"
+#include "tests/recording_services.h"
+#include "ui/assets.h"
+#include "ui/spritebox.h"
 
 namespace poko {
 namespace {
@@ -35,14 +35,13 @@ class ConditionWindowTest : public ::testing::Test {
     ConditionWindowTest() {
         EXPECT_EQ(Assets::loadShared(), QString());
         condDefault(s);
-        w = std::make_unique<ConditionWindow>(s, Assets::get());
+        w = std::make_unique<ConditionWindow>(s, Assets::get(), services);
         QObject::connect(w.get(), &ConditionWindow::closed, [this] { ++closed; });
         w->load();
         w->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(w.get()));
     }
     ~ConditionWindowTest() override {
-        setOkCancelAnswerForTests(nullptr);
         w.reset();
         QApplication::processEvents();
     }
@@ -84,17 +83,15 @@ class ConditionWindowTest : public ::testing::Test {
     }
     // Asks "初期設定" with the given answer; returns the question's text.
     QString chooseDefaults(bool answer) {
-        QString asked;
-        setOkCancelAnswerForTests([&asked, answer](const QString& text) {
-            asked = text;
-            return answer;
-        });
+        services.questions.clear();
+        services.answer = [answer](const QString&) { return answer; };
         click("Command2");
-        setOkCancelAnswerForTests(nullptr);
-        return asked;
+        EXPECT_EQ(services.questions.size(), 1);
+        return services.questions.value(0);
     }
 
     State s;
+    test::RecordingServices services;
     std::unique_ptr<ConditionWindow> w;
     int closed = 0;
 };

@@ -23,7 +23,7 @@ TEST_F(StartupTest, StartScreenOpensTheStandardBoard) {
     ASSERT_NE(game->board(), nullptr);
     EXPECT_EQ(game->board()->boardSize(), BoardWindow::Standard);
     EXPECT_TRUE(game->board()->isVisible());
-    EXPECT_TRUE(s.Placing);
+    EXPECT_EQ(run(), BoardWindow::Run::Placing);
     EXPECT_EQ(s.CellSize, 17);
     EXPECT_EQ(finished, 0);
 }
@@ -47,6 +47,7 @@ TEST_F(StartupTest, TitlePictureHasItsSizeAndTheTurtles) {
             ++opaque;
             matching += title.pixel(52 + 3 * x + 1, 162 + 3 * y + 1) == blue.pixel(x, y);
         }
+    EXPECT_GT(opaque, 100) << "the sprite has a drawing";
     EXPECT_EQ(matching, opaque);
 }
 
@@ -128,7 +129,7 @@ TEST_F(WindowsTest, GraphIsFedWhileOpenAndNotAfterARePlace) {
         for (int y = 0; y < kAreaH; ++y) s.World(x, y) = 0;
     b->tick();
     clickButton();
-    EXPECT_TRUE(s.Placing);
+    EXPECT_EQ(run(), BoardWindow::Run::Placing);
     EXPECT_FALSE(s.GraphOpen);
     EXPECT_EQ(game->graph(), graph);
     EXPECT_TRUE(graph->isVisible());
@@ -137,7 +138,9 @@ TEST_F(WindowsTest, GraphIsFedWhileOpenAndNotAfterARePlace) {
     clickButton();
     for (int i = 0; i < 3; ++i) b->tick();
     EXPECT_EQ(graph->plot()->image(), afterReplace);
-    EXPECT_NE(drawn, QImage());
+    QImage blank(drawn.size(), drawn.format());
+    blank.fill(Qt::black);
+    EXPECT_NE(drawn, blank) << "three days were drawn before the re-place";
 }
 
 TEST_F(WindowsTest, SpeedActsOnTheBoardInUse) {
@@ -149,13 +152,13 @@ TEST_F(WindowsTest, SpeedActsOnTheBoardInUse) {
     ASSERT_NE(bar, nullptr);
     EXPECT_EQ(bar->value(), 5);
     bar->setValue(1);
-    EXPECT_EQ(b->timer().interval(), 100);
-    EXPECT_TRUE(b->timer().isActive());
+    EXPECT_EQ(b->stepInterval(), 100);
+    EXPECT_TRUE(b->ticking());
     bar->setValue(3);
     game->speed()->close();
     b->findChild<QAction*>(QStringLiteral("mnuSizeItem1"))->trigger();
     BoardWindow* mini = game->board();
-    EXPECT_EQ(mini->timer().interval(), 600);
+    EXPECT_EQ(mini->stepInterval(), 600);
     mini->findChild<QAction*>(QStringLiteral("mnuSetupItem10_1"))->trigger();
     EXPECT_EQ(game->speed()->findChild<QScrollBar*>(QStringLiteral("HScroll1"))->value(), 3);
 }

@@ -9,10 +9,10 @@
 #include <QTest>
 #include <memory>
 
-#include "ui/assets.h"
-#include "ui/services.h"
 #include "app/game.h"
 #include "sim/world.h"
+#include "tests/recording_services.h"
+#include "ui/assets.h"
 
 namespace poko::test {
 
@@ -23,7 +23,8 @@ class GameTest : public ::testing::Test {
         s.rng.useSeed(99);
         condDefault(s);
         mtrReset(s);
-        game = std::make_unique<Game>(s, Assets::get());
+        // Strikes play without pauses between the positions of the meteor.
+        game = std::make_unique<Game>(s, Assets::get(), services, MeteorTiming{0.0, 100});
         QObject::connect(game.get(), &Game::finished, [this] { ++finished; });
     }
     ~GameTest() override {
@@ -39,6 +40,7 @@ class GameTest : public ::testing::Test {
     BoardWindow* board() { return game->board(); }
     Surface* matrix() { return board()->controls().Matrix; }
     QPushButton* button() { return board()->controls().Command1; }
+    BoardWindow::Run run() { return board()->runState(); }
 
     // The widget pixel at the middle of a cell of the board in use.
     QPoint cellPixel(int x, int y) {
@@ -88,6 +90,7 @@ class GameTest : public ::testing::Test {
     }
 
     State s;
+    RecordingServices services;
     std::unique_ptr<Game> game;
     int finished = 0;
 };

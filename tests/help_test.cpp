@@ -19,9 +19,9 @@
 
 #include "dialogs/helpwindow.h"
 #include "sim/world.h"
+#include "tests/recording_services.h"
 #include "ui/assets.h"
 #include "ui/language.h"
-#include "ui/services.h"
 
 namespace poko {
 namespace {
@@ -48,13 +48,9 @@ class UrlCatcher : public QObject {
 
 class HelpTest : public ::testing::Test {
   protected:
-    HelpTest() {
-        EXPECT_EQ(Assets::loadShared(), QString());
-        setMessageHookForTests([this](const QString& text) { messages << text; });
-    }
+    HelpTest() { EXPECT_EQ(Assets::loadShared(), QString()); }
     ~HelpTest() override {
         EXPECT_EQ(useLanguage(Language::Japanese), QString());
-        setMessageHookForTests({});
         QApplication::processEvents();
     }
 
@@ -113,7 +109,8 @@ class HelpTest : public ::testing::Test {
         return n;
     }
 
-    QStringList messages;
+    test::RecordingServices services;
+    QStringList& messages = services.messages;
 };
 
 // ---- The window ----
@@ -123,7 +120,7 @@ TEST_F(HelpTest, WindowsOpenTheDocumentOfTheirLanguage) {
         SCOPED_TRACE(d.path);
         ASSERT_EQ(useLanguage(d.language), QString());
         EXPECT_EQ(HelpWindow::languageDocument(), QLatin1String(d.path));
-        HelpWindow w;
+        HelpWindow w(services);
         ASSERT_TRUE(w.showTopic(4242));
         EXPECT_EQ(topBlock(w).text(), QString::fromUtf8(d.title));
     }
@@ -138,7 +135,7 @@ TEST_F(HelpTest, EachContextOpensAtItsOwnHeading) {
         for (const Document& d : kDocuments) {
             SCOPED_TRACE(c.context);
             SCOPED_TRACE(d.path);
-            HelpWindow w(QString::fromLatin1(d.path));
+            HelpWindow w(services, QString::fromLatin1(d.path));
             EXPECT_TRUE(w.showTopic(c.context));
             EXPECT_TRUE(w.isVisible());
             EXPECT_EQ(w.context(), c.context);
@@ -153,7 +150,7 @@ TEST_F(HelpTest, EachContextOpensAtItsOwnHeading) {
 }
 
 TEST_F(HelpTest, OpeningAgainRaisesTheSameWindowAtTheNewTopic) {
-    HelpWindow w;
+    HelpWindow w(services);
     ASSERT_TRUE(w.showTopic(1001));
     QWidget other;
     other.show();
@@ -171,7 +168,7 @@ TEST_F(HelpTest, OpeningAgainRaisesTheSameWindowAtTheNewTopic) {
 }
 
 TEST_F(HelpTest, UnknownContextOpensAtTheTopOfTheDocument) {
-    HelpWindow w;
+    HelpWindow w(services);
     ASSERT_TRUE(w.showTopic(1000));
     EXPECT_TRUE(w.showTopic(4242));
     EXPECT_EQ(w.context(), 4242);
@@ -191,7 +188,7 @@ TEST_F(HelpTest, DocumentThatCannotBeLoadedGivesOneMessageAndNoWindow) {
     for (const QString& path : paths) {
         SCOPED_TRACE(path.toStdString());
         messages.clear();
-        HelpWindow w(path);
+        HelpWindow w(services, path);
         EXPECT_FALSE(w.showTopic(1001));
         EXPECT_EQ(messages.size(), 1);
         EXPECT_FALSE(w.isVisible());
@@ -212,7 +209,7 @@ TEST_F(HelpTest, OnlyLinksToTheDocumentsOwnAnchorsAreFollowed) {
     UrlCatcher catcher;
     QDesktopServices::setUrlHandler(QStringLiteral("https"), &catcher, "open");
 
-    HelpWindow w(path);
+    HelpWindow w(services, path);
     ASSERT_TRUE(w.showTopic(0));
     const QString text = browserOf(w)->toPlainText();
     for (const char* away : {"https://example.com/#end", "other.html#end"}) {
@@ -278,7 +275,7 @@ TEST_F(HelpTest, DocumentsAreWellFormedAndEveryLinkFindsItsAnchor) {
         EXPECT_EQ(QSet<QString>(p.anchors.begin(), p.anchors.end()).size(), p.anchors.size())
             << "an anchor is defined twice";
 
-        HelpWindow w(QLatin1String(d.path));
+        HelpWindow w(services, QLatin1String(d.path));
         ASSERT_TRUE(w.showTopic(0));
         const QSet<QString> known = anchorsOfPage(w);
         for (const QString& link : p.links) {

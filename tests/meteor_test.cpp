@@ -1,6 +1,7 @@
 // Meteor strikes on the real boards: the frames, the crater, the button, and cancelling.
 #include <QAction>
 
+#include "sim/headless.h"
 #include "tests/gui_fixture.h"
 #include "tests/scripted_draws.h"
 
@@ -9,14 +10,12 @@ namespace {
 
 class MeteorTest : public GameTest, public ::testing::WithParamInterface<int> {
   protected:
-    MeteorTest() { MeteorWindow::setPauseUnit(0); }
-
     // A running board at day 200 with every cell of the field taken, so the crater shows.
     BoardWindow* runningBoard(int mode) {
         BoardWindow* b = open(mode);
         placeThirty();
         clickButton();
-        b->timer().setInterval(1000000);  // the test steps the world itself
+        b->setStepInterval(1000000);  // the test steps the world itself
         for (int x = 0; x < kAreaW; ++x)
             for (int y = 0; y < kAreaH; ++y) s.World(x, y) = cell::egg(1 + (x + y) % 3);
         s.DayCount = 200;
@@ -29,6 +28,13 @@ class MeteorTest : public GameTest, public ::testing::WithParamInterface<int> {
     bool waitEnded() {
         return spinUntil([this] { return game->meteor() == nullptr; });
     }
+    // Until the strike's window is gone: after that no frame of it can step or blast anything.
+    static bool waitDestroyed(QPointer<MeteorWindow> strike) {
+        return QTest::qWaitFor([&] {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            return strike.isNull();
+        });
+    }
 };
 
 TEST_P(MeteorTest, StrikePlaysItsFramesAndLeavesACrater) {
@@ -38,7 +44,7 @@ TEST_P(MeteorTest, StrikePlaysItsFramesAndLeavesACrater) {
     ASSERT_NE(m, nullptr);
     const Strike strike = m->strike();
     EXPECT_FALSE(b->controls().Command1->isEnabled());
-    EXPECT_FALSE(b->timer().isActive());
+    EXPECT_FALSE(b->ticking());
     ASSERT_TRUE(waitLanded());
     EXPECT_TRUE(b->controls().picMatrix->isVisible());
     EXPECT_EQ(b->controls().picMatrix->geometry().topLeft(),
@@ -65,7 +71,8 @@ TEST_P(MeteorTest, StrikePlaysItsFramesAndLeavesACrater) {
     ASSERT_EQ(days, std::vector<int>{202});
     EXPECT_FALSE(b->controls().picMatrix->isVisible());
     EXPECT_TRUE(b->controls().Command1->isEnabled());
-    EXPECT_TRUE(b->timer().isActive());
+    EXPECT_TRUE(b->ticking());
+    EXPECT_EQ(b->runState(), BoardWindow::Run::Running);
     b->tick();
     EXPECT_EQ(s.DayCount, 203) << "three days from the strike's step to the first one after";
 }
@@ -91,14 +98,15 @@ TEST_P(MeteorTest, NewGameDuringTheImpactFramesCancelsTheStrike) {
     BoardWindow* b = runningBoard(GetParam());
     game->meteoStart(s);
     ASSERT_TRUE(waitLanded());
+    QPointer<MeteorWindow> strike = game->meteor();
     b->findChild<QAction*>(QStringLiteral("mnuFileItem0"))->trigger();
     EXPECT_EQ(game->meteor(), nullptr);
-    QTest::qWait(400);  // longer than the remaining frames would take
+    ASSERT_TRUE(waitDestroyed(strike));
     EXPECT_EQ(s.DayCount, 0);
-    EXPECT_TRUE(s.Placing);
+    EXPECT_EQ(run(), BoardWindow::Run::Placing);
     for (int x = 0; x < kAreaW; ++x)
         for (int y = 0; y < kAreaH; ++y) ASSERT_EQ(s.World(x, y), 0) << "no crater, no step";
-    EXPECT_FALSE(b->timer().isActive());
+    EXPECT_FALSE(b->ticking());
     EXPECT_TRUE(b->controls().Command1->isEnabled());
     EXPECT_FALSE(b->controls().picMatrix->isVisible());
 }
@@ -107,39 +115,64 @@ TEST_P(MeteorTest, SizeChoicesDuringTheImpactFramesCancelTheStrike) {
     BoardWindow* b = runningBoard(GetParam());
     game->meteoStart(s);
     ASSERT_TRUE(waitLanded());
+    QPointer<MeteorWindow> strike = game->meteor();
     const int other = 1 - GetParam();
     b->findChild<QAction*>(QStringLiteral("mnuSizeItem%1").arg(other))->trigger();
     EXPECT_EQ(game->meteor(), nullptr);
     BoardWindow* now = game->board();
     ASSERT_NE(now, nullptr);
-    now->timer().stop();
+    now->setStepInterval(1000000);  // only the strike could step now
     const int day = s.DayCount;
-    QTest::qWait(400);
+    ASSERT_TRUE(waitDestroyed(strike));
     EXPECT_EQ(s.DayCount, day) << "no impact step on the new board";
     EXPECT_TRUE(now->controls().Command1->isEnabled());
+    EXPECT_FALSE(now->controls().picMatrix->isVisible());
 
     // Choosing the size in use pauses: the strike must not restart the timer later.
-    now->timer().start();
     game->meteoStart(s);
     ASSERT_TRUE(waitLanded());
+    strike = game->meteor();
     now->findChild<QAction*>(QStringLiteral("mnuSizeItem%1").arg(other))->trigger();
-    QTest::qWait(400);
-    EXPECT_FALSE(now->timer().isActive());
+    ASSERT_TRUE(waitDestroyed(strike));
+    EXPECT_FALSE(now->ticking());
     EXPECT_TRUE(now->controls().Command1->isEnabled());
-    EXPECT_EQ(now->controls().Command1->text(), QStringLiteral("Stop"));
+    EXPECT_EQ(now->runState(), BoardWindow::Run::Running);
+    clickButton();
+    EXPECT_EQ(now->runState(), BoardWindow::Run::Paused) << "the button then pauses";
 }
 
-TEST_P(MeteorTest, ReplaceCancelsTheStrike) {
-    BoardWindow* b = runningBoard(GetParam());
+// The strike played by the windows and the strike played headless, from the same world, leave
+// the same world: the same draws in the same order, the same impact steps and the same crater.
+TEST_P(MeteorTest, StrikeOnTheBoardEqualsTheHeadlessOne) {
+    runningBoard(GetParam());
+    s.rng.useSeed(2024);
+    State headless = s;
+    HeadlessHost host;
+
     game->meteoStart(s);
-    ASSERT_TRUE(waitLanded());
-    // A re-place clears the field; the strike stops with it.
-    b->controls().Command1->setText(QStringLiteral("再配置"));
-    b->command1Click();
-    EXPECT_EQ(game->meteor(), nullptr);
-    QTest::qWait(400);
-    EXPECT_EQ(s.DayCount, 0);
-    EXPECT_EQ(s.World(5, 5), 0);
+    ASSERT_NE(game->meteor(), nullptr);
+    const Strike aimed = game->meteor()->strike();
+    ASSERT_TRUE(waitEnded());
+    host.meteoStart(headless);
+    EXPECT_EQ(host.strike().HitX, aimed.HitX);
+    EXPECT_EQ(host.strike().HitY, aimed.HitY);
+    // Two impact steps, then the crater and the step after it.
+    for (int day = 0; day < 3; ++day) host.advance(headless);
+    board()->tick();
+
+    EXPECT_EQ(s.DayCount, 203);
+    EXPECT_EQ(headless.DayCount, s.DayCount);
+    for (int x = kGridMinX; x <= kGridMaxX; ++x)
+        for (int y = kGridMinY; y <= kGridMaxY; ++y) {
+            ASSERT_EQ(s.World(x, y), headless.World(x, y)) << x << "," << y;
+            ASSERT_EQ(s.Grass(x, y), headless.Grass(x, y)) << x << "," << y;
+            ASSERT_EQ(s.StageTimer(x, y), headless.StageTimer(x, y)) << x << "," << y;
+        }
+    EXPECT_EQ(s.History, headless.History);
+    EXPECT_EQ(s.KindCount, headless.KindCount);
+    EXPECT_EQ(s.GrassGrowth, headless.GrassGrowth);
+    EXPECT_EQ(s.FoodSum, headless.FoodSum);
+    EXPECT_EQ(s.rng.rnd(), headless.rng.rnd()) << "the random streams stand at the same draw";
 }
 
 TEST_P(MeteorTest, StrikeStartsOnlyAfterDay120WithTheSwitchOn) {

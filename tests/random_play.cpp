@@ -30,13 +30,18 @@ struct Failure {
     std::string what;
 };
 
-class RandomPlay {
+using Run = BoardWindow::Run;
+
+class RandomPlay : public Services {
   public:
     RandomPlay(std::uint32_t seed, long actions) : seed_(seed), actions_(actions), rng_(seed) {}
 
+    // The player's answers to the windows' questions; no box is ever shown.
+    void beep() override {}
+    void showMessage(QWidget*, const QString&, const QString&) override {}
+    bool askOkCancel(QWidget*, const QString&, const QString&) override { return pick(2) == 0; }
+
     int run() {
-        setOkCancelAnswerForTests([this](const QString&) { return pick(2) == 0; });
-        setMessageHookForTests([](const QString&) {});
         try {
             newSession();
             for (long i = 0; i < actions_; ++i) {
@@ -74,7 +79,8 @@ class RandomPlay {
         s_->rng.useSeed(seed_ + static_cast<std::uint32_t>(games_));
         condDefault(*s_);
         mtrReset(*s_);
-        game_ = std::make_unique<Game>(*s_, Assets::get());
+        // Strikes play fast: many of them fit into a run.
+        game_ = std::make_unique<Game>(*s_, Assets::get(), *this, MeteorTiming{0.05, 1});
         QObject::connect(game_.get(), &Game::finished, [this] { finished_ = true; });
         finished_ = false;
         sizePaused_ = false;
@@ -135,7 +141,8 @@ class RandomPlay {
     void placeQuickly(BoardWindow* b) {
         say("place quickly");
         Surface* m = b->controls().Matrix;
-        for (int i = 0; i < 60 && s_->Placing && !finished_; ++i) {
+        for (int i = 0; i < 60 && board() && board()->runState() == Run::Placing && !finished_;
+             ++i) {
             if (pick(4) == 0) QTest::mouseClick(b->controls().picpoko[1 + pick(3)], Qt::LeftButton);
             const QPoint at(pick(m->width()), pick(m->height()));
             QTest::mouseMove(m, at);
@@ -173,15 +180,14 @@ class RandomPlay {
         say("button \"" + button->text().toStdString() + "\"");
         QTest::mouseClick(button, Qt::LeftButton);
         // The pause left by choosing the size in use ends once the button has been used.
-        if (board() && board()->controls().Command1->text() != QStringLiteral("Stop"))
-            sizePaused_ = false;
+        if (board() && board()->runState() != Run::Running) sizePaused_ = false;
     }
 
     void timePasses(BoardWindow* b, int ticks) {
         say("time passes: " + std::to_string(ticks) + " ticks");
         for (int i = 0; i < ticks && !finished_; ++i) {
             b = board();
-            if (!b || !b->timer().isActive()) break;
+            if (!b || !b->ticking()) break;
             b->tick();
             ++steps_;
             afterStep();
@@ -201,8 +207,7 @@ class RandomPlay {
         say("menu " + item);
         if (item == "mnuSizeItem0" || item == "mnuSizeItem1") {
             const int mode = item.back() - '0';
-            const bool pausesHere =
-                mode == b->boardSize() && b->controls().Command1->text() == QStringLiteral("Stop");
+            const bool pausesHere = mode == b->boardSize() && b->runState() == Run::Running;
             sizePaused_ = pausesHere;
         }
         if (item == "mnuFileItem0") sizePaused_ = false;
@@ -259,7 +264,7 @@ class RandomPlay {
             game_->meteoStart(*s_);
             return;
         }
-        if (!b->timer().isActive()) return say("strike (no step could start one)");
+        if (!b->ticking()) return say("strike (no step could start one)");
         say("step and strike");
         b->tick();
         ++steps_;
@@ -331,29 +336,28 @@ class RandomPlay {
         for (int mode = 0; mode < 2; ++mode) {
             BoardWindow* b = game_->board(mode);
             if (b && b->isVisible()) ++shown;
-            if (b && b->timer().isActive()) ++running;
+            if (b && b->ticking()) ++running;
         }
         MeteorWindow* m = game_->meteor();
         if (shown != 1) fail(std::to_string(shown) + " boards shown");
         if (running > 1) fail("two board timers run");
         if (m && running) fail("the board timer runs during a strike");
-        if (m && m->timer().isActive() && m->falling()) fail("impact frames during the fall");
+        if (m && m->impacting() && m->falling()) fail("impact frames during the fall");
 
         BoardWindow* b = board();
         const BoardControls& c = b->controls();
-        const QString caption = c.Command1->text();
-        const bool timer = b->timer().isActive();
+        const bool timer = b->ticking();
         const bool field = c.Matrix->isEnabledTo(b);
-        const bool placing = s_->Placing;
-        if (caption == QStringLiteral("再配置")) {
-            if (!placing || timer || !field) fail("placement state broken");
-        } else if (caption == QStringLiteral("Start")) {
-            if (placing || timer || !field) fail("placed or paused state broken");
-        } else if (caption == QStringLiteral("Stop")) {
-            if (placing || field) fail("running state broken");
-            if (!timer && !m && !sizePaused_) fail("running without a timer");
-        } else {
-            fail("button reads " + caption.toStdString());
+        switch (b->runState()) {
+            case Run::Placing:
+            case Run::Placed:
+            case Run::Paused:
+                if (timer || !field) fail("placing, placed or paused state broken");
+                break;
+            case Run::Running:
+                if (field) fail("running state broken");
+                if (!timer && !m && !sizePaused_) fail("running without a timer");
+                break;
         }
         if (m && c.Command1->isEnabledTo(b)) fail("button enabled during a strike");
         if (!m && !c.Command1->isEnabledTo(b)) fail("button left disabled");
@@ -407,7 +411,5 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s\n", qPrintable(error));
         return 2;
     }
-    poko::MeteorWindow::setPauseUnit(0.05);
-    poko::MeteorWindow::setFrameInterval(1);
     return poko::RandomPlay(seed, actions).run();
 }

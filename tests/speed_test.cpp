@@ -1,5 +1,5 @@
-// The speed window against two board timers: the bar sets the interval of the board in use at
-// once, and opening the window reads it back.
+// The speed window against the paces of two boards: the bar sets the interval of the board in
+// use at once, and opening the window reads it back.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -11,23 +11,28 @@
 #include <QTimer>
 #include <memory>
 
-#include "ui/services.h"
 #include "dialogs/speedwindow.h"
-#include "sim/world.h"
 
 namespace poko {
 namespace {
 
-constexpr int kStandard = 17;
-constexpr int kMini = 5;
+// A board's pace over a real timer, so that a running timer is seen to keep running.
+class TimerPace : public StepPace {
+  public:
+    TimerPace(int intervalMs, int unitMs) : unit_(unitMs) { timer.setInterval(intervalMs); }
+    int stepInterval() const override { return timer.interval(); }
+    void setStepInterval(int ms) override { timer.setInterval(ms); }
+    int speedUnit() const override { return unit_; }
+    QTimer timer;
+
+  private:
+    int unit_;
+};
+
+enum Board { kStandard, kMini, kNone };
 
 class SpeedWindowTest : public ::testing::Test {
   protected:
-    SpeedWindowTest() {
-        standard.setInterval(500);
-        mini.setInterval(1000);
-        s.CellSize = kStandard;
-    }
     ~SpeedWindowTest() override {
         w.reset();
         QApplication::processEvents();
@@ -35,10 +40,15 @@ class SpeedWindowTest : public ::testing::Test {
 
     // A fresh window, as the menu item creates it: built, loaded, shown.
     void open() {
-        w = std::make_unique<SpeedWindow>(s, [this](int cellSize) -> QTimer* {
-            if (cellSize == kStandard) return standardOpen ? &standard : nullptr;
-            if (cellSize == kMini) return miniOpen ? &mini : nullptr;
-            ADD_FAILURE() << "asked for a board of cell size " << cellSize;
+        w = std::make_unique<SpeedWindow>([this]() -> StepPace* {
+            switch (inUse) {
+                case kStandard:
+                    return &standardPace;
+                case kMini:
+                    return &miniPace;
+                case kNone:
+                    return nullptr;
+            }
             return nullptr;
         });
         QObject::connect(w.get(), &SpeedWindow::closed, [this] { ++closed; });
@@ -65,18 +75,18 @@ class SpeedWindowTest : public ::testing::Test {
         return b->style()->subControlRect(QStyle::CC_ScrollBar, &option, part, b);
     }
 
-    State s;
-    QTimer standard;
-    QTimer mini;
-    bool standardOpen = true;
-    bool miniOpen = true;
+    TimerPace standardPace{500, 100};
+    TimerPace miniPace{1000, 200};
+    QTimer& standard = standardPace.timer;
+    QTimer& mini = miniPace.timer;
+    Board inUse = kStandard;
     std::unique_ptr<SpeedWindow> w;
     int closed = 0;
 };
 
 TEST_F(SpeedWindowTest, EveryValueSetsTheTimerOfTheBoardInUse) {
     struct Case {
-        int cellSize;
+        Board board;
         int value;
         int standardMs;
         int miniMs;
@@ -87,10 +97,10 @@ TEST_F(SpeedWindowTest, EveryValueSetsTheTimerOfTheBoardInUse) {
          {Case{kStandard, 1, 100, 1000}, Case{kStandard, 10, 1000, 1000},
           Case{kStandard, 5, 500, 1000}, Case{kMini, 3, 500, 600}, Case{kMini, 10, 500, 2000},
           Case{kMini, 1, 500, 200}, Case{kStandard, 7, 700, 200}}) {
-        s.CellSize = static_cast<std::int16_t>(c.cellSize);
+        inUse = c.board;
         bar()->setValue(c.value);
-        EXPECT_EQ(standard.interval(), c.standardMs) << c.cellSize << " at " << c.value;
-        EXPECT_EQ(mini.interval(), c.miniMs) << c.cellSize << " at " << c.value;
+        EXPECT_EQ(standard.interval(), c.standardMs) << c.board << " at " << c.value;
+        EXPECT_EQ(mini.interval(), c.miniMs) << c.board << " at " << c.value;
     }
 }
 
@@ -118,7 +128,7 @@ TEST_F(SpeedWindowTest, DraggingToOneWhileRunningStepsEveryHundredMillisecondsAt
 
 TEST_F(SpeedWindowTest, OpeningReadsTheIntervalOfTheBoardInUse) {
     struct Case {
-        int cellSize;
+        Board board;
         int standardMs;
         int miniMs;
         int value;
@@ -127,18 +137,18 @@ TEST_F(SpeedWindowTest, OpeningReadsTheIntervalOfTheBoardInUse) {
          {Case{kStandard, 500, 1000, 5}, Case{kStandard, 300, 1000, 3},
           Case{kStandard, 1000, 200, 10}, Case{kStandard, 100, 2000, 1}, Case{kMini, 300, 600, 3},
           Case{kMini, 500, 2000, 10}, Case{kMini, 1000, 200, 1}}) {
-        s.CellSize = static_cast<std::int16_t>(c.cellSize);
+        inUse = c.board;
         standard.setInterval(c.standardMs);
         mini.setInterval(c.miniMs);
         open();
-        EXPECT_EQ(bar()->value(), c.value) << c.cellSize << ": " << c.standardMs << "/" << c.miniMs;
+        EXPECT_EQ(bar()->value(), c.value) << c.board << ": " << c.standardMs << "/" << c.miniMs;
         EXPECT_EQ(standard.interval(), c.standardMs) << "reading changes no interval";
         EXPECT_EQ(mini.interval(), c.miniMs);
     }
 }
 
 TEST_F(SpeedWindowTest, WithoutItsBoardTheBarStaysAtFiveAndTouchesNoTimer) {
-    standardOpen = false;
+    inUse = kNone;
     standard.setInterval(300);
     open();
     EXPECT_EQ(bar()->value(), 5);

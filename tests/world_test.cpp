@@ -75,8 +75,6 @@ TEST_F(WorldTest, ResetEmptiesTheFieldAndTheTrend) {
     s.GraphOrigin = 150;
     s.GraphDrawnTo = 77;
     s.GrassGrowth = 6;
-    s.Placing = false;
-    s.RunStarted = true;
     s.GraphOpen = true;
     s.History[4][400] = 9;
     s.History[0][0] = 3;
@@ -99,8 +97,6 @@ TEST_F(WorldTest, ResetEmptiesTheFieldAndTheTrend) {
     EXPECT_EQ(s.GraphOrigin, 0);
     EXPECT_EQ(s.GraphDrawnTo, 77);
     EXPECT_EQ(s.GrassGrowth, 6);
-    EXPECT_TRUE(s.Placing);
-    EXPECT_FALSE(s.RunStarted);
     EXPECT_FALSE(s.GraphOpen);
     for (const auto& series : s.History)
         for (auto v : series) ASSERT_EQ(v, 0);

@@ -10,12 +10,6 @@
 #include <cmath>
 
 namespace poko {
-namespace {
-int beeps = 0;
-std::function<bool(const QString&)> okCancelAnswer;
-std::function<void(const QString&)> messageHook;
-}  // namespace
-
 int twips(int t) {
     return static_cast<int>(std::lround(t / 15.0));
 }
@@ -59,35 +53,22 @@ void setUpToolWindow(QWidget* window, Rgb background, double fontPoints) {
     window->setPalette(palette);
 }
 
-void beep() {
-    ++beeps;
+void Services::beep() {
     QApplication::beep();
 }
 
-int beepCount() {
-    return beeps;
-}
-
-void showMessage(QWidget* parent, const QString& title, const QString& text) {
-    if (messageHook) {
-        messageHook(text);
-        return;
-    }
+void Services::showMessage(QWidget* parent, const QString& title, const QString& text) {
     QMessageBox::warning(parent, title, text);
 }
 
-void setMessageHookForTests(std::function<void(const QString&)> hook) {
-    messageHook = std::move(hook);
-}
-
-bool askOkCancel(QWidget* parent, const QString& title, const QString& text) {
-    if (okCancelAnswer) return okCancelAnswer(text);
+bool Services::askOkCancel(QWidget* parent, const QString& title, const QString& text) {
     return QMessageBox::question(parent, title, text, QMessageBox::Ok | QMessageBox::Cancel,
                                  QMessageBox::Ok) == QMessageBox::Ok;
 }
 
-void setOkCancelAnswerForTests(std::function<bool(const QString&)> answer) {
-    okCancelAnswer = std::move(answer);
+Services& Services::desktop() {
+    static Services services;
+    return services;
 }
 
 }  // namespace poko

@@ -5,7 +5,6 @@
 #include <QFont>
 #include <QRect>
 #include <QString>
-#include <functional>
 
 #include "sim/world.h"
 
@@ -33,16 +32,20 @@ void fitFont(QLabel* label);
 // the given size, on a background colour: the frame of the game's tool windows.
 void setUpToolWindow(QWidget* window, Rgb background, double fontPoints);
 
-// The system beep. Tests count the beeps.
-void beep();
-int beepCount();
+// What the windows ask of the desktop beyond drawing: the beep and message boxes. The game
+// hands one object to every window that needs it; tests hand in one that records instead.
+class Services {
+  public:
+    virtual ~Services() = default;
+    // The system beep.
+    virtual void beep();
+    // An information or warning box with OK.
+    virtual void showMessage(QWidget* parent, const QString& title, const QString& text);
+    // A message box with OK and Cancel; true for OK.
+    virtual bool askOkCancel(QWidget* parent, const QString& title, const QString& text);
 
-// An information or warning box with OK. Tests see the text through the hook instead.
-void showMessage(QWidget* parent, const QString& title, const QString& text);
-void setMessageHookForTests(std::function<void(const QString& text)> hook);
-
-// A message box with OK and Cancel; true for OK. Tests answer it through the hook.
-bool askOkCancel(QWidget* parent, const QString& title, const QString& text);
-void setOkCancelAnswerForTests(std::function<bool(const QString& text)> answer);
+    // The desktop's own, for windows made without a game.
+    static Services& desktop();
+};
 
 }  // namespace poko

@@ -79,7 +79,7 @@ int main(int argc, char** argv) {
     board->command1Click();  // Start: the board shows itself running
     // The days are stepped here rather than by the timer, without meteors, whose animation
     // would run on its own clock; the condition window shows the switch as the player left it.
-    board->timer().stop();
+    board->suspend();
     s.MeteorOn = 0;
     for (int day = 0; day < 260; ++day) board->tick();
     s.MeteorOn = 1;
@@ -99,7 +99,7 @@ int main(int argc, char** argv) {
 
     game.chooseSize(board, 1);  // the mini board takes over the running world
     poko::BoardWindow* mini = game.board();
-    mini->timer().stop();
+    mini->suspend();
     for (int day = 0; day < 40; ++day) mini->tick();
     save(mini, "board-mini");
     return ok ? 0 : 1;
