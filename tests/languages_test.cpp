@@ -145,24 +145,17 @@ TEST_P(LanguagesTest, NoTextIsCutOffByItsBox) {
 // What the windows ask and tell the player in message boxes.
 TEST_P(LanguagesTest, MessagesSpeakTheLanguage) {
     const bool japanese = GetParam() == Language::Japanese;
-    QStringList asked;
-    setOkCancelAnswerForTests([&](const QString& text) {
-        asked << text;
-        return false;
-    });
     open(0);
     game->openConditions();
     QTest::mouseClick(game->conditions()->findChild<QPushButton*>(QStringLiteral("Command2")),
                       Qt::LeftButton);
-    setOkCancelAnswerForTests(nullptr);
-    EXPECT_EQ(asked, QStringList(japanese ? QStringLiteral("初期設定に戻しますか。")
-                                          : QStringLiteral("Go back to the default settings?")));
+    EXPECT_EQ(services.questions,
+              QStringList(japanese ? QStringLiteral("初期設定に戻しますか。")
+                                   : QStringLiteral("Go back to the default settings?")));
 
-    QStringList told;
-    setMessageHookForTests([&](const QString& text) { told << text; });
-    HelpWindow help(QStringLiteral(":/help/missing.html"));
+    HelpWindow help(services, QStringLiteral(":/help/missing.html"));
     EXPECT_FALSE(help.showTopic(HelpWindow::kBoardContext));
-    setMessageHookForTests(nullptr);
+    const QStringList& told = services.messages;
     ASSERT_EQ(told.size(), 1);
     EXPECT_TRUE(told[0].startsWith(japanese ? QStringLiteral("ヘルプの文書を開けませんでした。")
                                             : QStringLiteral("Cannot open the help document.")))
