@@ -8,7 +8,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -160,21 +159,17 @@ int main(int argc, char** argv) {
     if (options.plotFile) files.push_back({"--plot", options.plotFile});
     if (auto r = pokosim::checkDistinct(files); !r) return refuse(r.message());
 
-    // A save that cannot be made would only be found out after the whole run.
-    if (options.saveFile) {
-        const auto folder = std::filesystem::path(*options.saveFile).parent_path();
-        if (access(folder.empty() ? "." : folder.c_str(), W_OK) != 0) {
-            return refuse("--save: cannot create '" + pokosim::printable(*options.saveFile) +
-                          "': " + std::strerror(errno));
-        }
-    }
-
-    pokosim::OutputFile dump, plot;
+    // The saved world's file is made before the run too: a save that cannot be made would
+    // otherwise only be found out after the whole run.
+    pokosim::OutputFile dump, plot, save;
     if (options.dumpFile) {
         if (auto r = dump.open(*options.dumpFile, "--dump"); !r) return refuse(r.message());
     }
     if (options.plotFile) {
         if (auto r = plot.open(*options.plotFile, "--plot"); !r) return refuse(r.message());
+    }
+    if (options.saveFile) {
+        if (auto r = save.open(*options.saveFile, "--save"); !r) return refuse(r.message());
     }
 
     if (pokosim::isBatch(options) && !options.seed) {
@@ -228,11 +223,11 @@ int main(int argc, char** argv) {
     if (auto r = dump.commit(); !r) return fail(r.message());
     if (auto r = plot.commit(); !r) return fail(r.message());
     if (kept) {
-        if (auto r = poko::writeWorldFile(*options.saveFile, *kept); !r) {
-            std::fprintf(stderr, "pokosim: %s: %s\n", pokosim::printable(*options.saveFile).c_str(),
-                         r.message().c_str());
-            return 1;
+        const std::string bytes = poko::encodeWorld(*kept);
+        if (std::fwrite(bytes.data(), 1, bytes.size(), save.file()) != bytes.size()) {
+            return fail(save.writeError(errno));
         }
+        if (auto r = save.commit(); !r) return fail(r.message());
     }
     return 0;
 }
