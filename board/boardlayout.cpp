@@ -1,6 +1,7 @@
 // Control tables of the standard and the mini board: positions in twips, texts as shown.
 #include "board/boardlayout.h"
 
+#include <QCoreApplication>
 #include <QFontMetrics>
 #include <QMouseEvent>
 #include <QPainter>
@@ -32,6 +33,11 @@ void BoardPanel::paintEvent(QPaintEvent*) {
 }
 
 namespace {
+
+// The texts of the control tables, translated in one context of their own.
+struct BoardLayout {
+    Q_DECLARE_TR_FUNCTIONS(poko::BoardLayout)
+};
 
 // Captions keep the window font where they fit their box and step down where they would
 // be cut off.
@@ -81,7 +87,7 @@ ClickLabel* kindLabel(QWidget* parent, int index, QRect geometry, const QString&
 }
 
 QPushButton* button(QWidget* parent, QRect geometry, double points) {
-    auto* b = new QPushButton(QStringLiteral("再配置"), parent);
+    auto* b = new QPushButton(BoardLayout::tr("再配置"), parent);
     b->setObjectName(QStringLiteral("Command1"));
     b->setGeometry(geometry);
     b->setFont(windowFont(points, true));
@@ -106,16 +112,18 @@ BoardControls buildStandard(BoardPanel* p, const Assets& a) {
     picture->setPixmap(QPixmap::fromImage(a.boardPicture));
     picture->setGeometry(QRect(twipsRect(144, 108, 0, 0).topLeft(), a.boardPicture.size()));
     picture->setAttribute(Qt::WA_TransparentForMouseEvents);
-    label(p, "Label1", twipsRect(204, 1632, 1092, 252), QStringLiteral("カメの数"));
-    label(p, "Label2", twipsRect(288, 1860, 492, 252), QStringLiteral("合計"));
+    label(p, "Label1", twipsRect(204, 1632, 1092, 252), BoardLayout::tr("カメの数"));
+    label(p, "Label2", twipsRect(288, 1860, 492, 252), BoardLayout::tr("合計"));
     c.SumPokoN = counter(p, "SumPokoN", twipsRect(828, 1848, 600, 252), QStringLiteral("０"));
-    label(p, "Label3", twipsRect(1500, 1860, 252, 252), QStringLiteral("匹"));
+    label(p, "Label3", twipsRect(1500, 1860, 252, 252), BoardLayout::tr("匹"));
     p->shapes = {{twipsRect(36, 2124, 2064, 1308), false},
                  {twipsRect(72, 2160, 1992, 1236), false},
                  {twipsRect(24, 5040, 2088, 372), true}};
 
     const int rows[3] = {2268, 2628, 2988};
-    const char* kinds[3] = {"Blue", "Red", "Yellow"};
+    const char* kinds[3] = {QT_TRANSLATE_NOOP("poko::BoardLayout", "Blue"),
+                            QT_TRANSLATE_NOOP("poko::BoardLayout", "Red"),
+                            QT_TRANSLATE_NOOP("poko::BoardLayout", "Yellow")};
     const Rgb backs[3] = {rgb(128, 255, 255), rgb(255, 128, 128), rgb(255, 255, 128)};
     const int typeHeights[3] = {252, 288, 288};
     const QRect boxes[3] = {twipsRect(876, 2268, 345, 330), twipsRect(888, 2628, 330, 330),
@@ -123,7 +131,7 @@ BoardControls buildStandard(BoardPanel* p, const Assets& a) {
     const int countHeights[3] = {252, 240, 252};
     for (int i = 0; i < 3; ++i) {
         c.lblType[i] = kindLabel(p, i, twipsRect(108, rows[i], 756, typeHeights[i]),
-                                 QLatin1String(kinds[i]), backs[i]);
+                                 BoardLayout::tr(kinds[i]), backs[i]);
         c.picpoko[i + 1] = spriteBox(p, i + 1, boxes[i], a.sprites[i + 1], true);
         c.SumPoko[i + 1] =
             counter(p,
@@ -131,7 +139,7 @@ BoardControls buildStandard(BoardPanel* p, const Assets& a) {
                     : i == 1 ? "SumPoko2"
                              : "SumPoko3",
                     twipsRect(1236, rows[i], 492, countHeights[i]), QStringLiteral("0"));
-        label(p, "Label4", twipsRect(1776, rows[i], 252, 252), QStringLiteral("匹"));
+        label(p, "Label4", twipsRect(1776, rows[i], 252, 252), BoardLayout::tr("匹"));
     }
     c.Command1 = button(p, twipsRect(360, 3492, 1428, 480), 9.6);
     c.lblMes = label(p, "lblMes", twipsRect(108, 4008, 1848, 960), QString());
@@ -150,9 +158,9 @@ BoardControls buildStandard(BoardPanel* p, const Assets& a) {
         c.picpoko[7 + i] =
             spriteBox(p, 7 + i, twipsRect(876, youngRows[i], 285, 285), a.sprites[7 + i], false);
     }
-    label(p, "Label5", twipsRect(108, 5136, 756, 228), QStringLiteral("経過日数"));
+    label(p, "Label5", twipsRect(108, 5136, 756, 228), BoardLayout::tr("経過日数"));
     c.lblAgelabel = counter(p, "lblAgelabel", twipsRect(864, 5100, 828, 300), QStringLiteral("0"));
-    label(p, "Label5", twipsRect(1728, 5136, 336, 228), QStringLiteral("日"));
+    label(p, "Label5", twipsRect(1728, 5136, 336, 228), BoardLayout::tr("日"));
     field(p, c, twipsRect(810, 1170, 915, 915));
     return c;
 }
@@ -166,9 +174,9 @@ BoardControls buildMini(BoardPanel* p, const Assets& a) {
         a.icon.scaled(imageRect.size(), Qt::KeepAspectRatio, Qt::SmoothTransformation)));
     image->setGeometry(imageRect);
     image->setAttribute(Qt::WA_TransparentForMouseEvents);
-    label(p, "Label2", twipsRect(576, 36, 420, 168), QStringLiteral("合計"));
+    label(p, "Label2", twipsRect(576, 36, 420, 168), BoardLayout::tr("合計"));
     c.SumPokoN = counter(p, "SumPokoN", twipsRect(540, 204, 516, 216), QStringLiteral("０"));
-    label(p, "Label3", twipsRect(1080, 240, 216, 252), QStringLiteral("匹"));
+    label(p, "Label3", twipsRect(1080, 240, 216, 252), BoardLayout::tr("匹"));
     p->shapes = {{twipsRect(72, 432, 1164, 912), false},
                  {twipsRect(108, 468, 1092, 840), false},
                  {twipsRect(60, 1692, 1212, 228), false}};
@@ -184,12 +192,12 @@ BoardControls buildMini(BoardPanel* p, const Assets& a) {
                                    : i == 1 ? "SumPoko2"
                                             : "SumPoko3",
                                    twipsRect(396, countRows[i], 516, 216), QStringLiteral("0"));
-        label(p, "Label4", units[i], QStringLiteral("匹"));
+        label(p, "Label4", units[i], BoardLayout::tr("匹"));
     }
     c.Command1 = button(p, twipsRect(156, 1368, 1065, 285), 9);
-    label(p, "Label5", twipsRect(120, 1728, 348, 192), QStringLiteral("経過"));
+    label(p, "Label5", twipsRect(120, 1728, 348, 192), BoardLayout::tr("経過"));
     c.lblAgelabel = counter(p, "lblAgelabel", twipsRect(420, 1692, 636, 216), QStringLiteral("0"));
-    label(p, "Label5", twipsRect(1056, 1728, 240, 192), QStringLiteral("日"));
+    label(p, "Label5", twipsRect(1056, 1728, 240, 192), BoardLayout::tr("日"));
     field(p, c, twipsRect(225, 270, 915, 915));
     return c;
 }
@@ -197,14 +205,22 @@ BoardControls buildMini(BoardPanel* p, const Assets& a) {
 }  // namespace
 
 const BoardSpec& standardSpec() {
-    static const BoardSpec design{"Form1", "ぽこぽこどん太", 17, 200, 15, 500, 100,
-                                  12,      buildStandard};
+    static const BoardSpec design{
+        "Form1",      QT_TRANSLATE_NOOP("poko::BoardLayout", "ぽこぽこどん太"),
+        17,           200,
+        15,           500,
+        100,          12,
+        buildStandard};
     return design;
 }
 
 const BoardSpec& miniSpec() {
-    static const BoardSpec design{"Form10", "ぽこぽこどん太  mini", 5, 120, 5, 1000, 200, 9.6,
-                                  buildMini};
+    static const BoardSpec design{
+        "Form10", QT_TRANSLATE_NOOP("poko::BoardLayout", "ぽこぽこどん太  mini"),
+        5,        120,
+        5,        1000,
+        200,      9.6,
+        buildMini};
     return design;
 }
 

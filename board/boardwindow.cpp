@@ -18,12 +18,12 @@ namespace {
 QString captionOf(BoardWindow::Run run) {
     switch (run) {
         case BoardWindow::Run::Placing:
-            return QStringLiteral("再配置");
+            return BoardWindow::tr("再配置");
         case BoardWindow::Run::Placed:
         case BoardWindow::Run::Paused:
-            return QStringLiteral("Start");
+            return BoardWindow::tr("Start");
         case BoardWindow::Run::Running:
-            return QStringLiteral("Stop");
+            return BoardWindow::tr("Stop");
     }
     return {};
 }
@@ -56,7 +56,7 @@ BoardWindow::BoardWindow(Size size, State& state, Host& host, const Assets& asse
       services_(services),
       panel_(new BoardPanel(this)) {
     setObjectName(QLatin1String(spec_.objectName));
-    setWindowTitle(QString::fromUtf8(spec_.caption));
+    setWindowTitle(QCoreApplication::translate("poko::BoardLayout", spec_.caption));
     setWindowIcon(QIcon(QPixmap::fromImage(assets.icon)));
     // A fixed frame with a close box only.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -92,18 +92,18 @@ void BoardWindow::buildMenus() {
         connect(action, &QAction::triggered, this, signal);
         return action;
     };
-    QMenu* file = menuBar()->addMenu(QStringLiteral("ﾌｧｲﾙ(&F)"));
+    QMenu* file = menuBar()->addMenu(tr("ﾌｧｲﾙ(&F)"));
     file->setObjectName(QStringLiteral("mnuFile0"));
-    item(file, "mnuFileItem0", QStringLiteral("始めから(&N)"), &BoardWindow::newGameChosen);
+    item(file, "mnuFileItem0", tr("始めから(&N)"), &BoardWindow::newGameChosen);
     file->addSeparator()->setObjectName(QStringLiteral("mnuFileItem1"));
-    item(file, "mnuFileItem2", QStringLiteral("終了(&X)"), &BoardWindow::close);
+    item(file, "mnuFileItem2", tr("終了(&X)"), &BoardWindow::close);
 
-    QMenu* view = menuBar()->addMenu(QStringLiteral("表示(&V)"));
+    QMenu* view = menuBar()->addMenu(tr("表示(&V)"));
     view->setObjectName(QStringLiteral("mnuFile1"));
-    item(view, "mnuGragh", QStringLiteral("推移グラフ(&G)"), &BoardWindow::graphChosen);
-    QMenu* sizes = view->addMenu(QStringLiteral("表示ｻｲｽﾞ(&S)"));
+    item(view, "mnuGragh", tr("推移グラフ(&G)"), &BoardWindow::graphChosen);
+    QMenu* sizes = view->addMenu(tr("表示ｻｲｽﾞ(&S)"));
     sizes->setObjectName(QStringLiteral("mnuSize"));
-    const QString sizeTexts[2] = {QStringLiteral("標準(&A)"), QStringLiteral("縮小(&R)")};
+    const QString sizeTexts[2] = {tr("標準(&A)"), tr("縮小(&R)")};
     for (int i = 0; i < 2; ++i) {
         QAction* action = sizes->addAction(sizeTexts[i]);
         action->setObjectName(QStringLiteral("mnuSizeItem%1").arg(i));
@@ -117,19 +117,19 @@ void BoardWindow::buildMenus() {
         });
     }
 
-    QMenu* setup = menuBar()->addMenu(QStringLiteral("設定(&S)"));
+    QMenu* setup = menuBar()->addMenu(tr("設定(&S)"));
     setup->setObjectName(QStringLiteral("mnuFile2"));
     const bool standard = size_ == Standard;
-    item(setup, standard ? "mnuSetupItem0" : "mnuSetupItem10_0", QStringLiteral("条件設定(&C)"),
+    item(setup, standard ? "mnuSetupItem0" : "mnuSetupItem10_0", tr("条件設定(&C)"),
          &BoardWindow::conditionsChosen);
-    item(setup, standard ? "mnuSetupItem1" : "mnuSetupItem10_1", QStringLiteral("速度(&S)"),
+    item(setup, standard ? "mnuSetupItem1" : "mnuSetupItem10_1", tr("速度(&S)"),
          &BoardWindow::speedChosen);
 
-    QMenu* help = menuBar()->addMenu(QStringLiteral("ﾍﾙﾌﾟ(&H)"));
+    QMenu* help = menuBar()->addMenu(tr("ﾍﾙﾌﾟ(&H)"));
     help->setObjectName(QStringLiteral("mnuFile3"));
-    item(help, "mnuHelpItem0", QStringLiteral("ｹﾞｰﾑの紹介(&G)"), &BoardWindow::helpChosen);
+    item(help, "mnuHelpItem0", tr("ｹﾞｰﾑの紹介(&G)"), &BoardWindow::helpChosen);
     help->addSeparator()->setObjectName(QStringLiteral("mnuHelpItem1"));
-    item(help, "mnuHelpItem2", QStringLiteral("ﾊﾞｰｼﾞｮﾝ情報(&A)"), &BoardWindow::aboutChosen);
+    item(help, "mnuHelpItem2", tr("ﾊﾞｰｼﾞｮﾝ情報(&A)"), &BoardWindow::aboutChosen);
 }
 
 void BoardWindow::load(bool resumeRun) {
@@ -149,8 +149,10 @@ void BoardWindow::load(bool resumeRun) {
     }
 
     setRun(Run::Placing);
-    setMessage(QStringLiteral("上の３種の亀の中から1つをｸﾘｯｸして亀の種類を選び、合計 ") +
-               QStringLiteral(" 30") + QStringLiteral("匹を 配置してください。"));
+    // The number stands after two blanks: the message's own and the one it is written with.
+    setMessage(
+        tr("上の３種の亀の中から1つをｸﾘｯｸして亀の種類を選び、合計  %1匹を 配置してください。")
+            .arg(30));
 
     const int w = 35 * c + 5, h = 25 * c + 5;
     c_.Matrix->setGeometry(client.width() - w - spec_.matrixRightMargin, client.height() - h - 15,
@@ -281,7 +283,7 @@ void BoardWindow::matrixPress(QPoint logical) {
     if (s_.Population == 30) {
         c_.Matrix->setPen(Surface::Pen::Copy);
         setRun(Run::Placed);
-        setMessage(QStringLiteral(
+        setMessage(tr(
             " 亀の配置が 完了しま した。\n Startボタンをクリックすると、亀の生活が始まります。"));
     }
 }
@@ -318,15 +320,14 @@ void BoardWindow::replace() {
 }
 
 void BoardWindow::start() {
-    setMessage(
-        QStringLiteral(" ぽこぽこワールド へ  ようこそ！\n ゆっくりして 行って\n ください。"));
+    setMessage(tr(" ぽこぽこワールド へ  ようこそ！\n ゆっくりして 行って\n ください。"));
     setRun(Run::Running);
     setControlsEnabled(false);
     timer_.start();
 }
 
 void BoardWindow::stop() {
-    setMessage(QStringLiteral("時間が止まっています。"));
+    setMessage(tr("時間が止まっています。"));
     setRun(Run::Paused);
     setControlsEnabled(true);
     timer_.stop();

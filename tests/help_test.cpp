@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QFile>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QSet>
 #include <QStringList>
@@ -15,7 +16,7 @@
 #include <QXmlStreamReader>
 #include <cmath>
 #include <map>
-#include <vector>
+#include <utility>
 
 #include "dialogs/helpwindow.h"
 #include "sim/world.h"
@@ -330,20 +331,36 @@ TEST_F(HelpTest, DocumentsStateTheDefaultConditions) {
     }
 }
 
+// The document of each language names the controls as its windows spell them: the Japanese
+// as written, the English as translated, without their access keys.
 TEST_F(HelpTest, DocumentsNameTheControlsAsTheGameSpellsThem) {
-    // Menu items, buttons and labels a player is told to look for.
-    const std::vector<const char*> labels[] = {
-        {"ﾌｧｲﾙ", "始めから", "表示ｻｲｽﾞ", "推移グラフ", "条件設定", "ｹﾞｰﾑの紹介", "再配置",
-         "初期設定", "カメの突然変異", "隕石の落下", "合計数", "食物料", "経過日数"},
-        {"File", "New Game", "Display Size", "Trend Graph", "Conditions", "Game Guide", "Clear",
-         "Defaults", "Mutation", "Meteor strikes", "Total", "Food", "Elapsed days"},
+    // Menu items, buttons and labels a player is told to look for, by the window that shows them.
+    const std::pair<const char*, const char*> controls[] = {
+        {"poko::BoardWindow", "ﾌｧｲﾙ(&F)"},
+        {"poko::BoardWindow", "始めから(&N)"},
+        {"poko::BoardWindow", "表示ｻｲｽﾞ(&S)"},
+        {"poko::BoardWindow", "推移グラフ(&G)"},
+        {"poko::BoardWindow", "条件設定(&C)"},
+        {"poko::BoardWindow", "ｹﾞｰﾑの紹介(&G)"},
+        {"poko::BoardWindow", "再配置"},
+        {"poko::ConditionWindow", "初期設定"},
+        {"poko::ConditionWindow", "カメの突然変異"},
+        {"poko::ConditionWindow", "隕石の落下"},
+        {"poko::GraphWindow", "合計数"},
+        {"poko::GraphWindow", "食物料"},
+        {"poko::GraphWindow", "経過日数"},
     };
-    for (int d = 0; d < 2; ++d) {
-        QFile file(QLatin1String(kDocuments[d].path));
+    const QRegularExpression accessKey(QStringLiteral("\\(&.\\)$|&"));
+    for (const Document& d : kDocuments) {
+        SCOPED_TRACE(d.path);
+        ASSERT_EQ(useLanguage(d.language), QString());
+        QFile file(QLatin1String(d.path));
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
         const QString text = QString::fromUtf8(file.readAll());
-        for (const char* label : labels[d])
-            EXPECT_TRUE(text.contains(QString::fromUtf8(label))) << kDocuments[d].path << label;
+        for (const auto& [context, source] : controls) {
+            const QString shown = QCoreApplication::translate(context, source).remove(accessKey);
+            EXPECT_TRUE(text.contains(shown)) << shown.toStdString();
+        }
     }
 }
 

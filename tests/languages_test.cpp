@@ -1,7 +1,9 @@
 // Every window in both languages: the captions each one shows, and no text cut off by its box.
 #include <QAbstractButton>
+#include <QAction>
 #include <QCheckBox>
 #include <QLabel>
+#include <QMenu>
 #include <QStyle>
 
 #include "sim/version.h"
@@ -19,6 +21,20 @@ struct Caption {
 };
 
 const Caption kCaptions[] = {
+    {"Form1", "", "ぽこぽこどん太", "Pokopoko Donta"},
+    {"Form1", "mnuFile0", "ﾌｧｲﾙ(&F)", "&File"},
+    {"Form1", "mnuFileItem0", "始めから(&N)", "&New Game"},
+    {"Form1", "mnuSizeItem1", "縮小(&R)", "&Mini"},
+    {"Form1", "mnuHelpItem2", "ﾊﾞｰｼﾞｮﾝ情報(&A)", "&About"},
+    {"Form1", "Label1", "カメの数", "Turtles"},
+    {"Form1", "lblType2", "Yellow", "Yellow"},
+    {"Form1", "Command1", "再配置", "Clear"},
+    {"Form1", "lblMes",
+     "上の３種の亀の中から1つをｸﾘｯｸして亀の種類を選び、合計  30匹を 配置してください。",
+     "Choose a kind above, then click the field to place 30 turtles."},
+    {"Form10", "", "ぽこぽこどん太  mini", "Pokopoko Donta  mini"},
+    {"Form10", "Label2", "合計", "Total"},
+    {"Form10", "Label5", "経過", "Day"},
     {"frmStart", "", "ぽこぽこどん太", "Pokopoko Donta"},
     {"frmStart", "Command1", "Start", "Start"},
     {"frmStart", "Command2", "ｹﾞｰﾑ紹介", "Guide"},
@@ -51,7 +67,9 @@ const Caption kCaptions[] = {
     {"frmHelp", "cmdClose", "閉じる", "Close"},
 };
 
-QString textOf(const QWidget* w) {
+QString textOf(const QObject* w) {
+    if (const auto* action = qobject_cast<const QAction*>(w)) return action->text();
+    if (const auto* menu = qobject_cast<const QMenu*>(w)) return menu->title();
     if (const auto* label = qobject_cast<const QLabel*>(w)) return label->text();
     if (const auto* button = qobject_cast<const QAbstractButton*>(w)) return button->text();
     return {};
@@ -117,29 +135,44 @@ class LanguagesTest : public GameTest, public ::testing::WithParamInterface<Lang
 TEST_P(LanguagesTest, EveryWindowShowsItsCaptionsInTheLanguage) {
     QMap<QString, QWidget*> byName;
     for (QWidget* w : openEverything()) byName[w->objectName()] = w;
-    for (const Caption& c : kCaptions) {
-        SCOPED_TRACE(std::string(c.window) + " " + c.object);
-        QWidget* window = byName.value(QLatin1String(c.window));
-        ASSERT_NE(window, nullptr);
-        QString expected =
-            QString::fromUtf8(GetParam() == Language::Japanese ? c.japanese : c.english);
-        if (expected.contains(QLatin1String("%1"))) expected = expected.arg(kVersion);
-        if (*c.object == 0) {
-            EXPECT_EQ(window->windowTitle().toStdString(), expected.toStdString());
-            continue;
+    std::size_t checked = 0;
+    // The mini board comes second: choosing it closes the standard board and the dialogs.
+    for (int pass = 0; pass < 2; ++pass) {
+        if (pass == 1) {
+            game->chooseSize(board(), 1);
+            byName = {{QStringLiteral("Form10"), board()}};
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(board()));
         }
-        const QWidget* control = window->findChild<QWidget*>(QLatin1String(c.object));
-        ASSERT_NE(control, nullptr);
-        EXPECT_EQ(textOf(control).toStdString(), expected.toStdString());
+        for (const Caption& c : kCaptions) {
+            QWidget* window = byName.value(QLatin1String(c.window));
+            if (!window) continue;
+            SCOPED_TRACE(std::string(c.window) + " " + c.object);
+            ++checked;
+            QString expected =
+                QString::fromUtf8(GetParam() == Language::Japanese ? c.japanese : c.english);
+            if (expected.contains(QLatin1String("%1"))) expected = expected.arg(kVersion);
+            if (*c.object == 0) {
+                EXPECT_EQ(window->windowTitle().toStdString(), expected.toStdString());
+                continue;
+            }
+            const QObject* control = window->findChild<QObject*>(QLatin1String(c.object));
+            ASSERT_NE(control, nullptr);
+            EXPECT_EQ(textOf(control).toStdString(), expected.toStdString());
+        }
     }
+    EXPECT_EQ(checked, std::size(kCaptions));
 }
 
 TEST_P(LanguagesTest, NoTextIsCutOffByItsBox) {
-    for (QWidget* window : openEverything()) {
+    const auto check = [](const QWidget* window) {
         SCOPED_TRACE(window->objectName().toStdString());
         for (const QWidget* control : window->findChildren<QWidget*>())
             EXPECT_EQ(clipped(control), "");
-    }
+    };
+    for (QWidget* window : openEverything()) check(window);
+    game->chooseSize(board(), 1);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(board()));
+    check(board());
 }
 
 // What the windows ask and tell the player in message boxes.
@@ -155,11 +188,11 @@ TEST_P(LanguagesTest, MessagesSpeakTheLanguage) {
 
     HelpWindow help(services, QStringLiteral(":/help/missing.html"));
     EXPECT_FALSE(help.showTopic(HelpWindow::kBoardContext));
-    const QStringList& told = services.messages;
-    ASSERT_EQ(told.size(), 1);
-    EXPECT_TRUE(told[0].startsWith(japanese ? QStringLiteral("ヘルプの文書を開けませんでした。")
-                                            : QStringLiteral("Cannot open the help document.")))
-        << told[0].toStdString();
+    ASSERT_EQ(services.messages.size(), 1);
+    EXPECT_TRUE(services.messages[0].startsWith(
+        japanese ? QStringLiteral("ヘルプの文書を開けませんでした。")
+                 : QStringLiteral("Cannot open the help document.")))
+        << services.messages[0].toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(BothLanguages, LanguagesTest,

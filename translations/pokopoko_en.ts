@@ -28,6 +28,150 @@
     </message>
 </context>
 <context>
+    <name>poko::BoardLayout</name>
+    <message>
+        <source>再配置</source>
+        <translation>Clear</translation>
+    </message>
+    <message>
+        <source>カメの数</source>
+        <translation>Turtles</translation>
+    </message>
+    <message>
+        <source>合計</source>
+        <translation>Total</translation>
+    </message>
+    <message>
+        <source>匹</source>
+        <translation> </translation>
+    </message>
+    <message>
+        <source>Blue</source>
+        <translation>Blue</translation>
+    </message>
+    <message>
+        <source>Red</source>
+        <translation>Red</translation>
+    </message>
+    <message>
+        <source>Yellow</source>
+        <translation>Yellow</translation>
+    </message>
+    <message>
+        <source>経過日数</source>
+        <translation>Day</translation>
+    </message>
+    <message>
+        <source>日</source>
+        <translation> </translation>
+    </message>
+    <message>
+        <source>経過</source>
+        <translation>Day</translation>
+    </message>
+    <message>
+        <source>ぽこぽこどん太</source>
+        <translation>Pokopoko Donta</translation>
+    </message>
+    <message>
+        <source>ぽこぽこどん太  mini</source>
+        <translation>Pokopoko Donta  mini</translation>
+    </message>
+</context>
+<context>
+    <name>poko::BoardWindow</name>
+    <message>
+        <source>再配置</source>
+        <translation>Clear</translation>
+    </message>
+    <message>
+        <source>Start</source>
+        <translation>Start</translation>
+    </message>
+    <message>
+        <source>Stop</source>
+        <translation>Stop</translation>
+    </message>
+    <message>
+        <source>ﾌｧｲﾙ(&amp;F)</source>
+        <translation>&amp;File</translation>
+    </message>
+    <message>
+        <source>始めから(&amp;N)</source>
+        <translation>&amp;New Game</translation>
+    </message>
+    <message>
+        <source>終了(&amp;X)</source>
+        <translation>E&amp;xit</translation>
+    </message>
+    <message>
+        <source>表示(&amp;V)</source>
+        <translation>&amp;View</translation>
+    </message>
+    <message>
+        <source>推移グラフ(&amp;G)</source>
+        <translation>Trend &amp;Graph</translation>
+    </message>
+    <message>
+        <source>表示ｻｲｽﾞ(&amp;S)</source>
+        <translation>Display &amp;Size</translation>
+    </message>
+    <message>
+        <source>標準(&amp;A)</source>
+        <translation>&amp;Standard</translation>
+    </message>
+    <message>
+        <source>縮小(&amp;R)</source>
+        <translation>&amp;Mini</translation>
+    </message>
+    <message>
+        <source>設定(&amp;S)</source>
+        <translation>&amp;Settings</translation>
+    </message>
+    <message>
+        <source>条件設定(&amp;C)</source>
+        <translation>&amp;Conditions</translation>
+    </message>
+    <message>
+        <source>速度(&amp;S)</source>
+        <translation>&amp;Speed</translation>
+    </message>
+    <message>
+        <source>ﾍﾙﾌﾟ(&amp;H)</source>
+        <translation>&amp;Help</translation>
+    </message>
+    <message>
+        <source>ｹﾞｰﾑの紹介(&amp;G)</source>
+        <translation>&amp;Game Guide</translation>
+    </message>
+    <message>
+        <source>ﾊﾞｰｼﾞｮﾝ情報(&amp;A)</source>
+        <translation>&amp;About</translation>
+    </message>
+    <message>
+        <source>上の３種の亀の中から1つをｸﾘｯｸして亀の種類を選び、合計  %1匹を 配置してください。</source>
+        <translation>Choose a kind above, then click the field to place %1 turtles.</translation>
+    </message>
+    <message>
+        <source> 亀の配置が 完了しま した。
+ Startボタンをクリックすると、亀の生活が始まります。</source>
+        <translation> All turtles are placed.
+ Click Start and their life begins.</translation>
+    </message>
+    <message>
+        <source> ぽこぽこワールド へ  ようこそ！
+ ゆっくりして 行って
+ ください。</source>
+        <translation> Welcome to Pokopoko World!
+ Sit back and enjoy
+ your stay.</translation>
+    </message>
+    <message>
+        <source>時間が止まっています。</source>
+        <translation>Time is standing still.</translation>
+    </message>
+</context>
+<context>
     <name>poko::ConditionWindow</name>
     <message>
         <source>Blue</source>
