@@ -5,6 +5,7 @@
 #include <QMessageBox>
 #include <cstdio>
 
+#include "app/application.h"
 #include "app/commandline.h"
 #include "app/game.h"
 #include "sim/world.h"
@@ -43,9 +44,7 @@ int main(int argc, char** argv) {
     if (const QString error = poko::useLanguage(language); !error.isEmpty())
         std::fprintf(stderr, "pokopoko: %s\n", qPrintable(error));
 
-    app.setApplicationName(QStringLiteral("pokopoko"));
-    app.setApplicationDisplayName(QCoreApplication::translate("main", "ぽこぽこどん太"));
-    app.setQuitOnLastWindowClosed(false);  // the game decides when the last board has closed
+    poko::prepareApplication(app);
 
     if (const QString error = poko::Assets::loadShared(); !error.isEmpty()) {
         QMessageBox::critical(nullptr, QCoreApplication::translate("main", "ぽこぽこどん太"),

@@ -170,8 +170,9 @@ BoardControls buildMini(BoardPanel* p, const Assets& a) {
     auto* image = new QLabel(p);
     image->setObjectName(QStringLiteral("Image1"));
     const QRect imageRect = twipsRect(72, 0, 384, 384);
+    // Pixel art: shrunk by dropping pixels, never by blending them into new colours.
     image->setPixmap(QPixmap::fromImage(
-        a.icon.scaled(imageRect.size(), Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+        a.icon.scaled(imageRect.size(), Qt::KeepAspectRatio, Qt::FastTransformation)));
     image->setGeometry(imageRect);
     image->setAttribute(Qt::WA_TransparentForMouseEvents);
     label(p, "Label2", twipsRect(576, 36, 420, 168), BoardLayout::tr("合計"));

@@ -64,7 +64,9 @@ BoardWindow::BoardWindow(Size size, State& state, Host& host, const Assets& asse
     setFont(windowFont(spec_.fontPoints));
     QPalette palette = this->palette();
     palette.setColor(QPalette::Window, qcolor(rgb(255, 255, 192)));
-    palette.setColor(QPalette::WindowText, qcolor(rgb(64, 64, 64)));
+    // Disabled text keeps the style's grey, so that disabled labels show greyed.
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
+        palette.setColor(group, QPalette::WindowText, qcolor(rgb(64, 64, 64)));
     setPalette(palette);
     panel_->setAutoFillBackground(true);
     setCentralWidget(panel_);
@@ -144,8 +146,7 @@ void BoardWindow::load(bool resumeRun) {
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         const QRect area = screen->geometry();
         const QSize outer = frameGeometry().size().expandedTo(size());
-        move(area.x() + (area.width() - outer.width()) / 2,
-             area.y() + static_cast<int>((area.height() - outer.height()) / 2 * 0.8));
+        move(designPosition(area, outer));
     }
 
     setRun(Run::Placing);
@@ -372,6 +373,12 @@ void BoardWindow::setMessage(const QString& text) {
 }
 
 void BoardWindow::closeEvent(QCloseEvent* event) {
+    // A disabled board takes no input at all, its close box included; the game itself may
+    // still close it.
+    if (!isEnabled() && event->spontaneous()) {
+        event->ignore();
+        return;
+    }
     timer_.stop();
     event->accept();
     emit closed();

@@ -38,6 +38,7 @@ AboutWindow::AboutWindow(const Assets& assets, QWidget* parent)
     ok->setObjectName(QStringLiteral("Command1"));
     ok->setGeometry(twipsRect(1575, 765, 1725, 330));
     connect(ok, &QPushButton::clicked, this, &QWidget::close);
+    keepOffTaskBar(this);
 }
 
 void AboutWindow::closeEvent(QCloseEvent* event) {

@@ -171,6 +171,8 @@ ConditionWindow::ConditionWindow(State& s, const Assets& assets, Services& servi
             bar->setRange(0, 100);
             bar->setSingleStep(5);
             bar->setPageStep(30);
+            bar->setFocusPolicy(Qt::StrongFocus);  // Tab reaches it, the arrow keys move it
+            bar->setInvertedControls(false);       // the right arrow key moves it right
             bars_[i][r] = bar;
             connect(bar, &QScrollBar::valueChanged, this, [this, i] { showValues(i); });
         }

@@ -1,13 +1,16 @@
 // Help window: a read-only browser over the help document, a close button, nothing else.
 #include "dialogs/helpwindow.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QFile>
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTextBlock>
 #include <QTextBrowser>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <cmath>
 
 #include "ui/assets.h"
 #include "ui/services.h"
@@ -97,14 +100,23 @@ bool HelpWindow::showTopic(int context) {
     if (anchor.isEmpty())
         browser_->verticalScrollBar()->setValue(0);
     else
-        browser_->scrollToAnchor(anchor);
+        scrollToTopic(anchor);
     return true;
+}
+
+void HelpWindow::scrollToTopic(const QString& anchor) {
+    browser_->scrollToAnchor(anchor);
+    // The browser brings the anchor's line to the top edge, which cuts off the top of the
+    // heading's band: bring the whole block there instead.
+    const QTextBlock block = browser_->cursorForPosition(QPoint(4, 1)).block();
+    const QRectF r = browser_->document()->documentLayout()->blockBoundingRect(block);
+    browser_->verticalScrollBar()->setValue(static_cast<int>(std::floor(r.top())));
 }
 
 void HelpWindow::followLink(const QUrl& url) {
     // Only "#name" links inside this document; anything that would leave it is ignored.
     if (url.isRelative() && url.path().isEmpty() && url.hasFragment())
-        browser_->scrollToAnchor(url.fragment());
+        scrollToTopic(url.fragment());
 }
 
 }  // namespace poko

@@ -32,6 +32,7 @@ class HelpWindow : public QWidget {
   private:
     bool loadDocument();
     void followLink(const QUrl& url);
+    void scrollToTopic(const QString& anchor);
 
     Services& services_;
     QString documentPath_;

@@ -54,6 +54,8 @@ SpeedWindow::SpeedWindow(std::function<StepPace*()> pace, QWidget* parent)
     bar_->setSingleStep(1);
     bar_->setPageStep(1);
     bar_->setValue(5);
+    bar_->setFocusPolicy(Qt::StrongFocus);  // Tab reaches it, the arrow keys move it
+    bar_->setInvertedControls(false);       // the right arrow key moves it right, not left
 
     label(this, "Label20", twipsRect(945, 1575, 225, 225), QStringLiteral("1"));
     label(this, "Label21", twipsRect(2625, 1575, 225, 225), QStringLiteral("10"));

@@ -83,7 +83,12 @@ StartWindow::StartWindow(const Assets& assets, QWidget* parent)
     start->setObjectName(QStringLiteral("Command1"));
     start->setGeometry(twipsRect(5250, 4080, 1140, 375));
     start->setFont(windowFont(9.6, true, true));
-    start->setStyleSheet(QStringLiteral("QPushButton { background-color: rgb(255, 192, 128); }"));
+    // A flat face in the design's colour, focused or not; the style would draw a gradient.
+    start->setStyleSheet(QStringLiteral(
+        "QPushButton { background-color: rgb(255, 192, 128); border: 1px solid rgb(96, 96, 96);"
+        " border-radius: 2px; }"
+        "QPushButton:focus { border: 2px solid rgb(64, 64, 64); }"
+        "QPushButton:pressed { border: 2px inset rgb(96, 96, 96); }"));
 
     connect(intro, &QPushButton::clicked, this, [this] { emit helpChosen(1001); });
     connect(start, &QPushButton::clicked, this, [this] {
@@ -94,9 +99,9 @@ StartWindow::StartWindow(const Assets& assets, QWidget* parent)
 
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         const QRect area = screen->geometry();
-        move(area.x() + (area.width() - width()) / 2,
-             area.y() + static_cast<int>((area.height() - height()) / 2 * 0.8));
+        move(designPosition(area, size()));
     }
+    keepOffTaskBar(this);
 }
 
 void StartWindow::paintEvent(QPaintEvent*) {

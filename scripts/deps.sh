@@ -21,13 +21,15 @@ ensure_packages() {
 }
 
 # What building and playing the game needs (the Qt tools compile its translations).
-GAME_PACKAGES=(cmake g++ ninja-build pkg-config qt6-base-dev qt6-tools-dev qt6-l10n-tools fonts-ipafont-gothic)
+GAME_PACKAGES=(cmake g++ ninja-build pkg-config qt6-base-dev libxcb1-dev qt6-tools-dev qt6-l10n-tools fonts-ipafont-gothic)
 # The whole build: the game, and the test and benchmark libraries.
 BUILD_PACKAGES=("${GAME_PACKAGES[@]}" libgtest-dev libbenchmark-dev)
 # scripts/check-install: the validators of the desktop entry, the metainfo and the manual pages,
 # what cpack needs to work out the Debian package's library dependencies, and Debian's package
 # checker.
 INSTALL_CHECK_PACKAGES=(desktop-file-utils appstream man-db groff-base dpkg-dev file lintian)
+# The tests on a real X server (x11_tests under xvfb-run).
+X11_TEST_PACKAGES=(xvfb xauth)
 # scripts/screenshots: a virtual X display, and a PNG optimiser for the committed pictures.
 SCREENSHOT_PACKAGES=(xvfb xauth optipng)
 # scripts/test-cluster: a single-node Slurm with its own munge.

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSet>
 #include <QStyleOptionSlider>
 #include <QTest>
 #include <array>
@@ -180,6 +181,31 @@ TEST_F(ConditionWindowTest, ArrowsStepByFiveAndTheTroughByThirtyWithinZeroToHund
         EXPECT_EQ(valueLabel(2, 1)->text(), QString::number(c.expected));
     }
     EXPECT_EQ(s.prmMv[2], 0.5f);
+}
+
+TEST_F(ConditionWindowTest, TabReachesEveryBarAndTheArrowKeysMoveTheFocusedOne) {
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    QSet<QWidget*> reached;
+    for (int i = 0; i < 40; ++i) {
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : w.get(),
+                        Qt::Key_Tab);
+        reached.insert(QApplication::focusWidget());
+    }
+    for (int column = 0; column < 3; ++column)
+        for (int row = 0; row < 4; ++row)
+            EXPECT_TRUE(reached.contains(bar(row, column))) << row << " " << column;
+
+    QScrollBar* b = bar(1, 2);
+    b->setValue(50);
+    b->setFocus(Qt::TabFocusReason);
+    ASSERT_EQ(QApplication::focusWidget(), b);
+    QTest::keyClick(b, Qt::Key_Right);
+    EXPECT_EQ(b->value(), 55);
+    EXPECT_EQ(valueLabel(1, 2)->text(), QStringLiteral("55"));
+    QTest::keyClick(b, Qt::Key_Left);
+    QTest::keyClick(b, Qt::Key_Left);
+    EXPECT_EQ(b->value(), 45);
 }
 
 TEST_F(ConditionWindowTest, OkAppliesEveryBarAndBothBoxesAndCloses) {

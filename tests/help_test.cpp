@@ -2,6 +2,7 @@
 // the facts the document states about the game.
 #include <gtest/gtest.h>
 
+#include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QDesktopServices>
 #include <QFile>
@@ -145,6 +146,9 @@ TEST_F(HelpTest, EachContextOpensAtItsOwnHeading) {
             EXPECT_TRUE(anchorsIn(top).contains(QLatin1String(c.anchor)))
                 << top.text().toStdString();
             EXPECT_EQ(top.blockFormat().headingLevel(), 2) << top.text().toStdString();
+            // The whole heading band shows, not only its line of text.
+            const QRectF band = browserOf(w)->document()->documentLayout()->blockBoundingRect(top);
+            EXPECT_LE(browserOf(w)->verticalScrollBar()->value(), band.top());
         }
     }
     EXPECT_TRUE(messages.isEmpty());

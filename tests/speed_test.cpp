@@ -177,6 +177,24 @@ TEST_F(SpeedWindowTest, OkAndTheCloseBoxOnlyClose) {
     }
 }
 
+TEST_F(SpeedWindowTest, TabReachesTheBarAndTheArrowKeysMoveIt) {
+    open();
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    bool reached = false;
+    for (int i = 0; i < 6 && !reached; ++i) {
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : w.get(),
+                        Qt::Key_Tab);
+        reached = QApplication::focusWidget() == bar();
+    }
+    ASSERT_TRUE(reached);
+    QTest::keyClick(bar(), Qt::Key_Right);
+    EXPECT_EQ(bar()->value(), 6);
+    QTest::keyClick(bar(), Qt::Key_Left);
+    QTest::keyClick(bar(), Qt::Key_Left);
+    EXPECT_EQ(bar()->value(), 4);
+}
+
 TEST_F(SpeedWindowTest, ControlsCarryTheirTextsAndFitTheWindow) {
     open();
     EXPECT_EQ(w->windowTitle(), QStringLiteral("速度の指定"));

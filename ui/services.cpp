@@ -8,6 +8,13 @@
 #include <QPalette>
 #include <QWidget>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
+#if POKO_HAVE_XCB
+#include <xcb/xcb.h>
+
+#include <QGuiApplication>
+#endif
 
 namespace poko {
 int twips(int t) {
@@ -20,6 +27,36 @@ QRect twipsRect(int left, int top, int width, int height) {
 
 QColor qcolor(Rgb rgb) {
     return QColor::fromRgb(0xFF000000u | rgb);
+}
+
+QPoint designPosition(const QRect& screen, QSize window) {
+    return {screen.x() + (screen.width() - window.width()) / 2,
+            screen.y() + static_cast<int>((screen.height() - window.height()) / 2.0 * 0.8)};
+}
+
+void keepOffTaskBar(QWidget* window) {
+#if POKO_HAVE_XCB
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    // Other platforms (offscreen among them) may offer the interface without a connection.
+    if (!x11 || QGuiApplication::platformName() != QLatin1String("xcb")) return;
+    xcb_connection_t* c = x11->connection();
+    if (!c) return;
+    auto intern = [c](const char* name) {
+        const auto cookie =
+            xcb_intern_atom(c, 0, static_cast<std::uint16_t>(std::strlen(name)), name);
+        xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(c, cookie, nullptr);
+        const xcb_atom_t atom = reply ? reply->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
+        std::free(reply);
+        return atom;
+    };
+    // Qt merges what it sets into a state already on the window when it maps it.
+    const xcb_atom_t skip = intern("_NET_WM_STATE_SKIP_TASKBAR");
+    xcb_change_property(c, XCB_PROP_MODE_APPEND, static_cast<xcb_window_t>(window->winId()),
+                        intern("_NET_WM_STATE"), XCB_ATOM_ATOM, 32, 1, &skip);
+    xcb_flush(c);
+#else
+    (void)window;
+#endif
 }
 
 QFont windowFont(double points, bool bold, bool italic) {

@@ -19,6 +19,14 @@ QRect twipsRect(int left, int top, int width, int height);
 
 QColor qcolor(Rgb rgb);
 
+// Where a window of this outer size goes on a screen: centred across, and a little above the
+// middle: top = (screen height - window height) / 2 x 0.8.
+QPoint designPosition(const QRect& screen, QSize window);
+
+// Keeps the window out of the task bar where the platform lets a normal window ask for it
+// (on X11, through the window's state); elsewhere does nothing. Call before showing it.
+void keepOffTaskBar(QWidget* window);
+
 // The window font: the family the design names, with a Japanese font that this system has
 // as the fallback.
 QFont windowFont(double points, bool bold = false, bool italic = false);
