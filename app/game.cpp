@@ -1,6 +1,11 @@
 // The one place that knows every window: board switching, New game, closing.
 #include "app/game.h"
 
+#include <QDir>
+#include <memory>
+
+#include "ui/services.h"
+
 namespace poko {
 
 Game::Game(State& state, const Assets& assets, Services& services, MeteorTiming meteorTiming)
@@ -31,9 +36,14 @@ BoardWindow* Game::createBoard(int mode, bool resumeRun) {
                               assets_, services_);
     boards_[mode] = b;
     connect(b, &BoardWindow::newGameChosen, this, [this, b] { newGame(b); });
+    connect(b, &BoardWindow::openChosen, this, [this, b] { openWorld(b); });
+    connect(b, &BoardWindow::saveChosen, this, [this, b] { saveWorld(b); });
     connect(b, &BoardWindow::sizeChosen, this, [this, b](int mode) { chooseSize(b, mode); });
     connect(b, &BoardWindow::closed, this, [this, b] { boardClosed(b); });
-    connect(b, &BoardWindow::placementRestarted, this, &Game::cancelStrike);
+    connect(b, &BoardWindow::placementRestarted, this, [this] {
+        cancelStrike();
+        crater_.reset();
+    });
     connect(b, &BoardWindow::graphChosen, this, &Game::openGraph);
     connect(b, &BoardWindow::conditionsChosen, this, &Game::openConditions);
     connect(b, &BoardWindow::speedChosen, this, &Game::openSpeed);
@@ -59,6 +69,7 @@ void Game::mtrDraw(State& s) {
 }
 
 void Game::showCounts(const State&) {
+    crater_.reset();
     if (BoardWindow* b = board()) b->showCounts();
 }
 
@@ -75,6 +86,8 @@ void Game::meteoStart(State&) {
     if (meteor_ || !b) return;  // a strike's own impact steps never start another
     meteor_ = new MeteorWindow(s_, *this, *b, assets_, meteorTiming_);
     connect(meteor_, &MeteorWindow::finished, this, [this] {
+        crater_ = meteor_->strike();
+        crater_->Frame = 5;
         meteor_->deleteLater();
         meteor_ = nullptr;
     });
@@ -95,6 +108,61 @@ void Game::newGame(BoardWindow* b) {
     mtrCensus(s_, *this);
     b->clearMatrix();
     b->load(false);
+}
+
+void Game::setFileDialogs(WorldFileDialogs* dialogs) {
+    dialogs_ = dialogs ? dialogs : &platformDialogs_;
+}
+
+void Game::openWorld(BoardWindow* b) {
+    const QString path = dialogs_->fileToOpen(b);
+    if (path.isEmpty()) return;
+    auto saved = std::make_unique<SavedWorld>();
+    if (const QString error = WorldFiles::read(path, *saved); !error.isEmpty()) {
+        refuse(b, error);
+        return;
+    }
+    if (saved->strike.Frame >= 2 && saved->strike.Frame <= 4) {
+        // pokosim ended its run inside a strike; the windows play a strike only from its start.
+        refuse(b, tr("「%1」は隕石の落下中に保存されたため、開けません。\n"
+                     "pokosim --load で続けられます。")
+                      .arg(QDir::toNativeSeparators(path)));
+        return;
+    }
+    cancelStrike();
+    if (conditions_) conditions_->close();
+    static_cast<WorldState&>(s_) = saved->world;
+    crater_.reset();
+    if (saved->strike.Frame == 5) crater_ = saved->strike;
+    // Placement ends with the thirtieth turtle; a world placed fuller is ready to start.
+    const BoardWindow::Run run = !saved->placing      ? BoardWindow::Run::Paused
+                                 : s_.Population < 30 ? BoardWindow::Run::Placing
+                                                      : BoardWindow::Run::Placed;
+    if (BoardWindow* inUse = board()) inUse->showOpenedWorld(run);
+    if (graph_) graph_->load();
+}
+
+void Game::saveWorld(BoardWindow* b) {
+    if (meteor_) {
+        services_.beep();
+        return;
+    }
+    const QString path = dialogs_->fileToSave(b);
+    if (path.isEmpty()) return;
+    if (meteor_) {  // a strike began while the dialog was open
+        services_.beep();
+        return;
+    }
+    auto saved = std::make_unique<SavedWorld>();
+    saved->world = s_;
+    // Until the run starts the world is still being placed: it opens for placing again.
+    saved->placing = !b->runStarted();
+    if (crater_) saved->strike = *crater_;
+    if (const QString error = WorldFiles::write(path, *saved); !error.isEmpty()) refuse(b, error);
+}
+
+void Game::refuse(BoardWindow* b, const QString& message) {
+    services_.showMessage(b, tr("ぽこぽこどん太"), message);
 }
 
 void Game::chooseSize(BoardWindow* from, int mode) {

@@ -4,7 +4,9 @@
 #include <QObject>
 #include <QPointer>
 #include <array>
+#include <optional>
 
+#include "app/worldfiles.h"
 #include "board/boardwindow.h"
 #include "dialogs/aboutwindow.h"
 #include "dialogs/conditionwindow.h"
@@ -50,6 +52,14 @@ class Game : public QObject, public Host {
     void cancelStrike();
 
     void newGame(BoardWindow* board);
+    // ﾌｧｲﾙ → 開く: replaces the world with one from a file the player chooses, or tells why
+    // the file cannot be opened and leaves the game as it was.
+    void openWorld(BoardWindow* board);
+    // ﾌｧｲﾙ → 保存: writes the world to a file the player chooses; never while a strike plays.
+    // The game goes on untouched.
+    void saveWorld(BoardWindow* board);
+    // Tests answer the file dialogs themselves; nullptr gives back the platform's.
+    void setFileDialogs(WorldFileDialogs* dialogs);
     void openGraph();
     void openConditions();
     void openSpeed();
@@ -73,6 +83,8 @@ class Game : public QObject, public Host {
     BoardWindow* createBoard(int mode, bool resumeRun);
     void boardClosed(BoardWindow* board);
     void closeDialogs();
+    // Tells the player why a file could not be opened or saved.
+    void refuse(BoardWindow* board, const QString& message);
     template <typename Window>
     bool raiseIfOpen(Window* window);
     template <typename Window, typename Make>
@@ -83,6 +95,11 @@ class Game : public QObject, public Host {
     const Assets& assets_;
     Services& services_;
     MeteorTiming meteorTiming_;
+    PlatformWorldFileDialogs platformDialogs_;
+    WorldFileDialogs* dialogs_ = &platformDialogs_;
+    // The crater of a strike that ended after the last census: a save records it, so that
+    // the stale counts and the crater's grass are read back as what they are.
+    std::optional<Strike> crater_;
     std::array<QPointer<BoardWindow>, 2> boards_;
     QPointer<MeteorWindow> meteor_;
     QPointer<StartWindow> start_;

@@ -97,6 +97,10 @@ void BoardWindow::buildMenus() {
     QMenu* file = menuBar()->addMenu(tr("ﾌｧｲﾙ(&F)"));
     file->setObjectName(QStringLiteral("mnuFile0"));
     item(file, "mnuFileItem0", tr("始めから(&N)"), &BoardWindow::newGameChosen);
+    item(file, "mnuFileOpen", tr("開く(&O)..."), &BoardWindow::openChosen)
+        ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+    item(file, "mnuFileSave", tr("保存(&S)..."), &BoardWindow::saveChosen)
+        ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
     file->addSeparator()->setObjectName(QStringLiteral("mnuFileItem1"));
     item(file, "mnuFileItem2", tr("終了(&X)"), &BoardWindow::close);
 
@@ -205,6 +209,36 @@ void BoardWindow::mtrDraw() {
     // The sprite boxes are never recoloured: each cell gets the box's picture over its own grass
     // colour directly, so the kind buttons stay white throughout.
     m.setPen(pen);
+}
+
+void BoardWindow::showOpenedWorld(Run run) {
+    timer_.stop();
+    setControlsEnabled(true);
+    HiX = HiY = -1;
+    mtrDraw();
+    showCounts();
+    setRun(run);
+    switch (run) {
+        case Run::Placing:
+            // Placement draws with the exclusive-or pen, as after the load routine.
+            c_.Matrix->setPen(Surface::Pen::Xor);
+            setMessage(tr("上の３種の亀の中から1つをｸﾘｯｸして亀の種類を選び、合計  %1匹を "
+                          "配置してください。")
+                           .arg(30));
+            break;
+        case Run::Placed:
+            c_.Matrix->setPen(Surface::Pen::Copy);
+            setMessage(
+                tr(" 亀の配置が 完了しま した。\n "
+                   "Startボタンをクリックすると、亀の生活が始まります。"));
+            break;
+        case Run::Running:
+        case Run::Paused:
+            c_.Matrix->setPen(Surface::Pen::Copy);
+            setRun(Run::Paused);
+            setMessage(tr("時間が止まっています。"));
+            break;
+    }
 }
 
 void BoardWindow::showCounts() {

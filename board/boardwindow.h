@@ -63,6 +63,9 @@ class BoardWindow : public QMainWindow, public StepPace, public StrikeStage {
     void mtrDraw();
     void showCounts();
     void clearMatrix() { c_.Matrix->clear(); }
+    // Shows a world just opened from a file: its field, counts and day, with time stopped in
+    // the given state: Paused (a run to resume; Running is taken as Paused), Placed or Placing.
+    void showOpenedWorld(Run run);
 
     // Player actions (also driven directly by tests).
     void chooseKind(int kind);
@@ -78,6 +81,8 @@ class BoardWindow : public QMainWindow, public StepPace, public StrikeStage {
 
   signals:
     void newGameChosen();
+    void openChosen();
+    void saveChosen();
     void sizeChosen(int mode);
     void graphChosen();
     void conditionsChosen();

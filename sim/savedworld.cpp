@@ -175,7 +175,8 @@ std::string checkRanges(const SavedWorld& saved, unsigned placing, unsigned seed
     check.whole("mutation switch", w.MutationOn, 0, 1);
     check.whole("meteor switch", w.MeteorOn, 0, 1);
     check.whole("day count", w.DayCount, 0, kLastDay);
-    check.rule(w.Population == w.KindCount[1] + w.KindCount[2] + w.KindCount[3],
+    // A re-placement empties the field without a census (see decodeWorld).
+    check.rule(placing || w.Population == w.KindCount[1] + w.KindCount[2] + w.KindCount[3],
                "population " + std::to_string(w.Population) + " is not the sum of the kinds");
     check.fraction("food", w.FoodSum, -10.0f * kAreaW * kAreaH, 135.0f * kAreaW * kAreaH);
     check.whole("grass growth", w.GrassGrowth, 0, 8);
@@ -308,7 +309,10 @@ Outcome decodeWorld(std::string_view bytes, SavedWorld& out) {
         return Outcome::fail(fault);
     std::optional<Strike> crater;
     if (saved->strike.Frame == 5) crater = saved->strike;
-    if (auto fault = checkInvariants(w, crater); !fault)
+    // During placement the counts may be those of before a re-placement, which empties the
+    // field and zeroes the population without a census; the next turtle placed takes one.
+    // Only the field is the world's then.
+    if (auto fault = saved->placing ? checkField(w) : checkInvariants(w, crater); !fault)
         return Outcome::fail("the world breaks its rules: " + fault.message());
     w.rng.restoreState(stream);
     out = std::move(*saved);

@@ -2,6 +2,8 @@
 // world and the windows checked after every action. On a failure it prints the seed and the
 // actions that led there, so the run replays with --seed.
 //   random_play [--seed N] [--actions M]
+#include <unistd.h>
+
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -12,6 +14,7 @@
 #include <QTest>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <random>
@@ -19,6 +22,7 @@
 #include <vector>
 
 #include "app/game.h"
+#include "app/worldfiles.h"
 #include "sim/invariants.h"
 #include "ui/assets.h"
 #include "ui/services.h"
@@ -32,16 +36,31 @@ struct Failure {
 
 using Run = BoardWindow::Run;
 
+// The file dialogs answered by the player: a name chosen in advance.
+class PlayerDialogs : public WorldFileDialogs {
+  public:
+    QString fileToOpen(QWidget*) override { return name; }
+    QString fileToSave(QWidget*) override { return name; }
+
+    QString name;
+};
+
 class RandomPlay : public Services {
   public:
     RandomPlay(std::uint32_t seed, long actions) : seed_(seed), actions_(actions), rng_(seed) {}
 
-    // The player's answers to the windows' questions; no box is ever shown.
+    // The player's answers to the windows' questions; no box is ever shown. Messages are
+    // counted: a refused file is told in one.
     void beep() override {}
-    void showMessage(QWidget*, const QString&, const QString&) override {}
+    void showMessage(QWidget*, const QString&, const QString&) override { ++messages_; }
     bool askOkCancel(QWidget*, const QString&, const QString&) override { return pick(2) == 0; }
 
     int run() {
+        std::filesystem::create_directories(files_);
+        struct Cleanup {
+            std::string dir;
+            ~Cleanup() { std::filesystem::remove_all(dir); }
+        } cleanup{files_};
         try {
             newSession();
             for (long i = 0; i < actions_; ++i) {
@@ -81,6 +100,7 @@ class RandomPlay : public Services {
         mtrReset(*s_);
         // Strikes play fast: many of them fit into a run.
         game_ = std::make_unique<Game>(*s_, Assets::get(), *this, MeteorTiming{0.05, 1});
+        game_->setFileDialogs(&dialogs_);
         QObject::connect(game_.get(), &Game::finished, [this] { finished_ = true; });
         finished_ = false;
         sizePaused_ = false;
@@ -114,6 +134,7 @@ class RandomPlay : public Services {
         if (dice < 60) return menu(b);
         if (dice < 74) return useDialog();
         if (dice < 78) return forceStrike(b);
+        if (dice < 81) return saveOrOpen(b);
         if (dice < 93) return events(1 + pick(40));
         if (dice < 99) return fastForward(b);
         if (pick(5) == 0) {
@@ -212,6 +233,60 @@ class RandomPlay : public Services {
         }
         if (item == "mnuFileItem0") sizePaused_ = false;
         b->findChild<QAction*>(QString::fromStdString(item))->trigger();
+    }
+
+    // Saving leaves the game as it was and writes exactly its world; opening a file saved
+    // earlier brings back exactly that world, and a damaged one is refused and changes nothing.
+    void saveOrOpen(BoardWindow* b) {
+        if (inputBlocked()) return say("save or open (board takes no input)");
+        const std::string file = files_ + "/w" + std::to_string(pick(3)) + ".poko";
+        dialogs_.name = QString::fromStdString(file);
+        const std::string before = encodeWorld(SavedWorld{*s_, false, {}});
+        auto saved = std::make_unique<SavedWorld>();
+        const bool exists = readWorldFile(file, *saved).ok();
+        const int refusals = messages_;
+        if (!exists || pick(2) == 0) {
+            say("save " + file + (game_->meteor() ? " (during a strike)" : ""));
+            const bool striking = game_->meteor() != nullptr;
+            b->findChild<QAction*>(QStringLiteral("mnuFileSave"))->trigger();
+            if (encodeWorld(SavedWorld{*s_, false, {}}) != before) fail("saving changed the world");
+            if (striking || messages_ != refusals) return;
+            if (const Outcome read = readWorldFile(file, *saved); !read)
+                fail("the save cannot be read back: " + read.message());
+            if (encodeWorld(SavedWorld{saved->world, false, {}}) != before)
+                fail("the save holds another world");
+            return;
+        }
+        const bool damage = pick(4) == 0;
+        say(std::string(damage ? "open damaged " : "open ") + file);
+        if (damage) {
+            std::string bytes = encodeWorld(*saved);
+            bytes[static_cast<std::size_t>(pick(static_cast<int>(bytes.size())))] ^= 0x10;
+            std::FILE* f = std::fopen(file.c_str(), "wb");
+            std::fwrite(bytes.data(), 1, bytes.size(), f);
+            std::fclose(f);
+        }
+        b->findChild<QAction*>(QStringLiteral("mnuFileOpen"))->trigger();
+        if (damage) {
+            const std::string after = encodeWorld(SavedWorld{*s_, false, {}});
+            if (messages_ != refusals + 1 || after != before)
+                fail("a damaged file was not refused, or changed the world");
+            std::remove(file.c_str());
+            return;
+        }
+        if (messages_ != refusals) fail("a save of this play was refused");
+        // The graph, when open, redraws the opened History and counts its columns afresh.
+        auto opened = std::make_unique<SavedWorld>(SavedWorld{*s_, false, {}});
+        opened->world.GraphDrawnTo = saved->world.GraphDrawnTo;
+        if (encodeWorld(*opened) != encodeWorld(SavedWorld{saved->world, false, {}}))
+            fail("the opened world is not the saved one");
+        sizePaused_ = false;
+        striking_ = false;
+        crater_.reset();
+        if (saved->strike.Frame == 5) {
+            crater_ = saved->strike;
+            craterDay_ = s_->DayCount;
+        }
     }
 
     void useDialog() {
@@ -375,6 +450,12 @@ class RandomPlay : public Services {
     Strike lastStrike_;
     std::optional<Strike> crater_;
     int craterDay_ = 0;
+    PlayerDialogs dialogs_;
+    int messages_ = 0;
+    // The saves of this play, in a folder of its own.
+    std::string files_ =
+        (std::filesystem::temp_directory_path() / ("random_play_" + std::to_string(::getpid())))
+            .string();
     int games_ = 0;
     long steps_ = 0;
     int strikes_ = 0;

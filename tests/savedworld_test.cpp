@@ -150,6 +150,24 @@ TEST_F(SavedWorldTest, ACraterBlastedSinceTheCensusIsAcceptedAndCountedNextDay) 
     EXPECT_TRUE(checkInvariants(*copy).ok()) << checkInvariants(*copy).message();
 }
 
+TEST_F(SavedWorldTest, DuringPlacementOnlyTheFieldMustHold) {
+    // As the game leaves a re-placement: the field emptied, the population zeroed, the rest of
+    // the counts from before, no census yet.
+    auto placing = std::make_unique<SavedWorld>();
+    placing->world = s;
+    placing->placing = true;
+    placing->world.DayCount = 0;
+    placing->world.GraphOrigin = 0;
+    placing->world.Population = 0;
+    auto back = std::make_unique<SavedWorld>();
+    const Outcome read = decodeWorld(encodeWorld(*placing), *back);
+    ASSERT_TRUE(read.ok()) << read.message();
+    EXPECT_TRUE(back->placing);
+    // The field itself is still checked.
+    placing->world.World(7, 7) = 0x80;
+    EXPECT_FALSE(decodeWorld(encodeWorld(*placing), *back).ok());
+}
+
 TEST_F(SavedWorldTest, OutOfRangeValuesAndBrokenWorldsAreRefused) {
     struct Case {
         const char* what;

@@ -170,6 +170,14 @@
         <source>時間が止まっています。</source>
         <translation>Time is standing still.</translation>
     </message>
+    <message>
+        <source>開く(&amp;O)...</source>
+        <translation>&amp;Open...</translation>
+    </message>
+    <message>
+        <source>保存(&amp;S)...</source>
+        <translation>&amp;Save...</translation>
+    </message>
 </context>
 <context>
     <name>poko::ConditionWindow</name>
@@ -235,6 +243,19 @@
     </message>
 </context>
 <context>
+    <name>poko::Game</name>
+    <message>
+        <source>「%1」は隕石の落下中に保存されたため、開けません。
+pokosim --load で続けられます。</source>
+        <translation>&quot;%1&quot; was saved during a meteor strike and cannot be opened here.
+pokosim --load can continue it.</translation>
+    </message>
+    <message>
+        <source>ぽこぽこどん太</source>
+        <translation>Pokopoko Donta</translation>
+    </message>
+</context>
+<context>
     <name>poko::GraphWindow</name>
     <message>
         <source>Gragh</source>
@@ -296,6 +317,21 @@
     </message>
 </context>
 <context>
+    <name>poko::PlatformWorldFileDialogs</name>
+    <message>
+        <source>ぽこぽこワールド (*.poko)</source>
+        <translation>Pokopoko worlds (*.poko)</translation>
+    </message>
+    <message>
+        <source>ワールドを開く</source>
+        <translation>Open a World</translation>
+    </message>
+    <message>
+        <source>ワールドを保存</source>
+        <translation>Save the World</translation>
+    </message>
+</context>
+<context>
     <name>poko::SpeedWindow</name>
     <message>
         <source>速度の指定</source>
@@ -332,6 +368,21 @@ from 1 to 10.</translation>
     <message>
         <source>Start</source>
         <translation>Start</translation>
+    </message>
+</context>
+<context>
+    <name>poko::WorldFiles</name>
+    <message>
+        <source>「%1」に保存できませんでした。
+%2</source>
+        <translation>Cannot save to &quot;%1&quot;.
+%2</translation>
+    </message>
+    <message>
+        <source>「%1」を開けませんでした。
+%2</source>
+        <translation>Cannot open &quot;%1&quot;.
+%2</translation>
     </message>
 </context>
 </TS>
