@@ -196,7 +196,7 @@ struct AdultScratch {
     bool WillDie = false;
 };
 
-// The one state record the rules take: the world, the session and the scratch, each a part of
+// The one state record the rules take: the world, the windows' part and the scratch, each a part of
 // its own. A program owns one for its lifetime; tests make as many as they like.
 struct State : WorldState, SessionState, AdultScratch {};
 

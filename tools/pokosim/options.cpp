@@ -315,16 +315,16 @@ Outcome scanOptions(const std::vector<std::string>& args, std::span<const Option
         const std::size_t eq = arg.find('=');
         const std::string name = arg.substr(0, eq);
         const bool inlineValue = eq != std::string::npos;
-        const OptionSpec* spec = nullptr;
+        const OptionSpec* match = nullptr;
         for (const OptionSpec& s : known) {
-            if (s.name == name) spec = &s;
+            if (s.name == name) match = &s;
         }
-        if (!spec) {
+        if (!match) {
             if (arg.rfind("-", 0) == 0) return Outcome::fail(printable(name) + ": unknown option");
             return Outcome::fail(quoted(arg) + ": unexpected argument (options start with --)");
         }
         std::string value;
-        if (!spec->valued) {
+        if (!match->valued) {
             if (inlineValue) return Outcome::fail(name + ": takes no value");
         } else if (inlineValue) {
             value = arg.substr(eq + 1);
