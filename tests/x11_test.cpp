@@ -51,7 +51,7 @@ QByteArray property(QWidget* w, const char* name) {
 
 std::vector<std::uint32_t> words(const QByteArray& bytes) {
     std::vector<std::uint32_t> out(static_cast<std::size_t>(bytes.size()) / 4);
-    std::memcpy(out.data(), bytes.constData(), out.size() * 4);
+    if (!out.empty()) std::memcpy(out.data(), bytes.constData(), out.size() * 4);
     return out;
 }
 
