@@ -90,14 +90,17 @@ inline std::optional<int> exitStatus(pid_t pid, std::chrono::milliseconds limit)
 // Each test gets its own folder, named after it, removed afterwards.
 class ProgramTest : public ::testing::Test {
   protected:
-    ProgramTest()
-        : dir(fs::temp_directory_path() /
-              ("pokosim_" + std::to_string(::getpid()) + "_" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->test_suite_name() + "_" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name())) {
-        fs::create_directories(dir);
-    }
+    ProgramTest() : dir(fs::temp_directory_path() / folderName()) { fs::create_directories(dir); }
     ~ProgramTest() override { fs::remove_all(dir); }
+
+    // One folder level: parameterised tests have a '/' in their names.
+    static std::string folderName() {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        std::string name = "pokosim_" + std::to_string(::getpid()) + "_" + info->test_suite_name() +
+                           "_" + info->name();
+        std::replace(name.begin(), name.end(), '/', '_');
+        return name;
+    }
 
     // Runs pokosim with these arguments (shell words); standard output goes to `redirect`
     // when given, else it is captured.
