@@ -2,7 +2,6 @@
 #include "board/boardlayout.h"
 
 #include <QCoreApplication>
-#include <QFontMetrics>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
@@ -38,16 +37,6 @@ namespace {
 struct BoardLayout {
     Q_DECLARE_TR_FUNCTIONS(poko::BoardLayout)
 };
-
-// Captions keep the window font where they fit their box and step down where they would
-// be cut off.
-void fitFont(QLabel* l) {
-    QFont font = l->font();
-    while (font.pointSizeF() > 6 && QFontMetrics(font).horizontalAdvance(l->text()) > l->width()) {
-        font.setPointSizeF(font.pointSizeF() - 0.5);
-    }
-    if (font != l->font()) l->setFont(font);
-}
 
 QLabel* label(QWidget* parent, const char* name, QRect geometry, const QString& text,
               Qt::Alignment align = Qt::AlignLeft | Qt::AlignTop) {

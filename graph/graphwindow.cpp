@@ -70,11 +70,11 @@ GraphWindow::GraphWindow(State& s, const Assets& assets, QWidget* parent)
     picGragh_->setAttribute(Qt::WA_TransparentForMouseEvents);
     picGragh_->setCoordinates({-1, plotRect.height() - 1}, true);
 
-    legend(this, "Label7_1", twipsRect(90, 1485, 750, 255), tr("食物料"), 9.6, rgb(0, 192, 0));
-    legend(this, "Label7_0", twipsRect(105, 2205, 750, 255), tr("合計数"), 9.6, kSeriesColour[0]);
-    legend(this, "Label7_2", twipsRect(105, 2940, 750, 255), tr("Blue"), 12, kSeriesColour[2]);
-    legend(this, "Label8_1", twipsRect(105, 3675, 750, 255), tr("Red"), 12, kSeriesColour[3]);
-    legend(this, "Label9_1", twipsRect(105, 4410, 750, 255), tr("Yellow"), 12, kSeriesColour[4],
+    legend(this, "Label7_1", twipsRect(90, 1485, 750, 255), tr("食物料"), 9.6, kLegendColour[1]);
+    legend(this, "Label7_0", twipsRect(105, 2205, 750, 255), tr("合計数"), 9.6, kLegendColour[0]);
+    legend(this, "Label7_2", twipsRect(105, 2940, 750, 255), tr("Blue"), 12, kLegendColour[2]);
+    legend(this, "Label8_1", twipsRect(105, 3675, 750, 255), tr("Red"), 12, kLegendColour[3]);
+    legend(this, "Label9_1", twipsRect(105, 4410, 750, 255), tr("Yellow"), 12, kLegendColour[4],
            Qt::AlignLeft);
 
     const Qt::Alignment centred = Qt::AlignHCenter | Qt::AlignTop;

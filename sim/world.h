@@ -146,6 +146,9 @@ constexpr Rgb rgb(int r, int g, int b) {
 inline constexpr std::array<Rgb, kSeries> kSeriesColour{rgb(255, 192, 128), rgb(128, 224, 128),
                                                         rgb(0, 255, 255), rgb(255, 128, 128),
                                                         rgb(255, 255, 128)};
+// The colours of their legend labels: those of the lines, but for food's darker one.
+inline constexpr std::array<Rgb, kSeries> kLegendColour{
+    kSeriesColour[0], rgb(0, 192, 0), kSeriesColour[2], kSeriesColour[3], kSeriesColour[4]};
 
 // The world itself: everything that decides its future, and nothing of the windows that show
 // it. A saved game is exactly this record.

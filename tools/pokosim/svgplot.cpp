@@ -10,11 +10,6 @@ namespace {
 
 constexpr std::array<const char*, kTrendSeries> kLabels{"total", "food", "blue", "red", "yellow"};
 
-// The trend window's legend labels have the colours of their lines, but for food's darker box.
-constexpr poko::Rgb legendColour(int series) {
-    return series == 1 ? poko::rgb(0, 192, 0) : poko::kSeriesColour[series];
-}
-
 constexpr double kWidth = 960, kHeight = 540;
 constexpr double kLeft = 70, kTop = 56, kPlotW = 740, kPlotH = 400;
 
@@ -173,7 +168,7 @@ std::string renderSvg(const TrendRecorder& trend, const std::string& title) {
         const double y = kTop + 24 + series * 32;
         const double x = kLeft + kPlotW + 20;
         svg += "<rect x=\"" + number(x) + "\" y=\"" + number(y - 14) +
-               "\" width=\"90\" height=\"20\" fill=\"" + colour(legendColour(series)) +
+               "\" width=\"90\" height=\"20\" fill=\"" + colour(poko::kLegendColour[series]) +
                "\" stroke=\"black\"/>\n";
         svg += "<text x=\"" + number(x + 45) + "\" y=\"" + number(y) +
                "\" text-anchor=\"middle\">" + kLabels[series] + "</text>\n";
