@@ -12,10 +12,10 @@
 #include <utility>
 #include <vector>
 
-#include "ui/assets.h"
 #include "graph/graphwindow.h"
 #include "sim/host.h"
 #include "sim/world.h"
+#include "ui/assets.h"
 
 namespace poko::test {
 namespace {
@@ -364,6 +364,19 @@ TEST_F(GraphTest, WindowShowsItsControlsAsDesigned) {
         auto* l = qobject_cast<QLabel*>(w);
         auto* b = qobject_cast<QPushButton*>(w);
         EXPECT_EQ(l ? l->text() : b->text(), t.text);
+    }
+    // Each legend is filled with its line's colour, but for food's darker green.
+    const std::pair<const char*, QColor> legends[] = {
+        {"Label7_0", QColor(255, 192, 128)}, {"Label7_1", QColor(0, 192, 0)},
+        {"Label7_2", QColor(0, 255, 255)},   {"Label8_1", QColor(255, 128, 128)},
+        {"Label9_1", QColor(255, 255, 128)},
+    };
+    for (const auto& [name, colour] : legends) {
+        SCOPED_TRACE(name);
+        auto* l = window->findChild<QLabel*>(QLatin1String(name));
+        ASSERT_NE(l, nullptr);
+        EXPECT_TRUE(l->autoFillBackground());
+        EXPECT_EQ(l->palette().color(QPalette::Window), colour);
     }
     for (int i = 0; i < 4; ++i) {
         SCOPED_TRACE(i);
