@@ -11,6 +11,7 @@
 #include <QScreen>
 #include <QSet>
 #include <QTest>
+#include <QTimer>
 #include <cstring>
 #include <memory>
 
@@ -344,6 +345,24 @@ TEST_F(X11Test, DisabledBoardRefusesToCloseUntilTheAboutBoxCloses) {
     ASSERT_TRUE(b->isEnabled());
     requestClose(b);
     EXPECT_TRUE(QTest::qWaitFor([&] { return finished == 1; })) << "the same request now closes it";
+}
+
+// The desktop's own question box, as the condition window asks before restoring the defaults.
+TEST_F(X11Test, QuestionBoxShowsExactlyItsCaption) {
+    StartWindow* start = game->showStart();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(start));
+    QString seen;
+    QTimer::singleShot(0, [&] {
+        QWidget* box = nullptr;
+        if (!QTest::qWaitFor([&] { return (box = QApplication::activeModalWidget()) != nullptr; }))
+            return;
+        if (QTest::qWaitForWindowExposed(box)) seen = netWmName(box);
+        box->close();
+    });
+    EXPECT_FALSE(Services::desktop().askOkCancel(start, QStringLiteral("設定変更"),
+                                                 QStringLiteral("初期設定に戻しますか。")))
+        << "closing the box is Cancel";
+    EXPECT_EQ(seen, QStringLiteral("設定変更"));
 }
 
 }  // namespace
