@@ -1,5 +1,6 @@
 // What one adult does in a step: look around, pick a heading, then move, lay, attack or die.
 #include <array>
+#include <cassert>
 #include <cmath>
 
 #include "sim/simd.h"
@@ -108,6 +109,94 @@ constexpr auto kHeadings = [] {
     return table;
 }();
 
+// The cell a heading points at, as an offset from the adult's own byte in the grid; a heading
+// that names no neighbour (0, or one pushed past 8) points at the adult itself.
+constexpr auto kOffsets = [] {
+    std::array<int, 16> offsets{};
+    for (int h = 1; h <= 8; ++h) offsets[h] = kDirX[h] * Grid::kColumnStride + kDirY[h];
+    return offsets;
+}();
+
+int offsetOf(int heading) {
+    assert(heading >= 0 && heading < 16);
+    return kOffsets[heading & 15];
+}
+
+// The adult in hand: what its survey found and what its decision gives besides the heading.
+struct Turn {
+    int kind = 0;
+    int near = 0;  // turtles in the 5 x 5 square, itself included
+    int same = 0;  // of them, those of its own kind and stage
+    int blocked = 0;
+    bool lay = false;
+    bool die = false;
+};
+
+// The decision on locals, with as few branches as the draws allow: which ones are made
+// depends only on the early return, and the one conditional draw is taken without a branch.
+int decideTurn(State& s, int x, int y, int heading, Turn& t) {
+    Rng& rng = s.rng;
+    const int k = t.kind;
+    const float at = s.prmAt[k], gr = s.prmGr[k], mv = s.prmMv[k], bir = s.prmBir[k];
+    const int n0 = t.near;
+    const int nk = t.same;
+    const int grass = s.Grass(x, y);
+    std::uint8_t* const self = s.World.cells(x, y);
+
+    const int turn = wholePart(rng.rnd() * 2.0f);
+    const float r1 = rng.rnd();
+    if ((heading == 0 && r1 > mv + 0.1f) || (heading == 2 && turn == 1)) return 0;
+
+    const float r = rng.rnd();
+    const bool pick = r > 0.7f;
+    const float rh = rng.rndIf(pick);
+    heading = pick ? wholePart(rh * 8.0f + 1.0f) : heading;
+
+    // Flee a crowd; a heading pushed past 8 names no neighbour and wastes a try below.
+    const float r2 = rng.rnd();
+    heading += r2 < static_cast<float>(n0 / 10) - gr ? 4 : 0;
+
+    // Two tries: the heading, then the next one round in the turning direction.
+    auto open = [self](int h) {
+        return static_cast<unsigned>(h - 1) < 8u && (self[offsetOf(h)] & cell::kOccupied) == 0;
+    };
+    const int h1 = heading;
+    const int h2 = turn == 1 ? (h1 + 1 > 8 ? h1 - 7 : h1 + 1) : (h1 - 1 < 1 ? h1 + 7 : h1 - 1);
+    const bool open1 = open(h1);
+    const bool open2 = open(h2);
+    int result = open1 ? h1 : (open2 ? h2 : 0);
+    t.blocked = open1 ? t.blocked : (open2 ? h1 : h2);
+
+    const float r3 = rng.rnd();
+    t.lay |= (r3 < bir + 0.3f * (1.0f - at) - 0.04f * static_cast<float>(nk)) & (grass > 150);
+
+    // The attack turns the blocking neighbour into a copy of the attacker unless it is already
+    // its like; an attacker that would lay becomes an egg where it stands.
+    const float r4 = rng.rnd();
+    const bool attack = (r4 < at) & (nk > 1) & (t.blocked != 0);
+    std::uint8_t* const target = self + (attack ? offsetOf(t.blocked) : 0);
+    const std::uint8_t me = *self;
+    const std::uint8_t there = *target;
+    *target = cell::sameKindStage(there, me) ? there : me;
+    *self = attack & t.lay ? cell::asEgg(me) : me;
+    result = attack ? 0 : result;
+
+    // Too many of its own kind around, against the others, kills it; the fiercer the kind,
+    // the less crowding it stands.
+    t.die |= static_cast<float>(n0 - 2 * nk) < 16.0f * at - 18.0f;
+
+    // Comes after the attack, so an attacker that turned its own cell into an egg keeps it.
+    const float r5 = rng.rnd();
+    t.lay &= !(r5 < 0.001f + 0.01f * static_cast<float>(n0));
+
+    const float r6 = rng.rnd();
+    t.die |=
+        static_cast<float>(wholePart(5.0f + 12.0f * gr - 3.0f * at)) < r6 * static_cast<float>(nk);
+
+    t.die |= grass < 110;  // hunger
+    return result;
+}
+
 }  // namespace
 
 int mtrSurvey(State& s, int x, int y) {
@@ -136,74 +225,53 @@ int mtrHeading(float sumDx, float sumDy) {
 }
 
 int mtrDecide(State& s, int x, int y, int heading) {
-    const int k = s.CurKind;
-    Rng& rng = s.rng;
-    // Read once: a byte written to a grid below would otherwise make the compiler read them
-    // again from the state.
-    const float at = s.prmAt[k], gr = s.prmGr[k], mv = s.prmMv[k], bir = s.prmBir[k];
-    const int n0 = s.NearCount[0];
-    const int nk = s.NearCount[k];
-
-    const int turn = wholePart(rng.rnd() * 2.0f);
-    const int h0 = heading;
-    const float r1 = rng.rnd();
-    if ((h0 == 0 && r1 > mv + 0.1f) || (h0 == 2 && turn == 1)) return 0;
-
-    const float r = rng.rnd();
-    if (r > 0.7f) heading = wholePart(rng.rnd() * 8.0f + 1.0f);
-
-    // Flee a crowd; a heading pushed past 8 names no neighbour and wastes a try below.
-    const float r2 = rng.rnd();
-    if (r2 < static_cast<float>(n0 / 10) - gr) heading += 4;
-
-    int result = 0;
-    for (int tries = 0; result == 0 && tries != 2; ++tries) {
-        if (heading >= 1 && heading <= 8 &&
-            (s.World(x + kDirX[heading], y + kDirY[heading]) & cell::kOccupied) == 0) {
-            result = heading;
-        }
-        if (result == 0) {
-            s.BlockedDir = static_cast<std::uint8_t>(heading);
-            if (turn == 1) {
-                if (++heading > 8) heading -= 8;
-            } else {
-                if (--heading < 1) heading += 8;
-            }
-        }
-    }
-
-    const float r3 = rng.rnd();
-    if (r3 < bir + 0.3f * (1.0f - at) - 0.04f * static_cast<float>(nk) && s.Grass(x, y) > 150) {
-        s.WillLay = true;
-    }
-
-    const float r4 = rng.rnd();
-    if (r4 < at && nk > 1 && s.BlockedDir != 0) {
-        std::uint8_t& self = s.World(x, y);
-        if (s.BlockedDir <= 8) {
-            std::uint8_t& target = s.World(x + kDirX[s.BlockedDir], y + kDirY[s.BlockedDir]);
-            if (!cell::sameKindStage(target, self)) target = self;
-        }
-        if (s.WillLay) self = cell::asEgg(self);
-        result = 0;
-    }
-
-    // Too many of its own kind around, against the others, kills it; the fiercer the kind,
-    // the less crowding it stands.
-    if (static_cast<float>(n0 - 2 * nk) < 16.0f * at - 18.0f) s.WillDie = true;
-
-    // Comes after the attack, so an attacker that turned its own cell into an egg keeps it.
-    const float r5 = rng.rnd();
-    if (r5 < 0.001f + 0.01f * static_cast<float>(n0)) s.WillLay = false;
-
-    const float r6 = rng.rnd();
-    if (static_cast<float>(wholePart(5.0f + 12.0f * gr - 3.0f * at)) <
-        r6 * static_cast<float>(nk)) {
-        s.WillDie = true;
-    }
-
-    if (s.Grass(x, y) < 110) s.WillDie = true;  // hunger
+    Turn t;
+    t.kind = s.CurKind;
+    t.near = s.NearCount[0];
+    t.same = s.NearCount[t.kind];
+    t.blocked = s.BlockedDir;
+    t.lay = s.WillLay;
+    t.die = s.WillDie;
+    const int result = decideTurn(s, x, y, heading, t);
+    s.BlockedDir = static_cast<std::uint8_t>(t.blocked);
+    s.WillLay = t.lay;
+    s.WillDie = t.die;
     return result;
+}
+
+int mtrAct(State& s, int x, int y) {
+    std::uint8_t* const here = s.World.cells(x, y);
+    *here += cell::kDone;
+    Turn t;
+    int heading = 0;
+    if (x >= 1 && x <= kAreaW - 2 && y >= 1 && y <= kAreaH - 2) [[likely]] {
+        t.kind = cell::kindOf(*here);
+        assert(t.kind >= 1 && t.kind <= 3);
+        s.CurKind = static_cast<std::uint8_t>(t.kind);
+        const Survey r = surveyAround(s.World, x, y, cell::kindStage(*here));
+        t.near = r.near;
+        t.same = r.same;
+        heading = decideTurn(s, x, y, mtrHeading(r.sumDx, r.sumDy), t);
+    } else {
+        // The outermost ring is deadly: no adult survives its first step there.
+        t.die = true;
+    }
+    // The adult (or nothing, if it died) goes to its new cell; what stays behind is its egg,
+    // nothing, or the adult itself when it did not move.
+    const std::uint8_t me = t.die ? 0 : *here;
+    heading = t.die ? 0 : heading;
+    here[offsetOf(heading)] = me;
+    const bool moved = heading != 0;
+    const bool lays = moved & t.lay;
+    const float r = s.rng.rndIf(lays);
+    std::uint8_t left = lays ? cell::asEgg(me) : (moved ? 0 : me);
+    if (lays && r < 0.004f && s.MutationOn == 1) [[unlikely]] {
+        const int kind = wholePart(s.rng.rnd() * 3.0f + 1.0f);
+        assert(kind >= 1 && kind <= 3);
+        left = cell::asEggOf(left, kind);
+    }
+    *here = left;
+    return t.kind;
 }
 
 }  // namespace poko

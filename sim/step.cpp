@@ -1,12 +1,14 @@
 // One day of the world: every adult acts, eggs and young age, the grass grows and is eaten.
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
 #include "sim/host.h"
 #include "sim/invariants.h"
+#include "sim/simd.h"
 #include "sim/world.h"
 
 namespace poko {
@@ -29,59 +31,114 @@ void restartTrend(State& s, Host& host) {
     if (s.GraphOpen) host.graphRestart(s);
 }
 
-void actAdult(State& s, int x, int y) {
-    std::uint8_t& here = s.World(x, y);
-    here += cell::kDone;
-    s.BlockedDir = 0;
-    s.WillLay = false;
-    s.WillDie = false;
-    if (x >= 1 && x <= kAreaW - 2 && y >= 1 && y <= kAreaH - 2) {
-        s.CurKind = static_cast<std::uint8_t>(cell::kindOf(here));
-        s.Heading = static_cast<std::int16_t>(mtrSurvey(s, x, y));
-        s.Heading = static_cast<std::int16_t>(mtrDecide(s, x, y, s.Heading));
-    } else {
-        // The outermost ring is deadly: no adult survives its first step there.
-        s.Heading = 0;
-        s.WillDie = true;
+// An egg hatches with a chance that grows with its time in the egg (one draw); a young
+// grows up on its second step. Either way the timer counts the steps spent in the stage.
+void age(State& s, std::uint8_t* cellByte, std::uint8_t* timer) {
+    const bool egg = cell::isFreshEgg(*cellByte);
+    const std::uint8_t t = static_cast<std::uint8_t>(*timer + 1);
+    const float r = s.rng.rndIf(egg);
+    // For a young, timer > 1 is the same as the float timer being above 1.
+    const bool next = static_cast<float>(t) > (egg ? r * 4.0f : 1.0f);
+    *cellByte = static_cast<std::uint8_t>(*cellByte + (next ? cell::kStep : 0));
+    *timer = next ? 0 : t;
+}
+
+#if POKO_SSE2
+__m128i load16(const std::uint8_t* p) {
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+}
+
+// The cells of a column that act or age when the scan meets them, as they stand now: bits
+// 0..24 for fresh adults, eggs and young. The set can only shrink as the scan goes on (whatever
+// an adult writes carries its done bit), so each cell is looked at again when its turn comes.
+std::uint32_t freshCells(const std::uint8_t* column) {
+    const __m128i unactedBits =
+        _mm_set1_epi8(static_cast<char>(0x80 | cell::kDone | cell::kOccupied));
+    const __m128i occupied = _mm_set1_epi8(cell::kOccupied);
+    const __m128i stage = _mm_set1_epi8(cell::kStageBits);
+    auto fresh = [&](__m128i v) {
+        const __m128i unacted = _mm_cmpeq_epi8(_mm_and_si128(v, unactedBits), occupied);
+        const __m128i noStage = _mm_cmpeq_epi8(_mm_and_si128(v, stage), _mm_setzero_si128());
+        return static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_andnot_si128(noStage, unacted)));
+    };
+    return (fresh(load16(column)) | fresh(load16(column + 16)) << 16) & ((1u << kAreaH) - 1);
+}
+
+// What each cell of a column is bitten as the scan passes it: the bite of the last actor where
+// an adult stands at that moment, 0 elsewhere. Between two turns nothing changes, so the cells
+// from the last turn up to the next are taken together from the column as it stands.
+struct ColumnBites {
+    __m128i top = _mm_setzero_si128();     // rows 0..15
+    __m128i bottom = _mm_setzero_si128();  // rows 16..24, and seven bytes past the area
+
+    // Rows `from` onwards as the column stands now; a later call overrides its own rows.
+    void take(const std::uint8_t* column, int from, int bite) {
+        const __m128i adult = _mm_set1_epi8(cell::kAdult | cell::kOccupied);
+        const __m128i bites = _mm_set1_epi8(static_cast<char>(bite));
+        const __m128i start = _mm_set1_epi8(static_cast<char>(from - 1));
+        auto part = [&](__m128i old, const std::uint8_t* cells, __m128i rows) {
+            const __m128i v = load16(cells);
+            const __m128i eats =
+                _mm_and_si128(_mm_cmpeq_epi8(_mm_and_si128(v, adult), adult), bites);
+            const __m128i now = _mm_cmpgt_epi8(rows, start);
+            return _mm_or_si128(_mm_and_si128(now, eats), _mm_andnot_si128(now, old));
+        };
+        top =
+            part(top, column, _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15));
+        bottom =
+            part(bottom, column + 16,
+                 _mm_setr_epi8(16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31));
     }
-    if (s.WillDie) {
-        here = 0;
-        s.Heading = 0;
-    }
-    if (s.Heading >= 1 && s.Heading <= 8)
-        s.World(x + kDirX[s.Heading], y + kDirY[s.Heading]) = here;
-    if (s.Heading != 0 && s.WillLay) {
-        here = cell::asEgg(here);
-        float r = s.rng.rnd();
-        if (r < 0.004f && s.MutationOn == 1) {
-            const int kind = wholePart(s.rng.rnd() * 3.0f + 1.0f);
-            assert(kind >= 1 && kind <= 3);
-            here = cell::asEggOf(here, kind);
+};
+
+// The grass of a column grows and is bitten: growth - bite added, held in 100..235.
+void growAndGraze(std::uint8_t* grass, const ColumnBites& bites, int growth) {
+    static_assert(kAreaH == 16 + 9);
+    const __m128i zero = _mm_setzero_si128();
+    // A growth beyond +-300 gives the same grass as +-300 and keeps the sums in 16 bits.
+    const __m128i grow = _mm_set1_epi16(static_cast<short>(std::clamp(growth, -300, 300)));
+    const __m128i low = _mm_set1_epi16(100), high = _mm_set1_epi16(235);
+    auto next = [&](__m128i g, __m128i b) {
+        auto half = [&](__m128i gs, __m128i bs) {
+            const __m128i v = _mm_sub_epi16(_mm_add_epi16(gs, grow), bs);
+            return _mm_min_epi16(_mm_max_epi16(v, low), high);
+        };
+        return _mm_packus_epi16(half(_mm_unpacklo_epi8(g, zero), _mm_unpacklo_epi8(b, zero)),
+                                half(_mm_unpackhi_epi8(g, zero), _mm_unpackhi_epi8(b, zero)));
+    };
+    auto store = [](std::uint8_t* p, __m128i v) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v);
+    };
+    const __m128i top = load16(grass), bottom = load16(grass + 16);
+    store(grass, next(top, bites.top));
+    const __m128i area = _mm_setr_epi8(-1, -1, -1, -1, -1, -1, -1, -1, -1, 0, 0, 0, 0, 0, 0, 0);
+    store(grass + 16, _mm_or_si128(_mm_and_si128(area, next(bottom, bites.bottom)),
+                                   _mm_andnot_si128(area, bottom)));
+}
+
+// One column, down: each fresh cell in turn acts or ages, and the grass is worked out once the
+// column is done, each cell as the scan found it. Returns the bite of the last actor.
+int stepColumn(State& s, int x, const std::array<int, 4>& bite, int lastBite, int growth) {
+    std::uint8_t* const column = s.World.cells(x, 0);
+    std::uint8_t* const timers = s.StageTimer.cells(x, 0);
+    ColumnBites bitten;
+    int from = 0;
+    for (std::uint32_t fresh = freshCells(column); fresh != 0; fresh &= fresh - 1) {
+        const int y = std::countr_zero(fresh);
+        bitten.take(column, from, lastBite);
+        from = y;
+        const std::uint8_t b = column[y];
+        if (cell::isFreshAdult(b)) {
+            if (const int kind = mtrAct(s, x, y)) lastBite = bite[kind];
+        } else if (cell::isFreshEgg(b) || cell::isFreshYoung(b)) {
+            age(s, column + y, timers + y);
         }
-    } else if (s.Heading != 0) {
-        here = 0;
     }
+    bitten.take(column, from, lastBite);
+    growAndGraze(s.Grass.cells(x, 0), bitten, growth);
+    return lastBite;
 }
-
-void ageEgg(State& s, int x, int y) {
-    std::uint8_t& timer = s.StageTimer(x, y);
-    ++timer;
-    float r = s.rng.rnd();
-    if (static_cast<float>(timer) > r * 4.0f) {
-        s.World(x, y) += cell::kStep;
-        timer = 0;
-    }
-}
-
-void ageYoung(State& s, int x, int y) {
-    std::uint8_t& timer = s.StageTimer(x, y);
-    ++timer;
-    if (timer > 1) {
-        s.World(x, y) += cell::kStep;
-        timer = 0;
-    }
-}
-
+#else
 // The bite is whatever kind acted last, not the kind standing in the cell: an adult met
 // again after moving, or a copy left by an attack, eats by the last actor's conditions.
 void growAndGraze(State& s, int x, int y, int growth, int bite) {
@@ -89,6 +146,20 @@ void growAndGraze(State& s, int x, int y, int growth, int bite) {
     if (cell::isAdult(s.World(x, y))) grass -= bite;
     s.Grass(x, y) = static_cast<std::uint8_t>(grass > 99 ? std::min(grass, 235) : 100);
 }
+
+int stepColumn(State& s, int x, const std::array<int, 4>& bite, int lastBite, int growth) {
+    for (int y = 0; y < kAreaH; ++y) {
+        const std::uint8_t b = s.World(x, y);
+        if (cell::isFreshAdult(b)) {
+            if (const int kind = mtrAct(s, x, y)) lastBite = bite[kind];
+        } else if (cell::isFreshEgg(b) || cell::isFreshYoung(b)) {
+            age(s, s.World.cells(x, y), s.StageTimer.cells(x, y));
+        }
+        growAndGraze(s, x, y, growth, lastBite);
+    }
+    return lastBite;
+}
+#endif
 
 }  // namespace
 
@@ -105,20 +176,7 @@ void mtrStep(State& s, Host& host) {
     int lastBite = bite[0];
     // Column by column, down each column: an adult that moves down or right is met again
     // later in this scan; its done bit stops it acting twice, but it eats in its new cell.
-    for (int x = 0; x < kAreaW; ++x) {
-        for (int y = 0; y < kAreaH; ++y) {
-            const std::uint8_t b = s.World(x, y);
-            if (cell::isFreshAdult(b)) {
-                actAdult(s, x, y);
-                lastBite = bite[s.CurKind];
-            } else if (cell::isFreshEgg(b)) {
-                ageEgg(s, x, y);
-            } else if (cell::isFreshYoung(b)) {
-                ageYoung(s, x, y);
-            }
-            growAndGraze(s, x, y, growth, lastBite);
-        }
-    }
+    for (int x = 0; x < kAreaW; ++x) lastBite = stepColumn(s, x, bite, lastBite, growth);
     host.mtrDraw(s);
     mtrCensus(s, host);
 #ifndef NDEBUG
