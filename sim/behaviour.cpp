@@ -122,6 +122,23 @@ int offsetOf(int heading) {
     return kOffsets[heading & 15];
 }
 
+// The next heading round, [turn][heading]: turn 1 clockwise, 0 the other way. A heading past 8
+// stays past 8 turning back, and comes round to 1..8 turning on.
+constexpr auto kTurned = [] {
+    std::array<std::array<std::uint8_t, 16>, 2> turned{};
+    for (int h = 0; h < 16; ++h) {
+        turned[1][h] = static_cast<std::uint8_t>(h + 1 > 8 ? h + 1 - 8 : h + 1);
+        turned[0][h] = static_cast<std::uint8_t>(h - 1 < 1 ? h - 1 + 8 : h - 1);
+    }
+    return turned;
+}();
+
+// a where c holds, else b, in plain arithmetic: the conditions of a decision come from the
+// draws, so a branch on them would be mispredicted half the time.
+int pick(bool c, int a, int b) {
+    return b ^ ((a ^ b) & -static_cast<int>(c));
+}
+
 // The adult in hand: what its survey found and what its decision gives besides the heading.
 struct Turn {
     int kind = 0;
@@ -132,8 +149,8 @@ struct Turn {
     bool die = false;
 };
 
-// The decision on locals, with as few branches as the draws allow: which ones are made
-// depends only on the early return, and the one conditional draw is taken without a branch.
+// The decision on locals, without a branch on a draw but the early return: which draws are
+// made depends on it alone, the one conditional draw is taken with rndIf.
 int decideTurn(State& s, int x, int y, int heading, Turn& t) {
     Rng& rng = s.rng;
     const int k = t.kind;
@@ -144,28 +161,32 @@ int decideTurn(State& s, int x, int y, int heading, Turn& t) {
     std::uint8_t* const self = s.World.cells(x, y);
 
     const int turn = wholePart(rng.rnd() * 2.0f);
+    assert(turn == 0 || turn == 1);
     const float r1 = rng.rnd();
     if ((heading == 0 && r1 > mv + 0.1f) || (heading == 2 && turn == 1)) return 0;
 
     const float r = rng.rnd();
-    const bool pick = r > 0.7f;
-    const float rh = rng.rndIf(pick);
-    heading = pick ? wholePart(rh * 8.0f + 1.0f) : heading;
+    const bool random = r > 0.7f;
+    const float rh = rng.rndIf(random);
+    // Without the draw rh means nothing; 0 keeps the conversion harmless.
+    const float rhUsed = random ? rh : 0.0f;
+    heading = pick(random, static_cast<int>(rhUsed * 8.0f + 1.0f), heading);
 
     // Flee a crowd; a heading pushed past 8 names no neighbour and wastes a try below.
     const float r2 = rng.rnd();
-    heading += r2 < static_cast<float>(n0 / 10) - gr ? 4 : 0;
+    heading += 4 & -static_cast<int>(r2 < static_cast<float>(n0 / 10) - gr);
 
     // Two tries: the heading, then the next one round in the turning direction.
     auto open = [self](int h) {
-        return static_cast<unsigned>(h - 1) < 8u && (self[offsetOf(h)] & cell::kOccupied) == 0;
+        const int named = static_cast<unsigned>(h - 1) < 8u;
+        return named & ~self[offsetOf(h)] & cell::kOccupied;
     };
     const int h1 = heading;
-    const int h2 = turn == 1 ? (h1 + 1 > 8 ? h1 - 7 : h1 + 1) : (h1 - 1 < 1 ? h1 + 7 : h1 - 1);
-    const bool open1 = open(h1);
-    const bool open2 = open(h2);
-    int result = open1 ? h1 : (open2 ? h2 : 0);
-    t.blocked = open1 ? t.blocked : (open2 ? h1 : h2);
+    const int h2 = kTurned[turn & 1][h1 & 15];
+    const int open1 = open(h1);
+    const int open2 = open(h2);
+    const int result = pick(open1, h1, pick(open2, h2, 0));
+    t.blocked = pick(open1, t.blocked, pick(open2, h1, h2));
 
     const float r3 = rng.rnd();
     t.lay |= (r3 < bir + 0.3f * (1.0f - at) - 0.04f * static_cast<float>(nk)) & (grass > 150);
@@ -174,12 +195,11 @@ int decideTurn(State& s, int x, int y, int heading, Turn& t) {
     // its like; an attacker that would lay becomes an egg where it stands.
     const float r4 = rng.rnd();
     const bool attack = (r4 < at) & (nk > 1) & (t.blocked != 0);
-    std::uint8_t* const target = self + (attack ? offsetOf(t.blocked) : 0);
+    std::uint8_t* const target = self + (offsetOf(t.blocked) & -static_cast<int>(attack));
     const std::uint8_t me = *self;
     const std::uint8_t there = *target;
-    *target = cell::sameKindStage(there, me) ? there : me;
-    *self = attack & t.lay ? cell::asEgg(me) : me;
-    result = attack ? 0 : result;
+    *target = static_cast<std::uint8_t>(pick(cell::sameKindStage(there, me), there, me));
+    *self = static_cast<std::uint8_t>(pick(attack & t.lay, cell::asEgg(me), me));
 
     // Too many of its own kind around, against the others, kills it; the fiercer the kind,
     // the less crowding it stands.
@@ -194,7 +214,7 @@ int decideTurn(State& s, int x, int y, int heading, Turn& t) {
         static_cast<float>(wholePart(5.0f + 12.0f * gr - 3.0f * at)) < r6 * static_cast<float>(nk);
 
     t.die |= grass < 110;  // hunger
-    return result;
+    return result & ~-static_cast<int>(attack);
 }
 
 }  // namespace
@@ -244,7 +264,8 @@ int mtrAct(State& s, int x, int y) {
     *here += cell::kDone;
     Turn t;
     int heading = 0;
-    if (x >= 1 && x <= kAreaW - 2 && y >= 1 && y <= kAreaH - 2) [[likely]] {
+    if ((static_cast<unsigned>(x - 1) < kAreaW - 2u) & (static_cast<unsigned>(y - 1) < kAreaH - 2u))
+        [[likely]] {
         t.kind = cell::kindOf(*here);
         assert(t.kind >= 1 && t.kind <= 3);
         s.CurKind = static_cast<std::uint8_t>(t.kind);
@@ -258,13 +279,14 @@ int mtrAct(State& s, int x, int y) {
     }
     // The adult (or nothing, if it died) goes to its new cell; what stays behind is its egg,
     // nothing, or the adult itself when it did not move.
-    const std::uint8_t me = t.die ? 0 : *here;
-    heading = t.die ? 0 : heading;
+    const int alive = -static_cast<int>(!t.die);
+    const std::uint8_t me = static_cast<std::uint8_t>(*here & alive);
+    heading &= alive;
     here[offsetOf(heading)] = me;
     const bool moved = heading != 0;
     const bool lays = moved & t.lay;
     const float r = s.rng.rndIf(lays);
-    std::uint8_t left = lays ? cell::asEgg(me) : (moved ? 0 : me);
+    std::uint8_t left = static_cast<std::uint8_t>(pick(lays, cell::asEgg(me), me & -!moved));
     if (lays && r < 0.004f && s.MutationOn == 1) [[unlikely]] {
         const int kind = wholePart(s.rng.rnd() * 3.0f + 1.0f);
         assert(kind >= 1 && kind <= 3);
