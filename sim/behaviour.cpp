@@ -167,10 +167,9 @@ int decideTurn(State& s, int x, int y, int heading, Turn& t) {
 
     const float r = rng.rnd();
     const bool random = r > 0.7f;
-    const float rh = rng.rndIf(random);
-    // Without the draw rh means nothing; 0 keeps the conversion harmless.
-    const float rhUsed = random ? rh : 0.0f;
-    heading = pick(random, static_cast<int>(rhUsed * 8.0f + 1.0f), heading);
+    // Without the draw the number means nothing; times 0 it keeps the conversion harmless.
+    const float rh = rng.rndIf(random) * static_cast<float>(random);
+    heading = pick(random, static_cast<int>(rh * 8.0f + 1.0f), heading);
 
     // Flee a crowd; a heading pushed past 8 names no neighbour and wastes a try below.
     const float r2 = rng.rnd();
@@ -285,9 +284,10 @@ int mtrAct(State& s, int x, int y) {
     here[offsetOf(heading)] = me;
     const bool moved = heading != 0;
     const bool lays = moved & t.lay;
-    const float r = s.rng.rndIf(lays);
+    // 1 in place of a number not drawn: no mutation, and no branch on whether it lays.
+    const float r = s.rng.rndIf(lays) * static_cast<float>(lays) + static_cast<float>(!lays);
     std::uint8_t left = static_cast<std::uint8_t>(pick(lays, cell::asEgg(me), me & -!moved));
-    if (lays && r < 0.004f && s.MutationOn == 1) [[unlikely]] {
+    if (r < 0.004f && s.MutationOn == 1) [[unlikely]] {
         const int kind = wholePart(s.rng.rnd() * 3.0f + 1.0f);
         assert(kind >= 1 && kind <= 3);
         left = cell::asEggOf(left, kind);
