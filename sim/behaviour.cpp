@@ -260,19 +260,23 @@ int mtrDecide(State& s, int x, int y, int heading) {
 
 int mtrAct(State& s, int x, int y) {
     std::uint8_t* const here = s.World.cells(x, y);
-    *here += cell::kDone;
     Turn t;
     int heading = 0;
     if ((static_cast<unsigned>(x - 1) < kAreaW - 2u) & (static_cast<unsigned>(y - 1) < kAreaH - 2u))
         [[likely]] {
-        t.kind = cell::kindOf(*here);
+        // The survey looks past the done bit, so it comes first: a byte stored just before the
+        // wide loads of the survey would hold them up until it reached the cache.
+        const std::uint8_t me = *here;
+        const Survey r = surveyAround(s.World, x, y, cell::kindStage(me));
+        *here = static_cast<std::uint8_t>(me + cell::kDone);
+        t.kind = cell::kindOf(me);
         assert(t.kind >= 1 && t.kind <= 3);
         s.CurKind = static_cast<std::uint8_t>(t.kind);
-        const Survey r = surveyAround(s.World, x, y, cell::kindStage(*here));
         t.near = r.near;
         t.same = r.same;
         heading = decideTurn(s, x, y, mtrHeading(r.sumDx, r.sumDy), t);
     } else {
+        *here += cell::kDone;
         // The outermost ring is deadly: no adult survives its first step there.
         t.die = true;
     }

@@ -64,35 +64,35 @@ std::uint32_t freshCells(const std::uint8_t* column) {
     return (fresh(load16(column)) | fresh(load16(column + 16)) << 16) & ((1u << kAreaH) - 1);
 }
 
-// What each cell of a column is bitten as the scan passes it: the bite of the last actor where
-// an adult stands at that moment, 0 elsewhere. Between two turns nothing changes, so the cells
-// from the last turn up to the next are taken together from the column as it stands.
-struct ColumnBites {
-    __m128i top = _mm_setzero_si128();     // rows 0..15
-    __m128i bottom = _mm_setzero_si128();  // rows 16..24, and seven bytes past the area
+// The adults of a column as bits 0..24.
+std::uint32_t adultCells(const std::uint8_t* column) {
+    const __m128i adult = _mm_set1_epi8(cell::kAdult | cell::kOccupied);
+    auto adults = [&](__m128i v) {
+        return static_cast<std::uint32_t>(
+            _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_and_si128(v, adult), adult)));
+    };
+    return (adults(load16(column)) | adults(load16(column + 16)) << 16) & ((1u << kAreaH) - 1);
+}
 
-    // Rows `from` onwards as the column stands now; a later call overrides its own rows.
-    void take(const std::uint8_t* column, int from, int bite) {
-        const __m128i adult = _mm_set1_epi8(cell::kAdult | cell::kOccupied);
-        const __m128i bites = _mm_set1_epi8(static_cast<char>(bite));
-        const __m128i start = _mm_set1_epi8(static_cast<char>(from - 1));
-        auto part = [&](__m128i old, const std::uint8_t* cells, __m128i rows) {
-            const __m128i v = load16(cells);
-            const __m128i eats =
-                _mm_and_si128(_mm_cmpeq_epi8(_mm_and_si128(v, adult), adult), bites);
-            const __m128i now = _mm_cmpgt_epi8(rows, start);
-            return _mm_or_si128(_mm_and_si128(now, eats), _mm_andnot_si128(now, old));
-        };
-        top =
-            part(top, column, _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15));
-        bottom =
-            part(bottom, column + 16,
-                 _mm_setr_epi8(16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31));
+// Eight byte lanes from eight bits: 0xFF where the bit is set.
+constexpr auto kByteMasks = [] {
+    std::array<std::uint64_t, 256> masks{};
+    for (int bits = 0; bits < 256; ++bits) {
+        for (int i = 0; i < 8; ++i) {
+            if (bits >> i & 1) masks[bits] |= std::uint64_t{0xFF} << (8 * i);
+        }
     }
-};
+    return masks;
+}();
 
-// The grass of a column grows and is bitten: growth - bite added, held in 100..235.
-void growAndGraze(std::uint8_t* grass, const ColumnBites& bites, int growth) {
+__m128i byteMasks(std::uint32_t bits) {
+    return _mm_set_epi64x(static_cast<long long>(kByteMasks[bits >> 8 & 0xFF]),
+                          static_cast<long long>(kByteMasks[bits & 0xFF]));
+}
+
+// The grass of a column grows and is bitten: the growth added and, where an adult stood as
+// the scan passed (bits of `eaten`), that cell's bite taken off; held in 100..235.
+void growAndGraze(std::uint8_t* grass, std::uint32_t eaten, const std::uint8_t* bites, int growth) {
     static_assert(kAreaH == 16 + 9);
     const __m128i zero = _mm_setzero_si128();
     // A growth beyond +-300 gives the same grass as +-300 and keeps the sums in 16 bits.
@@ -110,32 +110,57 @@ void growAndGraze(std::uint8_t* grass, const ColumnBites& bites, int growth) {
         _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v);
     };
     const __m128i top = load16(grass), bottom = load16(grass + 16);
-    store(grass, next(top, bites.top));
+    store(grass, next(top, _mm_and_si128(byteMasks(eaten), load16(bites))));
     const __m128i area = _mm_setr_epi8(-1, -1, -1, -1, -1, -1, -1, -1, -1, 0, 0, 0, 0, 0, 0, 0);
-    store(grass + 16, _mm_or_si128(_mm_and_si128(area, next(bottom, bites.bottom)),
-                                   _mm_andnot_si128(area, bottom)));
+    const __m128i bitten = _mm_and_si128(byteMasks(eaten >> 16), load16(bites + 16));
+    store(grass + 16,
+          _mm_or_si128(_mm_and_si128(area, next(bottom, bitten)), _mm_andnot_si128(area, bottom)));
 }
 
 // One column, down: each fresh cell in turn acts or ages, and the grass is worked out once the
-// column is done, each cell as the scan found it. Returns the bite of the last actor.
+// column is done, each cell as the scan passed it. Returns the bite of the last actor.
+//
+// A turn at row y changes the column in rows y - 1..y + 1 only, and the scan has passed row
+// y - 1 already; so the adults of the rows still to pass are kept as bits, mended after each
+// turn, and those of the rows passed since the last turn are taken from them as they stand.
 int stepColumn(State& s, int x, const std::array<int, 4>& bite, int lastBite, int growth) {
     std::uint8_t* const column = s.World.cells(x, 0);
     std::uint8_t* const timers = s.StageTimer.cells(x, 0);
-    ColumnBites bitten;
+    // bites[y]: the bite of the last actor when the scan passed row y. A store from row y on
+    // sets the rows from y; a later one overrides its own rows.
+    alignas(16) std::uint8_t bites[kAreaH + 32];
+    auto biteFrom = [&](int y, int value) {
+        const __m128i v = _mm_set1_epi8(static_cast<char>(value));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(bites + y), v);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(bites + y + 16), v);
+    };
+    biteFrom(0, lastBite);
+    std::uint32_t adults = adultCells(column);  // right for the rows from `from` on
+    std::uint32_t eaten = 0;                    // right for the rows before `from`
     int from = 0;
+    auto pass = [&](int to) {  // the scan passes rows from..to-1
+        const std::uint32_t rows = (1u << to) - (1u << from);
+        eaten |= adults & rows;
+        from = to;
+    };
     for (std::uint32_t fresh = freshCells(column); fresh != 0; fresh &= fresh - 1) {
         const int y = std::countr_zero(fresh);
-        bitten.take(column, from, lastBite);
-        from = y;
+        pass(y);
         const std::uint8_t b = column[y];
         if (cell::isFreshAdult(b)) {
-            if (const int kind = mtrAct(s, x, y)) lastBite = bite[kind];
+            if (const int kind = mtrAct(s, x, y)) {
+                lastBite = bite[kind];
+                biteFrom(y, lastBite);
+            }
         } else if (cell::isFreshEgg(b) || cell::isFreshYoung(b)) {
             age(s, column + y, timers + y);
         }
+        const std::uint32_t mended = static_cast<std::uint32_t>(cell::isAdult(column[y])) |
+                                     static_cast<std::uint32_t>(cell::isAdult(column[y + 1])) << 1;
+        adults = (adults & ~(3u << y)) | mended << y;
     }
-    bitten.take(column, from, lastBite);
-    growAndGraze(s.Grass.cells(x, 0), bitten, growth);
+    pass(kAreaH);
+    growAndGraze(s.Grass.cells(x, 0), eaten, bites, growth);
     return lastBite;
 }
 #else
