@@ -139,6 +139,25 @@ int pick(bool c, int a, int b) {
     return b ^ ((a ^ b) & -static_cast<int>(c));
 }
 
+// Where the draws of one adult's turn come from: straight from the numbers ready in the
+// stream's block, or, near the block's end or while a source feeds, from the stream itself.
+struct ReadyDraws {
+    const float* next;
+    float rnd() { return *next++; }
+    float rndIf(bool take) {
+        const float number = *next;
+        next += take;
+        return number;
+    }
+};
+struct StreamDraws {
+    Rng& rng;
+    float rnd() { return rng.rnd(); }
+    float rndIf(bool take) { return rng.rndIf(take); }
+};
+// The most draws a turn makes: nine for the decision, two for the egg left behind.
+constexpr std::uint32_t kTurnDraws = 11;
+
 // The adult in hand: what its survey found and what its decision gives besides the heading.
 struct Turn {
     int kind = 0;
@@ -151,8 +170,9 @@ struct Turn {
 
 // The decision on locals, without a branch on a draw but the early return: which draws are
 // made depends on it alone, the one conditional draw is taken with rndIf.
-int decideTurn(State& s, int x, int y, int heading, Turn& t) {
-    Rng& rng = s.rng;
+template <typename Draws>
+[[gnu::always_inline]] inline int decideTurn(State& s, int x, int y, int heading, Turn& t,
+                                             Draws& draws) {
     const int k = t.kind;
     const float at = s.prmAt[k], gr = s.prmGr[k], mv = s.prmMv[k], bir = s.prmBir[k];
     const int n0 = t.near;
@@ -160,19 +180,19 @@ int decideTurn(State& s, int x, int y, int heading, Turn& t) {
     const int grass = s.Grass(x, y);
     std::uint8_t* const self = s.World.cells(x, y);
 
-    const int turn = wholePart(rng.rnd() * 2.0f);
+    const int turn = wholePart(draws.rnd() * 2.0f);
     assert(turn == 0 || turn == 1);
-    const float r1 = rng.rnd();
+    const float r1 = draws.rnd();
     if ((heading == 0 && r1 > mv + 0.1f) || (heading == 2 && turn == 1)) return 0;
 
-    const float r = rng.rnd();
+    const float r = draws.rnd();
     const bool random = r > 0.7f;
     // Without the draw the number means nothing; times 0 it keeps the conversion harmless.
-    const float rh = rng.rndIf(random) * static_cast<float>(random);
+    const float rh = draws.rndIf(random) * static_cast<float>(random);
     heading = pick(random, static_cast<int>(rh * 8.0f + 1.0f), heading);
 
     // Flee a crowd; a heading pushed past 8 names no neighbour and wastes a try below.
-    const float r2 = rng.rnd();
+    const float r2 = draws.rnd();
     heading += 4 & -static_cast<int>(r2 < static_cast<float>(n0 / 10) - gr);
 
     // Two tries: the heading, then the next one round in the turning direction.
@@ -187,12 +207,12 @@ int decideTurn(State& s, int x, int y, int heading, Turn& t) {
     const int result = pick(open1, h1, pick(open2, h2, 0));
     t.blocked = pick(open1, t.blocked, pick(open2, h1, h2));
 
-    const float r3 = rng.rnd();
+    const float r3 = draws.rnd();
     t.lay |= (r3 < bir + 0.3f * (1.0f - at) - 0.04f * static_cast<float>(nk)) & (grass > 150);
 
     // The attack turns the blocking neighbour into a copy of the attacker unless it is already
     // its like; an attacker that would lay becomes an egg where it stands.
-    const float r4 = rng.rnd();
+    const float r4 = draws.rnd();
     const bool attack = (r4 < at) & (nk > 1) & (t.blocked != 0);
     std::uint8_t* const target = self + (offsetOf(t.blocked) & -static_cast<int>(attack));
     const std::uint8_t me = *self;
@@ -205,10 +225,10 @@ int decideTurn(State& s, int x, int y, int heading, Turn& t) {
     t.die |= static_cast<float>(n0 - 2 * nk) < 16.0f * at - 18.0f;
 
     // Comes after the attack, so an attacker that turned its own cell into an egg keeps it.
-    const float r5 = rng.rnd();
+    const float r5 = draws.rnd();
     t.lay &= !(r5 < 0.001f + 0.01f * static_cast<float>(n0));
 
-    const float r6 = rng.rnd();
+    const float r6 = draws.rnd();
     t.die |=
         static_cast<float>(wholePart(5.0f + 12.0f * gr - 3.0f * at)) < r6 * static_cast<float>(nk);
 
@@ -251,14 +271,18 @@ int mtrDecide(State& s, int x, int y, int heading) {
     t.blocked = s.BlockedDir;
     t.lay = s.WillLay;
     t.die = s.WillDie;
-    const int result = decideTurn(s, x, y, heading, t);
+    StreamDraws draws{s.rng};
+    const int result = decideTurn(s, x, y, heading, t, draws);
     s.BlockedDir = static_cast<std::uint8_t>(t.blocked);
     s.WillLay = t.lay;
     s.WillDie = t.die;
     return result;
 }
 
-int mtrAct(State& s, int x, int y) {
+namespace {
+
+template <typename Draws>
+int act(State& s, int x, int y, Draws& draws) {
     std::uint8_t* const here = s.World.cells(x, y);
     Turn t;
     int heading = 0;
@@ -274,7 +298,7 @@ int mtrAct(State& s, int x, int y) {
         s.CurKind = static_cast<std::uint8_t>(t.kind);
         t.near = r.near;
         t.same = r.same;
-        heading = decideTurn(s, x, y, mtrHeading(r.sumDx, r.sumDy), t);
+        heading = decideTurn(s, x, y, mtrHeading(r.sumDx, r.sumDy), t, draws);
     } else {
         *here += cell::kDone;
         // The outermost ring is deadly: no adult survives its first step there.
@@ -289,15 +313,28 @@ int mtrAct(State& s, int x, int y) {
     const bool moved = heading != 0;
     const bool lays = moved & t.lay;
     // 1 in place of a number not drawn: no mutation, and no branch on whether it lays.
-    const float r = s.rng.rndIf(lays) * static_cast<float>(lays) + static_cast<float>(!lays);
+    const float r = draws.rndIf(lays) * static_cast<float>(lays) + static_cast<float>(!lays);
     std::uint8_t left = static_cast<std::uint8_t>(pick(lays, cell::asEgg(me), me & -!moved));
     if (r < 0.004f && s.MutationOn == 1) [[unlikely]] {
-        const int kind = wholePart(s.rng.rnd() * 3.0f + 1.0f);
+        const int kind = wholePart(draws.rnd() * 3.0f + 1.0f);
         assert(kind >= 1 && kind <= 3);
         left = cell::asEggOf(left, kind);
     }
     *here = left;
     return t.kind;
+}
+
+}  // namespace
+
+int mtrAct(State& s, int x, int y) {
+    if (const float* ready = s.rng.ahead(kTurnDraws)) [[likely]] {
+        ReadyDraws draws{ready};
+        const int kind = act(s, x, y, draws);
+        s.rng.skip(static_cast<std::uint32_t>(draws.next - ready));
+        return kind;
+    }
+    StreamDraws draws{s.rng};
+    return act(s, x, y, draws);
 }
 
 }  // namespace poko

@@ -49,6 +49,13 @@ class Rng {
         return number;
     }
 
+    // The next `count` numbers of the stream when they are all ready in a row, else nullptr:
+    // a run of draws taken from there needs no check each. skip() then passes over those drawn.
+    const float* ahead(std::uint32_t count) const {
+        return end_ - next_ >= count ? numbers_.data() + next_ : nullptr;
+    }
+    void skip(std::uint32_t drawn) { next_ += drawn; }
+
     // The world asks for a new seed on every reset and every tenth day.
     void reseed() {
         if (!seeded_) reseedFromClock();

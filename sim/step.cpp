@@ -31,6 +31,11 @@ void restartTrend(State& s, Host& host) {
     if (s.GraphOpen) host.graphRestart(s);
 }
 
+// a where c holds, else b, without a branch: whether a cell is an egg is as good as random.
+int pick(bool c, int a, int b) {
+    return b ^ ((a ^ b) & -static_cast<int>(c));
+}
+
 // An egg hatches with a chance that grows with its time in the egg (one draw); a young
 // grows up on its second step. Either way the timer counts the steps spent in the stage.
 void age(State& s, std::uint8_t* cellByte, std::uint8_t* timer) {
@@ -38,7 +43,9 @@ void age(State& s, std::uint8_t* cellByte, std::uint8_t* timer) {
     const std::uint8_t t = static_cast<std::uint8_t>(*timer + 1);
     const float r = s.rng.rndIf(egg);
     // For a young, timer > 1 is the same as the float timer being above 1.
-    const bool next = static_cast<float>(t) > (egg ? r * 4.0f : 1.0f);
+    const float bar =
+        std::bit_cast<float>(pick(egg, std::bit_cast<int>(r * 4.0f), std::bit_cast<int>(1.0f)));
+    const bool next = static_cast<float>(t) > bar;
     *cellByte = static_cast<std::uint8_t>(*cellByte + (next ? cell::kStep : 0));
     *timer = next ? 0 : t;
 }
