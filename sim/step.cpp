@@ -127,9 +127,9 @@ void growAndGraze(std::uint8_t* grass, std::uint32_t eaten, const std::uint8_t* 
 // One column, down: each fresh cell in turn acts or ages, and the grass is worked out once the
 // column is done, each cell as the scan passed it. Returns the bite of the last actor.
 //
-// A turn at row y changes the column in rows y - 1..y + 1 only, and the scan has passed row
-// y - 1 already; so the adults of the rows still to pass are kept as bits, mended after each
-// turn, and those of the rows passed since the last turn are taken from them as they stand.
+// A turn at row y changes the column in rows y - 1..y + 1 only. The adults of the column are
+// kept as bits, and after each turn rows y and y + 1 are looked at again; row y - 1, which the
+// scan has passed, keeps the bit it had then. So each bit is what the scan saw in its row.
 int stepColumn(State& s, int x, const std::array<int, 4>& bite, int lastBite, int growth) {
     std::uint8_t* const column = s.World.cells(x, 0);
     std::uint8_t* const timers = s.StageTimer.cells(x, 0);
@@ -142,17 +142,9 @@ int stepColumn(State& s, int x, const std::array<int, 4>& bite, int lastBite, in
         _mm_storeu_si128(reinterpret_cast<__m128i*>(bites + y + 16), v);
     };
     biteFrom(0, lastBite);
-    std::uint32_t adults = adultCells(column);  // right for the rows from `from` on
-    std::uint32_t eaten = 0;                    // right for the rows before `from`
-    int from = 0;
-    auto pass = [&](int to) {  // the scan passes rows from..to-1
-        const std::uint32_t rows = (1u << to) - (1u << from);
-        eaten |= adults & rows;
-        from = to;
-    };
+    std::uint32_t adults = adultCells(column);
     for (std::uint32_t fresh = freshCells(column); fresh != 0; fresh &= fresh - 1) {
         const int y = std::countr_zero(fresh);
-        pass(y);
         const std::uint8_t b = column[y];
         if (cell::isFreshAdult(b)) {
             if (const int kind = mtrAct(s, x, y)) {
@@ -166,10 +158,10 @@ int stepColumn(State& s, int x, const std::array<int, 4>& bite, int lastBite, in
                                      static_cast<std::uint32_t>(cell::isAdult(column[y + 1])) << 1;
         adults = (adults & ~(3u << y)) | mended << y;
     }
-    pass(kAreaH);
-    growAndGraze(s.Grass.cells(x, 0), eaten, bites, growth);
+    growAndGraze(s.Grass.cells(x, 0), adults & ((1u << kAreaH) - 1), bites, growth);
     return lastBite;
 }
+
 #else
 // The bite is whatever kind acted last, not the kind standing in the cell: an adult met
 // again after moving, or a copy left by an attack, eats by the last actor's conditions.
