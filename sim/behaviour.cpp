@@ -20,20 +20,22 @@ int total(__m128i sums) {
 }
 
 // Five columns of five cells, two columns to a register, eight rows loaded a column of which
-// the last three are masked off. Weighted byte sums give the counts: a weight of dy + 2 or
-// dx + 2 keeps every byte positive, and the offset is taken off at the end.
+// the last three are cleared (an empty cell counts for nothing). Weighted byte sums give the
+// counts: a weight of dy + 2 or dx + 2 keeps every byte positive, and the offset is taken off
+// at the end. The turtles and those alike share one sum, the alike weighted 32: at most 25
+// turtles leave the low five bits to them.
 Survey surveyAround(const Grid& world, int x, int y, std::uint8_t self) {
     constexpr int kStride = Grid::kColumnStride;
     const std::uint8_t* p = world.cells(x - 2, y - 2);
     auto column = [](const std::uint8_t* q) {
         return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(q));
     };
+    const __m128i rows = _mm_setr_epi8(-1, -1, -1, -1, -1, 0, 0, 0, -1, -1, -1, -1, -1, 0, 0, 0);
     const __m128i cols[3] = {
-        _mm_unpacklo_epi64(column(p), column(p + kStride)),
-        _mm_unpacklo_epi64(column(p + 2 * kStride), column(p + 3 * kStride)),
-        column(p + 4 * kStride),
+        _mm_and_si128(rows, _mm_unpacklo_epi64(column(p), column(p + kStride))),
+        _mm_and_si128(rows, _mm_unpacklo_epi64(column(p + 2 * kStride), column(p + 3 * kStride))),
+        _mm_and_si128(rows, column(p + 4 * kStride)),
     };
-    const __m128i rows = _mm_setr_epi8(1, 1, 1, 1, 1, 0, 0, 0, 1, 1, 1, 1, 1, 0, 0, 0);
     const __m128i rowWeight = _mm_setr_epi8(0, 1, 2, 3, 4, 0, 0, 0, 0, 1, 2, 3, 4, 0, 0, 0);
     const __m128i colWeight[3] = {
         _mm_setr_epi8(0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 0, 0, 0),
@@ -43,21 +45,22 @@ Survey surveyAround(const Grid& world, int x, int y, std::uint8_t self) {
     const __m128i nonEgg = _mm_set1_epi8(cell::kYoung | cell::kOccupied);
     const __m128i kindStage = _mm_set1_epi8(cell::kStageBits | cell::kKindBits | cell::kOccupied);
     const __m128i selfs = _mm_set1_epi8(static_cast<char>(self));
-    __m128i turtles = _mm_setzero_si128(), byRow = turtles, byColumn = turtles, same = turtles;
+    const __m128i alikeWeight = _mm_set1_epi8(32);
+    __m128i counts = _mm_setzero_si128(), byRow = counts, byColumn = counts;
     for (int i = 0; i < 3; ++i) {
         const __m128i turtle = _mm_cmpeq_epi8(_mm_and_si128(cols[i], nonEgg), nonEgg);
         const __m128i alike = _mm_cmpeq_epi8(_mm_and_si128(cols[i], kindStage), selfs);
-        turtles = _mm_add_epi8(turtles, _mm_and_si128(turtle, rows));
+        counts = _mm_add_epi8(_mm_sub_epi8(counts, turtle), _mm_and_si128(alike, alikeWeight));
         byRow = _mm_add_epi8(byRow, _mm_and_si128(turtle, rowWeight));
         byColumn = _mm_add_epi8(byColumn, _mm_and_si128(turtle, colWeight[i]));
-        same = _mm_add_epi8(same, _mm_and_si128(alike, rows));
     }
     const __m128i zero = _mm_setzero_si128();
+    const int both = total(_mm_sad_epu8(counts, zero));
     Survey r;
-    r.near = total(_mm_sad_epu8(turtles, zero));
+    r.near = both & 31;
+    r.same = both >> 5;
     r.sumDy = total(_mm_sad_epu8(byRow, zero)) - 2 * r.near;
     r.sumDx = total(_mm_sad_epu8(byColumn, zero)) - 2 * r.near;
-    r.same = total(_mm_sad_epu8(same, zero));
     return r;
 }
 #else
