@@ -125,8 +125,8 @@ int offsetOf(int heading) {
     return kOffsets[heading & 15];
 }
 
-// The next heading round, [turn][heading]: turn 1 clockwise, 0 the other way. A heading past 8
-// stays past 8 turning back, and comes round to 1..8 turning on.
+// The next heading round, [turn][heading]: turn 1 counts on and wraps past 8 to 1, turn 0
+// counts back and wraps below 1 to 8, so a heading pushed past 8 may stay past it.
 constexpr auto kTurned = [] {
     std::array<std::array<std::uint8_t, 16>, 2> turned{};
     for (int h = 0; h < 16; ++h) {
@@ -289,8 +289,9 @@ int act(State& s, int x, int y, Draws& draws) {
     std::uint8_t* const here = s.World.cells(x, y);
     Turn t;
     int heading = 0;
-    if ((static_cast<unsigned>(x - 1) < kAreaW - 2u) & (static_cast<unsigned>(y - 1) < kAreaH - 2u))
-        [[likely]] {
+    const bool interior =
+        (static_cast<unsigned>(x - 1) < kAreaW - 2u) & (static_cast<unsigned>(y - 1) < kAreaH - 2u);
+    if (interior) [[likely]] {
         // The survey looks past the done bit, so it comes first: a byte stored just before the
         // wide loads of the survey would hold them up until it reached the cache.
         const std::uint8_t me = *here;
@@ -299,7 +300,9 @@ int act(State& s, int x, int y, Draws& draws) {
         t.kind = cell::kindOf(me);
         assert(t.kind >= 1 && t.kind <= 3);
         s.CurKind = static_cast<std::uint8_t>(t.kind);
-        t.near = r.near;
+        // A byte of no single kind (which no valid world holds) has both counts in slot 0 of
+        // NearCount, the second overwriting the first; the same here.
+        t.near = t.kind != 0 ? r.near : r.same;
         t.same = r.same;
         heading = decideTurn(s, x, y, mtrHeading(r.sumDx, r.sumDy), t, draws);
     } else {
@@ -324,7 +327,7 @@ int act(State& s, int x, int y, Draws& draws) {
         left = cell::asEggOf(left, kind);
     }
     *here = left;
-    return t.kind;
+    return interior ? t.kind : -1;
 }
 
 }  // namespace

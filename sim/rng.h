@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 
@@ -54,7 +55,10 @@ class Rng {
     const float* ahead(std::uint32_t count) const {
         return end_ - next_ >= count ? numbers_.data() + next_ : nullptr;
     }
-    void skip(std::uint32_t drawn) { next_ += drawn; }
+    void skip(std::uint32_t drawn) {
+        assert(drawn <= end_ - next_);
+        next_ += drawn;
+    }
 
     // The world asks for a new seed on every reset and every tenth day.
     void reseed() {

@@ -147,7 +147,7 @@ int stepColumn(State& s, int x, const std::array<int, 4>& bite, int lastBite, in
         const int y = std::countr_zero(fresh);
         const std::uint8_t b = column[y];
         if (cell::isFreshAdult(b)) {
-            if (const int kind = mtrAct(s, x, y)) {
+            if (const int kind = mtrAct(s, x, y); kind >= 0) {
                 lastBite = bite[kind];
                 biteFrom(y, lastBite);
             }
@@ -175,7 +175,7 @@ int stepColumn(State& s, int x, const std::array<int, 4>& bite, int lastBite, in
     for (int y = 0; y < kAreaH; ++y) {
         const std::uint8_t b = s.World(x, y);
         if (cell::isFreshAdult(b)) {
-            if (const int kind = mtrAct(s, x, y)) lastBite = bite[kind];
+            if (const int kind = mtrAct(s, x, y); kind >= 0) lastBite = bite[kind];
         } else if (cell::isFreshEgg(b) || cell::isFreshYoung(b)) {
             age(s, s.World.cells(x, y), s.StageTimer.cells(x, y));
         }

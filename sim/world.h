@@ -240,8 +240,8 @@ int mtrHeading(float sumDx, float sumDy);
 int mtrHeading(int sumDx, int sumDy);
 int mtrDecide(State& s, int x, int y, int heading);
 // The whole turn of the fresh adult at (x, y) within a step: its done bit, the survey, the
-// decision and what comes of it. Returns its kind, or 0 when it stood on the deadly outer ring
-// and so never looked around.
+// decision and what comes of it. Returns its kind, whose bite is the last actor's from then on,
+// or -1 when it stood on the deadly outer ring and so never looked around.
 int mtrAct(State& s, int x, int y);
 void mtrCensus(State& s, Host& host);
 // What the census records in a History column: turtles / 2, food / 450 and each kind / 2.
