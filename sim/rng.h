@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 
@@ -38,6 +39,25 @@ class Rng {
         if (next_ == end_) [[unlikely]]
             refill();
         return numbers_[next_++];
+    }
+    // A draw only when `take`, so that a decision needs no branch: without it nothing is drawn
+    // and the number returned means nothing.
+    float rndIf(bool take) {
+        if (take & (next_ == end_)) [[unlikely]]
+            refill();
+        const float number = numbers_[next_];
+        next_ += take;
+        return number;
+    }
+
+    // The next `count` numbers of the stream when they are all ready in a row, else nullptr:
+    // a run of draws taken from there needs no check each. skip() then passes over those drawn.
+    const float* ahead(std::uint32_t count) const {
+        return end_ - next_ >= count ? numbers_.data() + next_ : nullptr;
+    }
+    void skip(std::uint32_t drawn) {
+        assert(drawn <= end_ - next_);
+        next_ += drawn;
     }
 
     // The world asks for a new seed on every reset and every tenth day.
@@ -78,7 +98,9 @@ class Rng {
     std::uint32_t& blockEnd() { return source_ ? blockEnd_ : end_; }
 
     Twister twister_;
-    std::array<float, kBlock + 1> numbers_{};
+    // The block, the slot a source's number is served from, and one spare that rndIf may read
+    // without drawing once the source's number is used up.
+    std::array<float, kBlock + 2> numbers_{};
     std::uint32_t next_ = 0;  // numbers_[next_ .. end_) are still to be drawn
     std::uint32_t end_ = 0;
     // While a source feeds: what is left of the twister's block.

@@ -1,12 +1,14 @@
 // One day of the world: every adult acts, eggs and young age, the grass grows and is eaten.
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
 #include "sim/host.h"
 #include "sim/invariants.h"
+#include "sim/simd.h"
 #include "sim/world.h"
 
 namespace poko {
@@ -29,59 +31,138 @@ void restartTrend(State& s, Host& host) {
     if (s.GraphOpen) host.graphRestart(s);
 }
 
-void actAdult(State& s, int x, int y) {
-    std::uint8_t& here = s.World(x, y);
-    here += cell::kDone;
-    s.BlockedDir = 0;
-    s.WillLay = false;
-    s.WillDie = false;
-    if (x >= 1 && x <= kAreaW - 2 && y >= 1 && y <= kAreaH - 2) {
-        s.CurKind = static_cast<std::uint8_t>(cell::kindOf(here));
-        s.Heading = static_cast<std::int16_t>(mtrSurvey(s, x, y));
-        s.Heading = static_cast<std::int16_t>(mtrDecide(s, x, y, s.Heading));
-    } else {
-        // The outermost ring is deadly: no adult survives its first step there.
-        s.Heading = 0;
-        s.WillDie = true;
-    }
-    if (s.WillDie) {
-        here = 0;
-        s.Heading = 0;
-    }
-    if (s.Heading >= 1 && s.Heading <= 8)
-        s.World(x + kDirX[s.Heading], y + kDirY[s.Heading]) = here;
-    if (s.Heading != 0 && s.WillLay) {
-        here = cell::asEgg(here);
-        float r = s.rng.rnd();
-        if (r < 0.004f && s.MutationOn == 1) {
-            const int kind = wholePart(s.rng.rnd() * 3.0f + 1.0f);
-            assert(kind >= 1 && kind <= 3);
-            here = cell::asEggOf(here, kind);
+// a where c holds, else b, without a branch: whether a cell is an egg is as good as random.
+int pick(bool c, int a, int b) {
+    return b ^ ((a ^ b) & -static_cast<int>(c));
+}
+
+// An egg hatches with a chance that grows with its time in the egg (one draw); a young
+// grows up on its second step. Either way the timer counts the steps spent in the stage.
+void age(State& s, std::uint8_t* cellByte, std::uint8_t* timer) {
+    const bool egg = cell::isFreshEgg(*cellByte);
+    const std::uint8_t t = static_cast<std::uint8_t>(*timer + 1);
+    const float r = s.rng.rndIf(egg);
+    // For a young, timer > 1 is the same as the float timer being above 1.
+    const float bar =
+        std::bit_cast<float>(pick(egg, std::bit_cast<int>(r * 4.0f), std::bit_cast<int>(1.0f)));
+    const bool next = static_cast<float>(t) > bar;
+    *cellByte = static_cast<std::uint8_t>(*cellByte + (next ? cell::kStep : 0));
+    *timer = next ? 0 : t;
+}
+
+#if POKO_SSE2
+__m128i load16(const std::uint8_t* p) {
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+}
+
+// The cells of a column that act or age when the scan meets them, as they stand now: bits
+// 0..24 for fresh adults, eggs and young. The set can only shrink as the scan goes on (whatever
+// an adult writes carries its done bit), so each cell is looked at again when its turn comes.
+std::uint32_t freshCells(const std::uint8_t* column) {
+    const __m128i unactedBits =
+        _mm_set1_epi8(static_cast<char>(0x80 | cell::kDone | cell::kOccupied));
+    const __m128i occupied = _mm_set1_epi8(cell::kOccupied);
+    const __m128i stage = _mm_set1_epi8(cell::kStageBits);
+    auto fresh = [&](__m128i v) {
+        const __m128i unacted = _mm_cmpeq_epi8(_mm_and_si128(v, unactedBits), occupied);
+        const __m128i noStage = _mm_cmpeq_epi8(_mm_and_si128(v, stage), _mm_setzero_si128());
+        return static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_andnot_si128(noStage, unacted)));
+    };
+    return (fresh(load16(column)) | fresh(load16(column + 16)) << 16) & ((1u << kAreaH) - 1);
+}
+
+// The adults of a column as bits 0..24.
+std::uint32_t adultCells(const std::uint8_t* column) {
+    const __m128i adult = _mm_set1_epi8(cell::kAdult | cell::kOccupied);
+    auto adults = [&](__m128i v) {
+        return static_cast<std::uint32_t>(
+            _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_and_si128(v, adult), adult)));
+    };
+    return (adults(load16(column)) | adults(load16(column + 16)) << 16) & ((1u << kAreaH) - 1);
+}
+
+// Eight byte lanes from eight bits: 0xFF where the bit is set.
+constexpr auto kByteMasks = [] {
+    std::array<std::uint64_t, 256> masks{};
+    for (int bits = 0; bits < 256; ++bits) {
+        for (int i = 0; i < 8; ++i) {
+            if (bits >> i & 1) masks[bits] |= std::uint64_t{0xFF} << (8 * i);
         }
-    } else if (s.Heading != 0) {
-        here = 0;
     }
+    return masks;
+}();
+
+__m128i byteMasks(std::uint32_t bits) {
+    return _mm_set_epi64x(static_cast<long long>(kByteMasks[bits >> 8 & 0xFF]),
+                          static_cast<long long>(kByteMasks[bits & 0xFF]));
 }
 
-void ageEgg(State& s, int x, int y) {
-    std::uint8_t& timer = s.StageTimer(x, y);
-    ++timer;
-    float r = s.rng.rnd();
-    if (static_cast<float>(timer) > r * 4.0f) {
-        s.World(x, y) += cell::kStep;
-        timer = 0;
-    }
+// The grass of a column grows and is bitten: the growth added and, where an adult stood as
+// the scan passed (bits of `eaten`), that cell's bite taken off; held in 100..235.
+void growAndGraze(std::uint8_t* grass, std::uint32_t eaten, const std::uint8_t* bites, int growth) {
+    static_assert(kAreaH == 16 + 9);
+    const __m128i zero = _mm_setzero_si128();
+    // A growth beyond +-300 gives the same grass as +-300 and keeps the sums in 16 bits.
+    const __m128i grow = _mm_set1_epi16(static_cast<short>(std::clamp(growth, -300, 300)));
+    const __m128i low = _mm_set1_epi16(100), high = _mm_set1_epi16(235);
+    auto next = [&](__m128i g, __m128i b) {
+        auto half = [&](__m128i gs, __m128i bs) {
+            const __m128i v = _mm_sub_epi16(_mm_add_epi16(gs, grow), bs);
+            return _mm_min_epi16(_mm_max_epi16(v, low), high);
+        };
+        return _mm_packus_epi16(half(_mm_unpacklo_epi8(g, zero), _mm_unpacklo_epi8(b, zero)),
+                                half(_mm_unpackhi_epi8(g, zero), _mm_unpackhi_epi8(b, zero)));
+    };
+    auto store = [](std::uint8_t* p, __m128i v) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v);
+    };
+    const __m128i top = load16(grass), bottom = load16(grass + 16);
+    store(grass, next(top, _mm_and_si128(byteMasks(eaten), load16(bites))));
+    const __m128i area = _mm_setr_epi8(-1, -1, -1, -1, -1, -1, -1, -1, -1, 0, 0, 0, 0, 0, 0, 0);
+    const __m128i bitten = _mm_and_si128(byteMasks(eaten >> 16), load16(bites + 16));
+    store(grass + 16,
+          _mm_or_si128(_mm_and_si128(area, next(bottom, bitten)), _mm_andnot_si128(area, bottom)));
 }
 
-void ageYoung(State& s, int x, int y) {
-    std::uint8_t& timer = s.StageTimer(x, y);
-    ++timer;
-    if (timer > 1) {
-        s.World(x, y) += cell::kStep;
-        timer = 0;
+// One column, down: each fresh cell in turn acts or ages, and the grass is worked out once the
+// column is done, each cell as the scan passed it. Returns the bite of the last actor.
+//
+// A turn at row y changes the column in rows y - 1..y + 1 only. The adults of the column are
+// kept as bits, and after each turn rows y and y + 1 are looked at again; row y - 1, which the
+// scan has passed, keeps the bit it had then. So each bit is what the scan saw in its row.
+int stepColumn(State& s, int x, const std::array<int, 4>& bite, int lastBite, int growth) {
+    std::uint8_t* const column = s.World.cells(x, 0);
+    std::uint8_t* const timers = s.StageTimer.cells(x, 0);
+    // bites[y]: the bite of the last actor when the scan passed row y. A store from row y on
+    // sets the rows from y; a later one overrides its own rows.
+    alignas(16) std::uint8_t bites[kAreaH + 32];
+    auto biteFrom = [&](int y, int value) {
+        const __m128i v = _mm_set1_epi8(static_cast<char>(value));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(bites + y), v);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(bites + y + 16), v);
+    };
+    biteFrom(0, lastBite);
+    std::uint32_t adults = adultCells(column);
+    for (std::uint32_t fresh = freshCells(column); fresh != 0; fresh &= fresh - 1) {
+        const int y = std::countr_zero(fresh);
+        const std::uint8_t b = column[y];
+        if (cell::isFreshAdult(b)) {
+            if (const int kind = mtrAct(s, x, y); kind >= 0) {
+                lastBite = bite[kind];
+                biteFrom(y, lastBite);
+            }
+        } else if (cell::isFreshEgg(b) || cell::isFreshYoung(b)) {
+            age(s, column + y, timers + y);
+        }
+        const std::uint32_t mended = static_cast<std::uint32_t>(cell::isAdult(column[y])) |
+                                     static_cast<std::uint32_t>(cell::isAdult(column[y + 1])) << 1;
+        adults = (adults & ~(3u << y)) | mended << y;
     }
+    growAndGraze(s.Grass.cells(x, 0), adults & ((1u << kAreaH) - 1), bites, growth);
+    return lastBite;
 }
 
+#else
 // The bite is whatever kind acted last, not the kind standing in the cell: an adult met
 // again after moving, or a copy left by an attack, eats by the last actor's conditions.
 void growAndGraze(State& s, int x, int y, int growth, int bite) {
@@ -89,6 +170,20 @@ void growAndGraze(State& s, int x, int y, int growth, int bite) {
     if (cell::isAdult(s.World(x, y))) grass -= bite;
     s.Grass(x, y) = static_cast<std::uint8_t>(grass > 99 ? std::min(grass, 235) : 100);
 }
+
+int stepColumn(State& s, int x, const std::array<int, 4>& bite, int lastBite, int growth) {
+    for (int y = 0; y < kAreaH; ++y) {
+        const std::uint8_t b = s.World(x, y);
+        if (cell::isFreshAdult(b)) {
+            if (const int kind = mtrAct(s, x, y); kind >= 0) lastBite = bite[kind];
+        } else if (cell::isFreshEgg(b) || cell::isFreshYoung(b)) {
+            age(s, s.World.cells(x, y), s.StageTimer.cells(x, y));
+        }
+        growAndGraze(s, x, y, growth, lastBite);
+    }
+    return lastBite;
+}
+#endif
 
 }  // namespace
 
@@ -105,20 +200,7 @@ void mtrStep(State& s, Host& host) {
     int lastBite = bite[0];
     // Column by column, down each column: an adult that moves down or right is met again
     // later in this scan; its done bit stops it acting twice, but it eats in its new cell.
-    for (int x = 0; x < kAreaW; ++x) {
-        for (int y = 0; y < kAreaH; ++y) {
-            const std::uint8_t b = s.World(x, y);
-            if (cell::isFreshAdult(b)) {
-                actAdult(s, x, y);
-                lastBite = bite[s.CurKind];
-            } else if (cell::isFreshEgg(b)) {
-                ageEgg(s, x, y);
-            } else if (cell::isFreshYoung(b)) {
-                ageYoung(s, x, y);
-            }
-            growAndGraze(s, x, y, growth, lastBite);
-        }
-    }
+    for (int x = 0; x < kAreaW; ++x) lastBite = stepColumn(s, x, bite, lastBite, growth);
     host.mtrDraw(s);
     mtrCensus(s, host);
 #ifndef NDEBUG

@@ -2,6 +2,7 @@
 #include "sim/world.h"
 
 #include "sim/host.h"
+#include "sim/simd.h"
 
 namespace poko {
 
@@ -45,9 +46,23 @@ void mtrReset(State& s) {
 }
 
 void clearDoneBits(State& s) {
+#if POKO_SSE2
+    // A column of the area is 25 bytes: 16, then 9 of the next 16 (the rest is kept as it is).
+    static_assert(kAreaH == 16 + 9);
+    const __m128i top = _mm_set1_epi8(static_cast<char>(~cell::kDone));
+    const __m128i bottom = _mm_setr_epi8(~cell::kDone, ~cell::kDone, ~cell::kDone, ~cell::kDone,
+                                         ~cell::kDone, ~cell::kDone, ~cell::kDone, ~cell::kDone,
+                                         ~cell::kDone, -1, -1, -1, -1, -1, -1, -1);
+    for (int x = 0; x < kAreaW; ++x) {
+        auto* p = reinterpret_cast<__m128i*>(s.World.cells(x, 0));
+        _mm_storeu_si128(p, _mm_and_si128(_mm_loadu_si128(p), top));
+        _mm_storeu_si128(p + 1, _mm_and_si128(_mm_loadu_si128(p + 1), bottom));
+    }
+#else
     for (int x = 0; x < kAreaW; ++x) {
         for (int y = 0; y < kAreaH; ++y) s.World(x, y) &= static_cast<std::uint8_t>(~cell::kDone);
     }
+#endif
 }
 
 void mtrPlace(State& s, Host& host, int x, int y, int kind) {

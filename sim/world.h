@@ -131,6 +131,10 @@ class Grid {
         assert(inGrid(x, y));
         return bytes_.data() + index(x, y);
     }
+    std::uint8_t* cells(int x, int y) {
+        assert(inGrid(x, y));
+        return bytes_.data() + index(x, y);
+    }
 
   private:
     static constexpr int index(int x, int y) { return (x - kGridMinX) * kGridH + (y - kGridMinY); }
@@ -238,6 +242,10 @@ inline constexpr int kSumMax = 15;
 int mtrHeading(float sumDx, float sumDy);
 int mtrHeading(int sumDx, int sumDy);
 int mtrDecide(State& s, int x, int y, int heading);
+// The whole turn of the fresh adult at (x, y) within a step: its done bit, the survey, the
+// decision and what comes of it. Returns its kind, whose bite is the last actor's from then on,
+// or -1 when it stood on the deadly outer ring and so never looked around.
+int mtrAct(State& s, int x, int y);
 void mtrCensus(State& s, Host& host);
 // What the census records in a History column: turtles / 2, food / 450 and each kind / 2.
 std::array<int, kSeries> historyValues(const WorldState& s);

@@ -1,6 +1,8 @@
 // pokosim: its options and place files, its refusals, and the bytes it prints.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -78,6 +80,41 @@ TEST(PokosimOptions, ValuesFollowOrJoinTheirOption) {
     Options help;
     EXPECT_EQ(parseArgs({"--version"}, help).message(), "");
     EXPECT_EQ(help.action, Options::Action::Version);
+}
+
+// The daily row is written without printf; it must be exactly what the format gives, for
+// negative and extreme values as well as ordinary ones.
+TEST(PokosimRow, IsWhatThePrintfFormatGives) {
+    struct Case {
+        std::int32_t day;
+        std::int16_t population, blue, red, yellow;
+        float food;
+        std::int16_t growth;
+        bool meteor;
+    };
+    const Case cases[] = {
+        {0, 30, 10, 10, 10, 96250.0f, 7, false},
+        {99999, 875, 875, 0, 0, 118125.4f, 8, true},
+        {-1, -32768, 32767, -1, 0, -8750.5f, -32768, false},
+        {2147483647, 0, 0, 0, 0, 2.5f, 0, true},
+        {-2147483647 - 1, 1, 2, 3, 4, -0.4f, 32767, false},
+    };
+    for (const Case& c : cases) {
+        poko::State s;
+        s.DayCount = c.day;
+        s.Population = c.population;
+        s.KindCount = {0, c.blue, c.red, c.yellow};
+        s.FoodSum = c.food;
+        s.GrassGrowth = c.growth;
+        char expected[128];
+        const int n =
+            std::snprintf(expected, sizeof expected, "%d,%d,%d,%d,%d,%ld,%d,%d\n", s.DayCount,
+                          s.Population, s.KindCount[1], s.KindCount[2], s.KindCount[3],
+                          std::lround(s.FoodSum), s.GrassGrowth, c.meteor ? 1 : 0);
+        char row[kRowMax];
+        const std::size_t length = formatRow(row, s, c.meteor);
+        EXPECT_EQ(std::string(row, length), std::string(expected, static_cast<std::size_t>(n)));
+    }
 }
 
 TEST(PokosimPlaceFile, LinesAreCheckedOneByOne) {

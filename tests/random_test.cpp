@@ -188,6 +188,88 @@ TEST(Random, ASeedGivenWhileScriptedStartsAfterTheScript) {
     for (int i = 0; i < 700; ++i) ASSERT_EQ(rng.rnd(), standardFloat(nine)) << i;
 }
 
+// A decision draws some numbers only on a condition, without a branch: rndIf(false) must
+// leave the stream, its count and its saved state exactly as if it had not been called, also
+// at the end of a block (where twisting the next one early would change a saved world) and
+// while a source feeds.
+TEST(Random, ADrawOnlyWhenAskedLeavesTheStreamAsItWas) {
+    Rng rng;
+    rng.useSeed(5);
+    std::mt19937 plain(5);
+    std::mt19937 coin(99);
+    std::uint64_t taken = 0;
+    for (int i = 0; i < 3000; ++i) {
+        const bool take = coin() & 1;
+        const float number = rng.rndIf(take);
+        if (take) {
+            ASSERT_EQ(number, standardFloat(plain)) << i;
+            ++taken;
+        }
+    }
+    EXPECT_EQ(rng.draws(), taken);
+
+    Rng whole;
+    whole.useSeed(5);
+    for (int i = 0; i < 624; ++i) (void)whole.rnd();
+    Rng skipping;
+    skipping.useSeed(5);
+    for (int i = 0; i < 624; ++i) (void)skipping.rndIf(true);
+    for (int i = 0; i < 3; ++i) (void)skipping.rndIf(false);
+    EXPECT_EQ(skipping.saveState().position, 624u) << "the used-up block was not twisted";
+    EXPECT_EQ(skipping.saveState().words, whole.saveState().words);
+    EXPECT_EQ(skipping.rnd(), whole.rnd());
+
+    ScriptedDraws scripted(rng, {0.25f, 0.5f});
+    (void)rng.rndIf(false);
+    EXPECT_EQ(rng.rndIf(true), 0.25f);
+    (void)rng.rndIf(false);
+    EXPECT_EQ(scripted.left(), 1u);
+    EXPECT_EQ(rng.rndIf(true), 0.5f);
+    (void)rng.rndIf(false);
+    EXPECT_EQ(rng.rndIf(true), standardFloat(plain)) << "the stream goes on after the script";
+}
+
+// ahead(n) hands out the next n numbers only when all of them are ready in the block, and
+// never while a source feeds; skip(k) passes over the k of them used.
+TEST(Random, TheNumbersAheadAreTheNextDraws) {
+    struct Case {
+        int before;  // draws made first
+        std::uint32_t count;
+        bool ready;
+    };
+    const Case cases[] = {
+        {0, 11, false},  // no block yet
+        {1, 11, true},   {300, 11, true},
+        {613, 11, true}, {614, 11, false},  // ten left in the block
+        {623, 1, true},  {624, 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.before);
+        Rng rng;
+        rng.useSeed(8);
+        std::mt19937 plain(8);
+        for (int i = 0; i < c.before; ++i) ASSERT_EQ(rng.rnd(), standardFloat(plain));
+        const float* ahead = rng.ahead(c.count);
+        ASSERT_EQ(ahead != nullptr, c.ready);
+        if (!ahead) continue;
+        std::mt19937 peek = plain;
+        for (std::uint32_t i = 0; i < c.count; ++i) EXPECT_EQ(ahead[i], standardFloat(peek)) << i;
+        const std::uint32_t used = c.count / 2 + 1;
+        rng.skip(used);
+        for (std::uint32_t i = 0; i < used; ++i) (void)standardFloat(plain);
+        EXPECT_EQ(rng.draws(), c.before + used);
+        for (int i = 0; i < 700; ++i) ASSERT_EQ(rng.rnd(), standardFloat(plain)) << i;
+    }
+
+    Rng fed;
+    fed.useSeed(8);
+    (void)fed.rnd();
+    ScriptedDraws scripted(fed, {0.5f, 0.25f});
+    EXPECT_EQ(fed.ahead(1), nullptr);
+    EXPECT_EQ(fed.rnd(), 0.5f);
+    EXPECT_EQ(fed.ahead(1), nullptr);
+}
+
 // Worlds are copied (saved days, soak checks): a copy made mid-block draws what the original
 // draws, and neither disturbs the other.
 TEST(Random, ACopyGoesOnWithTheSameNumbers) {

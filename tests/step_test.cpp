@@ -200,6 +200,38 @@ TEST_F(StepTest, BiteFollowsTheLastKindToAct) {
     EXPECT_EQ(s.Grass(0, 5), 200);
 }
 
+TEST_F(StepTest, EachCellIsBittenAsTheScanPassedIt) {
+    // Column 5: a young that grows up is bitten where it stands, by the bite before any adult
+    // acts (10); an egg that hatches is not. Column 10: a red that stays (bite 17), a yellow that
+    // acted already, then a blue that moves down (bite 16): the yellow's cell, passed between
+    // the two turns, is bitten by the red's bite, the blue's new cell by its own.
+    s.World(5, 5) = cell::young(1);
+    s.StageTimer(5, 5) = 1;
+    s.World(5, 8) = cell::egg(1);
+    s.StageTimer(5, 8) = 3;
+    s.World(10, 10) = cell::adult(2);
+    s.World(10, 15) = cell::adult(3) | cell::kDone;
+    s.World(10, 20) = cell::adult(1);
+    std::vector<float> draws{0.5f};                        // the egg hatches: 4 > 2
+    draws.insert(draws.end(), {0.5f, 0.9f});               // red: turn 1, r1 above 0.6 and it stays
+    const std::vector<float> blue = lone(0.6f, {}, 0.9f);  // down, no egg
+    draws.insert(draws.end(), blue.begin(), blue.end());
+    draws.push_back(0.5f);  // meteor
+    script(draws);
+    mtrStep(s, host);
+    expectScriptUsed();
+    EXPECT_EQ(s.World(5, 5), cell::adult(1));
+    EXPECT_EQ(s.World(5, 8), cell::young(1));
+    EXPECT_EQ(s.World(10, 21), cell::adult(1));
+    const std::map<std::pair<int, int>, int> grass{
+        {{5, 5}, 200},   {{5, 8}, 210},   {{10, 10}, 193}, {{10, 14}, 210},
+        {{10, 15}, 193}, {{10, 20}, 210}, {{10, 21}, 194}, {{11, 15}, 210},
+    };
+    for (const auto& [at, value] : grass) {
+        EXPECT_EQ(s.Grass(at.first, at.second), value) << at.first << "," << at.second;
+    }
+}
+
 TEST_F(StepTest, StepDrawsThenCounts) {
     s.World(10, 10) = cell::adult(1);
     mtrStep(s, host);

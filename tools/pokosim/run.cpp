@@ -1,8 +1,10 @@
 // Driving the world day by day without windows and printing what the census sees.
 #include "tools/pokosim/run.h"
 
+#include <charconv>
 #include <cmath>
 #include <memory>
+#include <system_error>
 
 namespace pokosim {
 namespace {
@@ -87,10 +89,26 @@ bool simulate(const Options& options, poko::State& s, const DayVisitor& visit,
 }
 
 std::size_t formatRow(char* buffer, const poko::State& s, bool meteor) {
-    const int n = std::snprintf(buffer, kRowMax, "%d,%d,%d,%d,%d,%ld,%d,%d\n", s.DayCount,
-                                s.Population, s.KindCount[1], s.KindCount[2], s.KindCount[3],
-                                std::lround(s.FoodSum), s.GrassGrowth, meteor ? 1 : 0);
-    return static_cast<std::size_t>(n);
+    // What "%d,%d,%d,%d,%d,%ld,%d,%d\n" prints, written digit by digit: a row a day, the
+    // library's format parser cost as much as a tenth of a day's step.
+    const long fields[] = {s.DayCount,     s.Population,           s.KindCount[1], s.KindCount[2],
+                           s.KindCount[3], std::lround(s.FoodSum), s.GrassGrowth,  meteor ? 1 : 0};
+    char* p = buffer;
+    char* const end = buffer + kRowMax - 1;  // room for the newline
+    for (const long field : fields) {
+        if (p != buffer) *p++ = ',';
+        const auto [next, fault] = std::to_chars(p, end, field);
+        if (fault != std::errc()) {
+            const int n =
+                std::snprintf(buffer, kRowMax, "%d,%d,%d,%d,%d,%ld,%d,%d\n", s.DayCount,
+                              s.Population, s.KindCount[1], s.KindCount[2], s.KindCount[3],
+                              std::lround(s.FoodSum), s.GrassGrowth, meteor ? 1 : 0);
+            return static_cast<std::size_t>(n);
+        }
+        p = next;
+    }
+    *p++ = '\n';
+    return static_cast<std::size_t>(p - buffer);
 }
 
 bool runSimulation(const Options& options, std::FILE* out, std::FILE* dump) {
