@@ -1,4 +1,5 @@
-// The kept image is drawn into directly; the widget repaints it once per burst of changes.
+// The kept image is drawn into directly; the widget repaints what changed once per burst of
+// changes.
 #include "ui/surface.h"
 
 #include <QMouseEvent>
@@ -6,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <utility>
 
 namespace poko {
 
@@ -35,6 +37,7 @@ void Surface::setSurfaceSize(int width, int height) {
 void Surface::setCoordinates(QPoint topLeft, bool yUp) {
     topLeft_ = topLeft;
     yUp_ = yUp;
+    ++drawCount_;  // the same logical point is another pixel now
 }
 
 QPoint Surface::toPixel(int x, int y) const {
@@ -47,7 +50,7 @@ QPoint Surface::toLogical(QPoint p) const {
 
 void Surface::clear() {
     image_.fill(QColor::fromRgb(0xFF000000u | background_));
-    changed();
+    changed(image_.rect());
 }
 
 void Surface::put(int px, int py, QRgb colour) {
@@ -75,7 +78,7 @@ void Surface::fillBox(int x1, int y1, int x2, int y2, Rgb colour) {
             std::fill(row + left, row + right + 1, c);
         }
     }
-    changed();
+    changed(QRect(QPoint(left, top), QPoint(right, bottom)));
 }
 
 void Surface::outlineBox(int x1, int y1, int x2, int y2, Rgb colour) {
@@ -91,11 +94,11 @@ void Surface::outlineBox(int x1, int y1, int x2, int y2, Rgb colour) {
         put(left, py, colour);
         if (right != left) put(right, py, colour);
     }
-    changed();
+    changed(QRect(QPoint(left, top), QPoint(right, bottom)));
 }
 
 void Surface::line(int x1, int y1, int x2, int y2, Rgb colour) {
-    QPoint a = toPixel(x1, y1), b = toPixel(x2, y2);
+    const QPoint a = toPixel(x1, y1), b = toPixel(x2, y2);
     int x = a.x(), y = a.y();
     const int dx = std::abs(b.x() - x), dy = -std::abs(b.y() - y);
     const int sx = x < b.x() ? 1 : -1, sy = y < b.y() ? 1 : -1;
@@ -113,13 +116,13 @@ void Surface::line(int x1, int y1, int x2, int y2, Rgb colour) {
             y += sy;
         }
     }
-    changed();
+    changed(QRect(a, b).normalized());
 }
 
 void Surface::pixel(int x, int y, Rgb colour) {
     const QPoint p = toPixel(x, y);
     put(p.x(), p.y(), colour);
-    changed();
+    changed(QRect(p, QSize(1, 1)));
 }
 
 void Surface::stretchCopy(const QImage& source, QRect from, QRect to) {
@@ -127,7 +130,7 @@ void Surface::stretchCopy(const QImage& source, QRect from, QRect to) {
     QPainter painter(&image_);
     painter.setCompositionMode(QPainter::CompositionMode_Source);
     painter.drawImage(QRect(a, to.size()), source.convertToFormat(QImage::Format_RGB32), from);
-    changed();
+    changed(QRect(a, to.size()));
 }
 
 void Surface::copySprite(const QImage& icon, int x, int y, int size, Rgb background) {
@@ -162,7 +165,7 @@ void Surface::copySprite(const QImage& icon, int x, int y, int size, Rgb backgro
         }
         for (; sx < sx1; ++sx) row[sx] = bg;
     }
-    changed();
+    changed(QRect(origin + QPoint(sx0, sy0), origin + QPoint(sx1 - 1, sy1 - 1)));
 }
 
 Rgb Surface::pixelAt(int x, int y) const {
@@ -171,19 +174,29 @@ Rgb Surface::pixelAt(int x, int y) const {
     return image_.pixel(p) & 0xFFFFFFu;
 }
 
-void Surface::changed() {
-    // Many drawing calls, one repaint: the first change asks for it, the rest wait for it.
+void Surface::changed(const QRect& pixels) {
+    ++drawCount_;
+    const QRect area = pixels & image_.rect();
+    if (area.isEmpty()) return;
+    dirty_ += area;
+    // Many drawing calls, one repaint: the first change asks for it once the current event is
+    // handled, with the area that all of them changed by then.
     if (repaintPending_) return;
     repaintPending_ = true;
-    update();
+    QMetaObject::invokeMethod(this, &Surface::requestRepaint, Qt::QueuedConnection);
+}
+
+void Surface::requestRepaint() {
+    repaintPending_ = false;
+    lastUpdate_ = std::exchange(dirty_, QRegion());
+    update(lastUpdate_);
 }
 
 void Surface::paintEvent(QPaintEvent* event) {
-    repaintPending_ = false;
     QPainter painter(this);
     // Above scale 1 each kept pixel becomes a block of device pixels: never blend neighbours.
     painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
-    painter.drawImage(event->rect(), image_, event->rect());
+    for (const QRect& r : event->region()) painter.drawImage(r, image_, r);
 }
 
 void Surface::mouseMoveEvent(QMouseEvent* event) {

@@ -2,7 +2,9 @@
 #pragma once
 
 #include <QImage>
+#include <QRegion>
 #include <QWidget>
+#include <cstdint>
 
 #include "sim/world.h"
 
@@ -39,6 +41,14 @@ class Surface : public QWidget {
     // copied onto (x, y): the background, with the icon's opaque pixels over it.
     void copySprite(const QImage& icon, int x, int y, int size, Rgb background);
 
+    // How many drawing calls (and changes of size or coordinates) have changed the picture so
+    // far. A drawer that keeps its own record of what the picture shows compares the count
+    // with the one after its last draw: any difference means someone else drew in between.
+    std::uint64_t drawCount() const { return drawCount_; }
+    // The widget area the last repaint request covered: the pixels changed in one burst of
+    // drawing calls.
+    const QRegion& lastUpdate() const { return lastUpdate_; }
+
     Rgb pixelAt(int x, int y) const;  // logical; 0 outside the image
     const QImage& image() const { return image_; }
     QPoint toPixel(int x, int y) const;
@@ -55,13 +65,18 @@ class Surface : public QWidget {
 
   private:
     void put(int px, int py, QRgb colour);  // pixel coordinates, clipped, under the pen
-    void changed();
+    // Adds pixels (widget coordinates) to the area the next repaint covers.
+    void changed(const QRect& pixels);
+    void requestRepaint();
 
     QImage image_;
     Rgb background_;
     QPoint topLeft_{0, 0};
     bool yUp_ = false;
     Pen pen_ = Pen::Copy;
+    std::uint64_t drawCount_ = 0;
+    QRegion dirty_;  // changed since the last repaint request
+    QRegion lastUpdate_;
     bool repaintPending_ = false;
 };
 
