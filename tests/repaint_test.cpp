@@ -11,6 +11,7 @@
 
 #include "app/game.h"
 #include "app/worldfiles.h"
+#include "sim/headless.h"
 #include "sim/world.h"
 #include "tests/recording_services.h"
 #include "ui/assets.h"
@@ -185,19 +186,33 @@ TEST_P(RepaintTest, EveryDayShowsWhatRepaintingEveryCellShows) {
 
 TEST_P(RepaintTest, AQuietDayRepaintsFewPixels) {
     open(GetParam());
-    place(30);
-    start();
-    days(160, "first run");
-    inc().board()->tick();
-    QCoreApplication::processEvents();
-    Surface& field = inc().field();
-    qint64 area = 0;
-    for (const QRect& r : field.lastUpdate()) area += qint64(r.width()) * r.height();
-    // About a tenth of the cells change on such a day; repainting the field whole is ten
-    // times that.
-    EXPECT_GT(area, 0);
-    EXPECT_LT(area, qint64(field.width()) * field.height() / 4);
-    EXPECT_TRUE(field.rect().contains(field.lastUpdate().boundingRect()));
+    // Full grass and three turtles: a day changes a few cells around them.
+    auto quiet = std::make_unique<State>(inc().s);
+    for (int x = 0; x < kAreaW; ++x)
+        for (int y = 0; y < kAreaH; ++y) quiet->Grass(x, y) = 235;
+    quiet->World(5, 5) = cell::adult(1);
+    quiet->World(20, 12) = cell::adult(2);
+    quiet->World(30, 20) = cell::adult(3);
+    HeadlessHost host;
+    mtrCensus(*quiet, host);
+    SavedWorld saved;
+    saved.world = *quiet;
+    const QString file = QString::fromStdString((dir / "quiet.poko").string());
+    ASSERT_EQ(WorldFiles::write(file, saved), QString());
+    Player& p = inc();
+    ASSERT_EQ(p.game->openWorldFile(file).toStdString(), "");
+    p.board()->command1Click();
+    QCoreApplication::processEvents();  // the repaint of the opened world
+    Surface& field = p.field();
+    for (int day = 0; day < 5; ++day) {
+        p.board()->tick();
+        QCoreApplication::processEvents();
+        qint64 area = 0;
+        for (const QRect& r : field.lastUpdate()) area += qint64(r.width()) * r.height();
+        EXPECT_GT(area, 0) << "day " << day;
+        EXPECT_LT(area, qint64(field.width()) * field.height() / 10) << "day " << day;
+        EXPECT_TRUE(field.rect().contains(field.lastUpdate().boundingRect()));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(BothBoards, RepaintTest, ::testing::Values(0, 1),

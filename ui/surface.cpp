@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <utility>
 
 namespace poko {
 
@@ -178,7 +177,18 @@ void Surface::changed(const QRect& pixels) {
     ++drawCount_;
     const QRect area = pixels & image_.rect();
     if (area.isEmpty()) return;
-    dirty_ += area;
+    const int across = (image_.width() + kTile - 1) / kTile;
+    const auto tiles = static_cast<std::size_t>(across * ((image_.height() + kTile - 1) / kTile));
+    if (tilesAcross_ != across || dirty_.size() != tiles) {
+        // A new size: the old tiles say nothing of the new image, which is changed whole.
+        tilesAcross_ = across;
+        dirty_.assign(tiles, 0);
+    }
+    for (int ty = area.top() / kTile; ty <= area.bottom() / kTile; ++ty) {
+        std::uint8_t* row = dirty_.data() + ty * across;
+        std::fill(row + area.left() / kTile, row + area.right() / kTile + 1, 1);
+    }
+    dirtyBounds_ |= area;
     // Many drawing calls, one repaint: the first change asks for it once the current event is
     // handled, with the area that all of them changed by then.
     if (repaintPending_) return;
@@ -188,8 +198,26 @@ void Surface::changed(const QRect& pixels) {
 
 void Surface::requestRepaint() {
     repaintPending_ = false;
-    lastUpdate_ = std::exchange(dirty_, QRegion());
-    update(lastUpdate_);
+    // The changed tiles, run by run along each row of tiles: rectangles in the order a region
+    // keeps them, so that each one is appended, not merged.
+    QRegion region;
+    const int x0 = dirtyBounds_.left() / kTile, x1 = dirtyBounds_.right() / kTile;
+    const int y0 = dirtyBounds_.top() / kTile, y1 = dirtyBounds_.bottom() / kTile;
+    for (int ty = y0; ty <= y1; ++ty) {
+        std::uint8_t* row = dirty_.data() + ty * tilesAcross_;
+        for (int tx = x0; tx <= x1;) {
+            if (!row[tx]) {
+                ++tx;
+                continue;
+            }
+            const int from = tx;
+            while (tx <= x1 && row[tx]) row[tx++] = 0;
+            region += QRect(from * kTile, ty * kTile, (tx - from) * kTile, kTile) & dirtyBounds_;
+        }
+    }
+    dirtyBounds_ = QRect();
+    lastUpdate_ = region;
+    update(region);
 }
 
 void Surface::paintEvent(QPaintEvent* event) {

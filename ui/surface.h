@@ -5,6 +5,7 @@
 #include <QRegion>
 #include <QWidget>
 #include <cstdint>
+#include <vector>
 
 #include "sim/world.h"
 
@@ -69,13 +70,19 @@ class Surface : public QWidget {
     void changed(const QRect& pixels);
     void requestRepaint();
 
+    // The changed area is kept as tiles of kTile x kTile pixels: marking them costs the same
+    // however many calls a burst makes, and the region made of them has few rectangles.
+    static constexpr int kTile = 16;
+
     QImage image_;
     Rgb background_;
     QPoint topLeft_{0, 0};
     bool yUp_ = false;
     Pen pen_ = Pen::Copy;
     std::uint64_t drawCount_ = 0;
-    QRegion dirty_;  // changed since the last repaint request
+    std::vector<std::uint8_t> dirty_;  // by tile, row by row: changed since the last request
+    int tilesAcross_ = 0;
+    QRect dirtyBounds_;  // the changed pixels' bounding rectangle
     QRegion lastUpdate_;
     bool repaintPending_ = false;
 };
