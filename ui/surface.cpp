@@ -132,37 +132,46 @@ void Surface::stretchCopy(const QImage& source, QRect from, QRect to) {
     changed(QRect(a, to.size()));
 }
 
-void Surface::copySprite(const QImage& icon, int x, int y, int size, Rgb background) {
-    const QPoint origin = toPixel(x, y);
+const QRgb* Surface::composedSprite(const QImage& icon, int size, Rgb background) {
+    std::vector<QRgb>& square = sprites_[icon.cacheKey()][std::uint64_t{background} << 32 |
+                                                          static_cast<std::uint32_t>(size)];
+    if (!square.empty()) return square.data();
     const QRgb bg = 0xFF000000u | background;
+    square.assign(static_cast<std::size_t>(size) * size, bg);
+    const int w = std::min(size, icon.width()), h = std::min(size, icon.height());
+    for (int sy = 0; sy < h; ++sy) {
+        const QRgb* src = reinterpret_cast<const QRgb*>(icon.constScanLine(sy));
+        QRgb* row = square.data() + sy * size;
+        for (int sx = 0; sx < w; ++sx) {
+            const QRgb s = src[sx];
+            const int alpha = qAlpha(s);
+            if (alpha == 255) {
+                row[sx] = s;
+            } else if (alpha != 0) {
+                auto mix = [alpha](int over, int under) {
+                    return (over * alpha + under * (255 - alpha)) / 255;
+                };
+                row[sx] = qRgb(mix(qRed(s), qRed(bg)), mix(qGreen(s), qGreen(bg)),
+                               mix(qBlue(s), qBlue(bg)));
+            }
+        }
+    }
+    return square.data();
+}
+
+void Surface::copySprite(const QImage& icon, int x, int y, int size, Rgb background) {
+    if (size <= 0) return;
+    const QPoint origin = toPixel(x, y);
     // Clip once: the part of the size x size square that lies on the image.
     const int sx0 = std::max(0, -origin.x()), sx1 = std::min(size, image_.width() - origin.x());
     const int sy0 = std::max(0, -origin.y()), sy1 = std::min(size, image_.height() - origin.y());
-    const int iconW = std::min(sx1, icon.width());
+    if (sx0 >= sx1 || sy0 >= sy1) return;
+    const QRgb* square = composedSprite(icon, size, background);
     uchar* bits = image_.bits();
     const qsizetype stride = image_.bytesPerLine();
     for (int sy = sy0; sy < sy1; ++sy) {
         QRgb* row = reinterpret_cast<QRgb*>(bits + (origin.y() + sy) * stride) + origin.x();
-        int sx = sx0;
-        if (sy < icon.height()) {
-            const QRgb* src = reinterpret_cast<const QRgb*>(icon.constScanLine(sy));
-            for (; sx < iconW; ++sx) {
-                const QRgb s = src[sx];
-                const int alpha = qAlpha(s);
-                if (alpha == 255) {
-                    row[sx] = s;
-                } else if (alpha == 0) {
-                    row[sx] = bg;
-                } else {
-                    auto mix = [alpha](int over, int under) {
-                        return (over * alpha + under * (255 - alpha)) / 255;
-                    };
-                    row[sx] = qRgb(mix(qRed(s), qRed(bg)), mix(qGreen(s), qGreen(bg)),
-                                   mix(qBlue(s), qBlue(bg)));
-                }
-            }
-        }
-        for (; sx < sx1; ++sx) row[sx] = bg;
+        std::copy(square + sy * size + sx0, square + sy * size + sx1, row + sx0);
     }
     changed(QRect(origin + QPoint(sx0, sy0), origin + QPoint(sx1 - 1, sy1 - 1)));
 }
@@ -199,10 +208,12 @@ void Surface::changed(const QRect& pixels) {
 void Surface::requestRepaint() {
     repaintPending_ = false;
     // The changed tiles, run by run along each row of tiles: rectangles in the order a region
-    // keeps them, so that each one is appended, not merged.
+    // keeps them, so that each one is appended, not merged. When they cover most of their
+    // bounding rectangle, the rectangle alone repaints faster than their many pieces.
     QRegion region;
     const int x0 = dirtyBounds_.left() / kTile, x1 = dirtyBounds_.right() / kTile;
     const int y0 = dirtyBounds_.top() / kTile, y1 = dirtyBounds_.bottom() / kTile;
+    int changedTiles = 0;
     for (int ty = y0; ty <= y1; ++ty) {
         std::uint8_t* row = dirty_.data() + ty * tilesAcross_;
         for (int tx = x0; tx <= x1;) {
@@ -212,9 +223,11 @@ void Surface::requestRepaint() {
             }
             const int from = tx;
             while (tx <= x1 && row[tx]) row[tx++] = 0;
+            changedTiles += tx - from;
             region += QRect(from * kTile, ty * kTile, (tx - from) * kTile, kTile) & dirtyBounds_;
         }
     }
+    if (changedTiles * 2 > (x1 - x0 + 1) * (y1 - y0 + 1)) region = dirtyBounds_;
     dirtyBounds_ = QRect();
     lastUpdate_ = region;
     update(region);

@@ -5,6 +5,7 @@
 #include <QRegion>
 #include <QWidget>
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 #include "sim/world.h"
@@ -70,6 +71,10 @@ class Surface : public QWidget {
     void changed(const QRect& pixels);
     void requestRepaint();
 
+    // The size x size square copySprite writes for an icon over a background, made once:
+    // a board draws the same few icons over the same grass colours day after day.
+    const QRgb* composedSprite(const QImage& icon, int size, Rgb background);
+
     // The changed area is kept as tiles of kTile x kTile pixels: marking them costs the same
     // however many calls a burst makes, and the region made of them has few rectangles.
     static constexpr int kTile = 16;
@@ -84,6 +89,8 @@ class Surface : public QWidget {
     int tilesAcross_ = 0;
     QRect dirtyBounds_;  // the changed pixels' bounding rectangle
     QRegion lastUpdate_;
+    // By the icon's cache key, then by the background and size (background << 32 | size).
+    std::unordered_map<qint64, std::unordered_map<std::uint64_t, std::vector<QRgb>>> sprites_;
     bool repaintPending_ = false;
 };
 
