@@ -77,7 +77,7 @@ void Surface::fillBox(int x1, int y1, int x2, int y2, Rgb colour) {
             std::fill(row + left, row + right + 1, c);
         }
     }
-    changed(QRect(QPoint(left, top), QPoint(right, bottom)));
+    changed(left, top, right, bottom);
 }
 
 void Surface::outlineBox(int x1, int y1, int x2, int y2, Rgb colour) {
@@ -93,7 +93,7 @@ void Surface::outlineBox(int x1, int y1, int x2, int y2, Rgb colour) {
         put(left, py, colour);
         if (right != left) put(right, py, colour);
     }
-    changed(QRect(QPoint(left, top), QPoint(right, bottom)));
+    changed(left, top, right, bottom);
 }
 
 void Surface::line(int x1, int y1, int x2, int y2, Rgb colour) {
@@ -121,7 +121,7 @@ void Surface::line(int x1, int y1, int x2, int y2, Rgb colour) {
 void Surface::pixel(int x, int y, Rgb colour) {
     const QPoint p = toPixel(x, y);
     put(p.x(), p.y(), colour);
-    changed(QRect(p, QSize(1, 1)));
+    changed(p.x(), p.y(), p.x(), p.y());
 }
 
 void Surface::stretchCopy(const QImage& source, QRect from, QRect to) {
@@ -173,7 +173,7 @@ void Surface::copySprite(const QImage& icon, int x, int y, int size, Rgb backgro
         QRgb* row = reinterpret_cast<QRgb*>(bits + (origin.y() + sy) * stride) + origin.x();
         std::copy(square + sy * size + sx0, square + sy * size + sx1, row + sx0);
     }
-    changed(QRect(origin + QPoint(sx0, sy0), origin + QPoint(sx1 - 1, sy1 - 1)));
+    changed(origin.x() + sx0, origin.y() + sy0, origin.x() + sx1 - 1, origin.y() + sy1 - 1);
 }
 
 Rgb Surface::pixelAt(int x, int y) const {
@@ -183,9 +183,16 @@ Rgb Surface::pixelAt(int x, int y) const {
 }
 
 void Surface::changed(const QRect& pixels) {
+    changed(pixels.left(), pixels.top(), pixels.right(), pixels.bottom());
+}
+
+void Surface::changed(int left, int top, int right, int bottom) {
     ++drawCount_;
-    const QRect area = pixels & image_.rect();
-    if (area.isEmpty()) return;
+    left = std::max(left, 0);
+    top = std::max(top, 0);
+    right = std::min(right, image_.width() - 1);
+    bottom = std::min(bottom, image_.height() - 1);
+    if (left > right || top > bottom) return;
     const int across = (image_.width() + kTile - 1) / kTile;
     const auto tiles = static_cast<std::size_t>(across * ((image_.height() + kTile - 1) / kTile));
     if (tilesAcross_ != across || dirty_.size() != tiles) {
@@ -193,11 +200,16 @@ void Surface::changed(const QRect& pixels) {
         tilesAcross_ = across;
         dirty_.assign(tiles, 0);
     }
-    for (int ty = area.top() / kTile; ty <= area.bottom() / kTile; ++ty) {
+    for (int ty = top / kTile; ty <= bottom / kTile; ++ty) {
         std::uint8_t* row = dirty_.data() + ty * across;
-        std::fill(row + area.left() / kTile, row + area.right() / kTile + 1, 1);
+        for (int tx = left / kTile; tx <= right / kTile; ++tx) row[tx] = 1;
     }
-    dirtyBounds_ |= area;
+    if (dirtyLeft_ > dirtyRight_) {
+        dirtyLeft_ = left, dirtyTop_ = top, dirtyRight_ = right, dirtyBottom_ = bottom;
+    } else {
+        dirtyLeft_ = std::min(dirtyLeft_, left), dirtyTop_ = std::min(dirtyTop_, top);
+        dirtyRight_ = std::max(dirtyRight_, right), dirtyBottom_ = std::max(dirtyBottom_, bottom);
+    }
     // Many drawing calls, one repaint: the first change asks for it once the current event is
     // handled, with the area that all of them changed by then.
     if (repaintPending_) return;
@@ -211,8 +223,9 @@ void Surface::requestRepaint() {
     // keeps them, so that each one is appended, not merged. When they cover most of their
     // bounding rectangle, the rectangle alone repaints faster than their many pieces.
     QRegion region;
-    const int x0 = dirtyBounds_.left() / kTile, x1 = dirtyBounds_.right() / kTile;
-    const int y0 = dirtyBounds_.top() / kTile, y1 = dirtyBounds_.bottom() / kTile;
+    const QRect bounds(QPoint(dirtyLeft_, dirtyTop_), QPoint(dirtyRight_, dirtyBottom_));
+    const int x0 = dirtyLeft_ / kTile, x1 = dirtyRight_ / kTile;
+    const int y0 = dirtyTop_ / kTile, y1 = dirtyBottom_ / kTile;
     int changedTiles = 0;
     for (int ty = y0; ty <= y1; ++ty) {
         std::uint8_t* row = dirty_.data() + ty * tilesAcross_;
@@ -224,11 +237,12 @@ void Surface::requestRepaint() {
             const int from = tx;
             while (tx <= x1 && row[tx]) row[tx++] = 0;
             changedTiles += tx - from;
-            region += QRect(from * kTile, ty * kTile, (tx - from) * kTile, kTile) & dirtyBounds_;
+            region += QRect(from * kTile, ty * kTile, (tx - from) * kTile, kTile) & bounds;
         }
     }
-    if (changedTiles * 2 > (x1 - x0 + 1) * (y1 - y0 + 1)) region = dirtyBounds_;
-    dirtyBounds_ = QRect();
+    if (changedTiles * 2 > (x1 - x0 + 1) * (y1 - y0 + 1)) region = bounds;
+    dirtyLeft_ = dirtyTop_ = 0;
+    dirtyRight_ = dirtyBottom_ = -1;
     lastUpdate_ = region;
     update(region);
 }

@@ -69,6 +69,7 @@ class Surface : public QWidget {
     void put(int px, int py, QRgb colour);  // pixel coordinates, clipped, under the pen
     // Adds pixels (widget coordinates) to the area the next repaint covers.
     void changed(const QRect& pixels);
+    void changed(int left, int top, int right, int bottom);  // corners included
     void requestRepaint();
 
     // The size x size square copySprite writes for an icon over a background, made once:
@@ -87,7 +88,8 @@ class Surface : public QWidget {
     std::uint64_t drawCount_ = 0;
     std::vector<std::uint8_t> dirty_;  // by tile, row by row: changed since the last request
     int tilesAcross_ = 0;
-    QRect dirtyBounds_;  // the changed pixels' bounding rectangle
+    // The changed pixels' bounding rectangle, corners included; empty while right < left.
+    int dirtyLeft_ = 0, dirtyTop_ = 0, dirtyRight_ = -1, dirtyBottom_ = -1;
     QRegion lastUpdate_;
     // By the icon's cache key, then by the background and size (background << 32 | size).
     std::unordered_map<qint64, std::unordered_map<std::uint64_t, std::vector<QRgb>>> sprites_;
