@@ -209,7 +209,7 @@ void BoardWindow::drawCell(int x, int y, std::uint16_t look, bool withOverlap) {
 
 // The edge strip holds what the fills of the last column (or row) wrote there, the later
 // over the earlier; a sprite writes nothing there, so the strip beside it keeps an older
-// colour. Writing every fill of the column again, in the same order, gives the strip a full
+// colour. Writing every fill of the column again, in the same order, gives the strip what a full
 // repaint would: for the cells that changed, today's colours, and elsewhere the same colours
 // as the last time, over which writing them again changes nothing.
 void BoardWindow::drawEdge(bool lastColumn, bool lastRow) {

@@ -1,6 +1,6 @@
 // The field repainted cell by cell from the board's record: after every day it must show
 // exactly what repainting every cell shows, whatever else drew on it in between, and a quiet
-// day must repaint only a small part of it.
+// day must repaint little of it.
 #include <gtest/gtest.h>
 
 #include <QApplication>
