@@ -15,7 +15,11 @@ CommandLine readCommandLine(const QStringList& arguments, bool beforeWindowSyste
     const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")}, {});
     const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")}, {});
     const QCommandLineOption lang(QStringLiteral("lang"), {}, QStringLiteral("ja|en"));
-    parser.addOptions({help, version, lang});
+    const QCommandLineOption open(QStringLiteral("open"), {}, QStringLiteral("FILE"));
+    const QCommandLineOption mini(QStringLiteral("mini"), {});
+    const QCommandLineOption speed(QStringLiteral("speed"), {}, QStringLiteral("N"));
+    const QCommandLineOption run(QStringLiteral("run"), {});
+    parser.addOptions({help, version, lang, open, mini, speed, run});
 
     CommandLine line;
     const bool parsed = parser.parse(arguments);
@@ -30,6 +34,11 @@ CommandLine readCommandLine(const QStringList& arguments, bool beforeWindowSyste
             "  --lang ja|en   language of the windows: Japanese or English; by default the\n"
             "                 environment's (LANGUAGE, LC_ALL, LC_MESSAGES, LANG), Japanese\n"
             "                 for Japanese and for the C or POSIX locale, else English\n"
+            "  --open FILE    skip the start screen and show the world saved in FILE (.poko)\n"
+            "                 on the board, as File > Open does\n"
+            "  --mini         with --open: on the mini board instead of the standard one\n"
+            "  --speed N      with --open: the speed setting, 1 (fastest) to 10; default 5\n"
+            "  --run          with --open: start time at once, as the Start button does\n"
             "  -h, --help     show this help and exit\n"
             "  -v, --version  show the version and exit\n");
         return line;
@@ -53,6 +62,31 @@ CommandLine readCommandLine(const QStringList& arguments, bool beforeWindowSyste
                          QStringLiteral("'\n");
             return line;
         }
+    }
+    line.open = parser.value(open);
+    line.board = parser.isSet(mini) ? 1 : 0;
+    line.run = parser.isSet(run);
+    if (parser.isSet(speed)) {
+        const QString value = parser.value(speed);
+        bool number = false;
+        const int n = value.toInt(&number);
+        if (!number || n < 1 || n > 10) {
+            line.error = program + QStringLiteral(": --speed takes 1 to 10, not '") + value +
+                         QStringLiteral("'\n");
+            return line;
+        }
+        line.speed = n;
+    }
+    if (line.open.isEmpty() &&
+        (parser.isSet(open) || parser.isSet(mini) || parser.isSet(speed) || parser.isSet(run))) {
+        const QString used = parser.isSet(open)    ? QStringLiteral("--open")
+                             : parser.isSet(mini)  ? QStringLiteral("--mini")
+                             : parser.isSet(speed) ? QStringLiteral("--speed")
+                                                   : QStringLiteral("--run");
+        line.error = program + QStringLiteral(": ") + used +
+                     (used == QStringLiteral("--open") ? QStringLiteral(" needs a file name\n")
+                                                       : QStringLiteral(" needs --open FILE\n"));
+        return line;
     }
     if (!beforeWindowSystem && !parser.positionalArguments().isEmpty()) {
         line.error = program + QStringLiteral(": unexpected argument '") +

@@ -1,4 +1,4 @@
-// The game's command line: --lang ja|en, --help and --version.
+// The game's command line: --lang ja|en, a saved world to open and run, --help and --version.
 #pragma once
 
 #include <QString>
@@ -11,6 +11,10 @@ namespace poko {
 
 struct CommandLine {
     std::optional<Language> language;  // --lang; nothing: the environment's language
+    QString open;                      // --open: a saved world to show at once; empty: none
+    int board = 0;                     // --mini: 1, the mini board; else the standard one
+    std::optional<int> speed;          // --speed 1..10: the speed window's setting
+    bool run = false;                  // --run: time starts at once, as the Start button does
     QString output;                    // --help or --version: print this and stop
     QString error;                     // a mistake of the user's: print this and stop, status 2
 };

@@ -117,17 +117,17 @@ void Game::setFileDialogs(WorldFileDialogs* dialogs) {
 void Game::openWorld(BoardWindow* b) {
     const QString path = dialogs_->fileToOpen(b);
     if (path.isEmpty()) return;
+    if (const QString error = openWorldFile(path); !error.isEmpty()) refuse(b, error);
+}
+
+QString Game::openWorldFile(const QString& path) {
     auto saved = std::make_unique<SavedWorld>();
-    if (const QString error = WorldFiles::read(path, *saved); !error.isEmpty()) {
-        refuse(b, error);
-        return;
-    }
+    if (QString error = WorldFiles::read(path, *saved); !error.isEmpty()) return error;
     if (saved->strike.Frame >= 2 && saved->strike.Frame <= 4) {
         // pokosim ended its run inside a strike; the windows play a strike only from its start.
-        refuse(b, tr("「%1」は隕石の落下中に保存されたため、開けません。\n"
-                     "pokosim --load で続けられます。")
-                      .arg(QDir::toNativeSeparators(path)));
-        return;
+        return tr("「%1」は隕石の落下中に保存されたため、開けません。\n"
+                  "pokosim --load で続けられます。")
+            .arg(QDir::toNativeSeparators(path));
     }
     cancelStrike();
     if (conditions_) conditions_->close();
@@ -140,6 +140,17 @@ void Game::openWorld(BoardWindow* b) {
                                                       : BoardWindow::Run::Placed;
     if (BoardWindow* inUse = board()) inUse->showOpenedWorld(run);
     if (graph_) graph_->load();
+    return {};
+}
+
+QString Game::openFromCommandLine(const CommandLine& line) {
+    BoardWindow* b = openBoard(line.board);
+    if (QString error = openWorldFile(line.open); !error.isEmpty()) return error;
+    if (line.speed) b->setStepInterval(*line.speed * b->speedUnit());
+    const bool startable =
+        b->runState() == BoardWindow::Run::Placed || b->runState() == BoardWindow::Run::Paused;
+    if (line.run && startable) b->command1Click();
+    return {};
 }
 
 void Game::saveWorld(BoardWindow* b) {

@@ -6,6 +6,7 @@
 #include <array>
 #include <optional>
 
+#include "app/commandline.h"
 #include "app/worldfiles.h"
 #include "board/boardwindow.h"
 #include "dialogs/aboutwindow.h"
@@ -55,6 +56,13 @@ class Game : public QObject, public Host {
     // ﾌｧｲﾙ → 開く: replaces the world with one from a file the player chooses, or tells why
     // the file cannot be opened and leaves the game as it was.
     void openWorld(BoardWindow* board);
+    // Opens the world saved in the file on the board in use, as 開く does; returns an empty
+    // string, or why the file cannot be opened (the game is then left as it was).
+    QString openWorldFile(const QString& path);
+    // --open and what goes with it: opens the board the line names with the saved world, sets
+    // its speed and starts time if asked. Returns an empty string, or why the file cannot be
+    // opened (the board is then open on an empty field).
+    QString openFromCommandLine(const CommandLine& line);
     // ﾌｧｲﾙ → 保存: writes the world to a file the player chooses; never while a strike plays.
     // The game goes on untouched.
     void saveWorld(BoardWindow* board);

@@ -62,6 +62,11 @@ int main(int argc, char** argv) {
 
     poko::Game game(*world, poko::Assets::get());
     QObject::connect(&game, &poko::Game::finished, &app, &QApplication::quit);
-    game.showStart();
+    if (line.open.isEmpty()) {
+        game.showStart();
+    } else if (const QString error = game.openFromCommandLine(line); !error.isEmpty()) {
+        std::fprintf(stderr, "pokopoko: %s\n", qPrintable(error));
+        return 1;
+    }
     return app.exec();
 }

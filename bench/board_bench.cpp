@@ -1,21 +1,25 @@
-// One day on the standard board: the step with the full redraw into the kept image.
+// One day on a board: the step with the drawing into the kept image, and the drawing alone,
+// repainting every cell or only the cells that changed since the day before.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <memory>
 #include <vector>
 
+#include "app/game.h"
 #include "bench/saved_days.h"
 #include "ui/assets.h"
-#include "app/game.h"
 
 namespace {
 
-void run(benchmark::State& state, bool drawOnly) {
+// Consecutive days of a full field, so each drawn day changes what a real day changes (but for
+// the one step back from the last day to the first).
+void run(benchmark::State& state, bool drawOnly, bool redrawAll, int mode = 0) {
     const auto days = bench::savedDays(300, 64);
     auto world = std::make_unique<poko::State>(*days[0]);
     poko::Game game(*world, poko::Assets::get());
-    poko::BoardWindow* board = game.openBoard(0);
+    poko::BoardWindow* board = game.openBoard(mode);
+    board->setRedrawAll(redrawAll);
     board->controls().Matrix->setPen(poko::Surface::Pen::Copy);
     std::size_t i = 0;
     for (auto _ : state) {
@@ -30,14 +34,26 @@ void run(benchmark::State& state, bool drawOnly) {
 }
 
 void BM_StepWithBoardRedraw(benchmark::State& state) {
-    run(state, false);
+    run(state, false, true);
 }
 BENCHMARK(BM_StepWithBoardRedraw);
 
-void BM_BoardRedraw(benchmark::State& state) {
-    run(state, true);
+void BM_StepWithBoardDraw(benchmark::State& state) {
+    run(state, false, false);
 }
-BENCHMARK(BM_BoardRedraw);
+BENCHMARK(BM_StepWithBoardDraw);
+
+// Every cell, as every day did before the board kept its record; 0 standard, 1 mini board.
+void BM_BoardRedraw(benchmark::State& state) {
+    run(state, true, true, static_cast<int>(state.range(0)));
+}
+BENCHMARK(BM_BoardRedraw)->Arg(0)->Arg(1);
+
+// Only the cells whose look changed since the day drawn before.
+void BM_BoardDrawChangedCells(benchmark::State& state) {
+    run(state, true, false, static_cast<int>(state.range(0)));
+}
+BENCHMARK(BM_BoardDrawChangedCells)->Arg(0)->Arg(1);
 
 }  // namespace
 

@@ -176,39 +176,89 @@ void BoardWindow::load(bool resumeRun) {
     }
 }
 
-void BoardWindow::mtrDraw() {
+std::uint16_t BoardWindow::lookOf(std::uint8_t b, int grass) const {
+    const int box = spriteBoxOf(b);
+    const int mark = size_ == Standard ? box : box ? cell::kindOf(b) : 0;
+    return static_cast<std::uint16_t>(grass | mark << 8);
+}
+
+// A fill is one pixel larger than the cell, right and below. Drawn over the whole area in
+// column order, the following cells cover the overlap: only a fill of the last column or row
+// leaves pixels of its own there, on the edge strip. A cell drawn alone is drawn without the
+// overlap, so that it does not spoil its neighbours; the edge strip follows in drawEdge.
+void BoardWindow::drawCell(int x, int y, std::uint16_t look, bool withOverlap) {
+    const int c = spec_.cell, over = withOverlap ? c : c - 1;
+    Surface& m = *c_.Matrix;
+    const Rgb grass = rgb(150, look & 0xFF, 0);
+    const int mark = look >> 8;
+    if (size_ == Standard) {
+        if (mark) {
+            // What the sprite box shows over the cell's grass colour.
+            m.copySprite(c_.picpoko[mark]->icon(), x * c, y * c, c, grass);
+        } else {
+            m.fillBox(x * c, y * c, x * c + over, y * c + over, grass);
+        }
+    } else {
+        m.fillBox(x * c, y * c, x * c + over, y * c + over, grass);
+        if (mark) {
+            m.fillBox(x * c + 2, y * c + 2, x * c + 3, y * c + 3, kMiniColor[mark]);
+            m.pixel(x * c + 3, y * c + 3, 0);
+        }
+    }
+}
+
+// The edge strip holds what the fills of the last column (or row) wrote there, the later
+// over the earlier; a sprite writes nothing there, so the strip beside it keeps an older
+// colour. Writing every fill of the column again, in the same order, gives the strip what a full
+// repaint would: for the cells that changed, today's colours, and elsewhere the same colours
+// as the last time, over which writing them again changes nothing.
+void BoardWindow::drawEdge(bool lastColumn, bool lastRow) {
     const int c = spec_.cell;
+    Surface& m = *c_.Matrix;
+    auto fills = [this](int x, int y) {
+        const std::uint16_t look = shown_[x * kAreaH + y];
+        return size_ == Mini || (look >> 8) == 0;
+    };
+    auto grass = [this](int x, int y) { return rgb(150, shown_[x * kAreaH + y] & 0xFF, 0); };
+    if (lastColumn) {
+        const int x = kAreaW - 1;
+        for (int y = 0; y < kAreaH; ++y)
+            if (fills(x, y)) m.fillBox(x * c + c, y * c, x * c + c, y * c + c, grass(x, y));
+    }
+    if (lastRow) {
+        const int y = kAreaH - 1;
+        for (int x = 0; x < kAreaW; ++x)
+            if (fills(x, y)) m.fillBox(x * c, y * c + c, x * c + c, y * c + c, grass(x, y));
+    }
+}
+
+void BoardWindow::mtrDraw() {
     Surface& m = *c_.Matrix;
     // A run always draws with the copy pen; keep it so even if called mid-placement.
     const Surface::Pen pen = m.pen();
     m.setPen(Surface::Pen::Copy);
+    shown_.resize(kAreaW * kAreaH, kUnknown);
+    // Anything else that drew on the field may have drawn anywhere.
+    const bool all = redrawAll_ || m.drawCount() != drawnAt_;
+    bool lastColumn = false, lastRow = false;
     for (int x = 0; x < kAreaW; ++x) {
         for (int y = 0; y < kAreaH; ++y) {
             std::uint8_t& b = s_.World(x, y);
             b &= static_cast<std::uint8_t>(~cell::kDone);
-            const int grass = s_.Grass(x, y);
-            if (size_ == Standard) {
-                CellColor = rgb(150, grass, 0);
-                if (const int box = spriteBoxOf(b)) {
-                    // What the sprite box shows over the cell's grass colour.
-                    m.copySprite(c_.picpoko[box]->icon(), x * c, y * c, c, CellColor);
-                } else {
-                    // One pixel larger than the cell; the next cells cover the overlap.
-                    m.fillBox(x * c, y * c, x * c + c, y * c + c, CellColor);
-                }
-            } else {
-                m.fillBox(x * c, y * c, x * c + c, y * c + c, rgb(150, grass, 0));
-                if (spriteBoxOf(b)) {
-                    m.fillBox(x * c + 2, y * c + 2, x * c + 3, y * c + 3,
-                              kMiniColor[cell::kindOf(b)]);
-                    m.pixel(x * c + 3, y * c + 3, 0);
-                }
-            }
+            const std::uint16_t look = lookOf(b, s_.Grass(x, y));
+            std::uint16_t& shown = shown_[x * kAreaH + y];
+            if (!all && look == shown) continue;
+            shown = look;
+            drawCell(x, y, look, all);
+            lastColumn |= x == kAreaW - 1;
+            lastRow |= y == kAreaH - 1;
         }
     }
+    if (!all) drawEdge(lastColumn, lastRow);
     // The sprite boxes are never recoloured: each cell gets the box's picture over its own grass
     // colour directly, so the kind buttons stay white throughout.
     m.setPen(pen);
+    drawnAt_ = m.drawCount();
 }
 
 void BoardWindow::showOpenedWorld(Run run) {
@@ -242,9 +292,14 @@ void BoardWindow::showOpenedWorld(Run run) {
 }
 
 void BoardWindow::showCounts() {
-    c_.SumPokoN->setText(QString::number(s_.Population));
-    for (int k = 1; k <= 3; ++k) c_.SumPoko[k]->setText(QString::number(s_.KindCount[k]));
-    c_.lblAgelabel->setText(QString::number(s_.DayCount));
+    // A label repaints only when its number changes.
+    auto show = [](QLabel* label, int value) {
+        const QString text = QString::number(value);
+        if (label->text() != text) label->setText(text);
+    };
+    show(c_.SumPokoN, s_.Population);
+    for (int k = 1; k <= 3; ++k) show(c_.SumPoko[k], s_.KindCount[k]);
+    show(c_.lblAgelabel, s_.DayCount);
 }
 
 void BoardWindow::chooseKind(int kind) {

@@ -3,6 +3,8 @@
 
 #include <QMainWindow>
 #include <QTimer>
+#include <cstdint>
+#include <vector>
 
 #include "board/boardlayout.h"
 #include "sim/host.h"
@@ -59,8 +61,15 @@ class BoardWindow : public QMainWindow, public StepPace, public StrikeStage {
     void resumeAfterStrike() override;
     void strikeCancelled() override;
 
-    // Repaints every cell of the area into Matrix and clears the done bits.
+    // Brings Matrix up to date with the cells and clears the done bit of every cell. The board
+    // keeps a record of what each cell shows and repaints only the cells whose look changed;
+    // the picture is the same, pixel for pixel, as repainting every cell would give. Whenever
+    // anything else has drawn on Matrix since the last call (a strike, the placement cursor,
+    // a clear, the load routine) every cell is repainted.
     void mtrDraw();
+    // Repaints every cell on every call, as the board did before it kept its record: the
+    // picture to compare the record against.
+    void setRedrawAll(bool all) { redrawAll_ = all; }
     void showCounts();
     void clearMatrix() { c_.Matrix->clear(); }
     // Shows a world just opened from a file: its field, counts and day, with time stopped in
@@ -98,6 +107,12 @@ class BoardWindow : public QMainWindow, public StepPace, public StrikeStage {
 
   private:
     void buildMenus();
+    // What a cell shows: its grass and, for a turtle, the sprite box (standard board) or the
+    // kind of its dot (mini board).
+    std::uint16_t lookOf(std::uint8_t b, int grass) const;
+    void drawCell(int x, int y, std::uint16_t look, bool withOverlap);
+    // The pixels a cell's fill covers right of and below the area: the last column and row.
+    void drawEdge(bool lastColumn, bool lastRow);
     void xorBox(int x1, int y1, int x2, int y2, Rgb colour);
     void removeHighlight();
     void setControlsEnabled(bool enabled);
@@ -118,9 +133,15 @@ class BoardWindow : public QMainWindow, public StepPace, public StrikeStage {
     QTimer timer_;
     Run run_ = Run::Placing;
 
+    // What each cell of the area showed after the last mtrDraw, x * kAreaH + y; kUnknown
+    // until it is first drawn.
+    static constexpr std::uint16_t kUnknown = 0xFFFF;
+    std::vector<std::uint16_t> shown_;
+    std::uint64_t drawnAt_ = 0;  // Matrix's draw count after the last mtrDraw
+    bool redrawAll_ = false;
+
     int CurX = 0, CurY = 0, HiX = 0, HiY = 0;
     Rgb HiColor = 0;
-    Rgb CellColor = 0;
 };
 
 }  // namespace poko

@@ -62,6 +62,41 @@ TEST(CommandLineTest, ReadsLanguageHelpVersionAndRefusesMistakes) {
     EXPECT_EQ(readCommandLine(args("-v"), true).output, version);
 }
 
+TEST(CommandLineTest, ReadsAWorldToOpenWithItsBoardSpeedAndRun) {
+    const struct {
+        const char* words;
+        const char* open;
+        int board;
+        std::optional<int> speed;
+        bool run;
+        const char* error;  // the whole message after "pokopoko: ", "" for none
+    } cases[] = {
+        {"", "", 0, std::nullopt, false, ""},
+        {"--open w.poko", "w.poko", 0, std::nullopt, false, ""},
+        {"--open w.poko --mini --speed 1 --run", "w.poko", 1, 1, true, ""},
+        {"--speed=10 --open=w.poko", "w.poko", 0, 10, false, ""},
+        {"--open w.poko --speed 0", "", 0, std::nullopt, false, "--speed takes 1 to 10, not '0'\n"},
+        {"--open w.poko --speed 11", "", 0, std::nullopt, false,
+         "--speed takes 1 to 10, not '11'\n"},
+        {"--open w.poko --speed x", "", 0, std::nullopt, false, "--speed takes 1 to 10, not 'x'\n"},
+        {"--run", "", 0, std::nullopt, true, "--run needs --open FILE\n"},
+        {"--mini --run", "", 1, std::nullopt, true, "--mini needs --open FILE\n"},
+        {"--speed 2", "", 0, 2, false, "--speed needs --open FILE\n"},
+        {"--open=", "", 0, std::nullopt, false, "--open needs a file name\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.words);
+        const CommandLine line = readCommandLine(args(c.words));
+        EXPECT_EQ(line.error,
+                  *c.error ? QStringLiteral("pokopoko: ") + QString::fromUtf8(c.error) : QString());
+        if (*c.error) continue;
+        EXPECT_EQ(line.open, QString::fromUtf8(c.open));
+        EXPECT_EQ(line.board, c.board);
+        EXPECT_EQ(line.speed, c.speed);
+        EXPECT_EQ(line.run, c.run);
+    }
+}
+
 struct GameRun {
     int status;
     QString out, err;
@@ -89,6 +124,7 @@ TEST(CommandLineTest, ProgramAnswersWithoutADisplay) {
     const GameRun help = runGame({QStringLiteral("--help")});
     EXPECT_EQ(help.status, 0);
     EXPECT_TRUE(help.out.contains(QStringLiteral("--lang ja|en"))) << help.out.toStdString();
+    EXPECT_TRUE(help.out.contains(QStringLiteral("--open FILE"))) << help.out.toStdString();
 
     const GameRun wrong = runGame({QStringLiteral("--lang"), QStringLiteral("fr")});
     EXPECT_EQ(wrong.status, 2);

@@ -129,6 +129,52 @@ TEST_F(GameSaveTest, APokosimWorldOpensOnEitherBoardAndGoesOnTheSame) {
     EXPECT_TRUE(bytes("mini.poko") == bytes("pokosim.poko"));
 }
 
+// pokopoko --open FILE [--mini] [--speed N] [--run], as main hands it to a game just made.
+TEST_F(GameSaveTest, TheCommandLineOpensAWorldOnItsBoardAtItsSpeedAndRunsIt) {
+    ASSERT_EQ(pokosim("--seed 5 --meteor off --days 300 --save " + (dir / "day300.poko").string()),
+              0);
+    const struct {
+        const char* file;
+        int board;
+        std::optional<int> speed;
+        bool run;
+        int interval;  // the board's step interval, ms
+        BoardWindow::Run state;
+        bool opens;
+    } cases[] = {
+        {"day300.poko", 1, 1, true, 200, BoardWindow::Run::Running, true},
+        {"day300.poko", 0, 3, true, 300, BoardWindow::Run::Running, true},
+        {"day300.poko", 0, std::nullopt, false, 500, BoardWindow::Run::Paused, true},
+        {"missing.poko", 0, 1, true, 500, BoardWindow::Run::Placing, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file + std::string(" board ") + std::to_string(c.board));
+        auto world = std::make_unique<State>();
+        condDefault(*world);
+        mtrReset(*world);
+        Game fresh(*world, Assets::get(), services);
+        CommandLine line;
+        line.open = path(c.file);
+        line.board = c.board;
+        line.speed = c.speed;
+        line.run = c.run;
+        const QString error = fresh.openFromCommandLine(line);
+        EXPECT_EQ(error.isEmpty(), c.opens) << error.toStdString();
+        BoardWindow* b = fresh.board();
+        ASSERT_NE(b, nullptr);
+        EXPECT_EQ(b->boardSize(), c.board);
+        EXPECT_TRUE(b->isVisible());
+        EXPECT_EQ(world->DayCount, c.opens ? 300 : 0);
+        EXPECT_EQ(b->runState(), c.state);
+        EXPECT_EQ(b->ticking(), c.state == BoardWindow::Run::Running);
+        EXPECT_EQ(b->stepInterval(), c.interval);
+        if (c.state == BoardWindow::Run::Running) {
+            b->tick();
+            EXPECT_EQ(world->DayCount, 301);
+        }
+    }
+}
+
 TEST_F(GameSaveTest, ASaveDuringPlacementOpensForMorePlacing) {
     open(0);
     for (int i = 0; i < 4; ++i) press(3 + i, 5);

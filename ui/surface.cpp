@@ -1,4 +1,5 @@
-// The kept image is drawn into directly; the widget repaints it once per burst of changes.
+// The kept image is drawn into directly; the widget repaints what changed once per burst of
+// changes.
 #include "ui/surface.h"
 
 #include <QMouseEvent>
@@ -35,6 +36,7 @@ void Surface::setSurfaceSize(int width, int height) {
 void Surface::setCoordinates(QPoint topLeft, bool yUp) {
     topLeft_ = topLeft;
     yUp_ = yUp;
+    ++drawCount_;  // the same logical point is another pixel now
 }
 
 QPoint Surface::toPixel(int x, int y) const {
@@ -47,7 +49,7 @@ QPoint Surface::toLogical(QPoint p) const {
 
 void Surface::clear() {
     image_.fill(QColor::fromRgb(0xFF000000u | background_));
-    changed();
+    changed(image_.rect());
 }
 
 void Surface::put(int px, int py, QRgb colour) {
@@ -75,7 +77,7 @@ void Surface::fillBox(int x1, int y1, int x2, int y2, Rgb colour) {
             std::fill(row + left, row + right + 1, c);
         }
     }
-    changed();
+    changed(left, top, right, bottom);
 }
 
 void Surface::outlineBox(int x1, int y1, int x2, int y2, Rgb colour) {
@@ -91,11 +93,11 @@ void Surface::outlineBox(int x1, int y1, int x2, int y2, Rgb colour) {
         put(left, py, colour);
         if (right != left) put(right, py, colour);
     }
-    changed();
+    changed(left, top, right, bottom);
 }
 
 void Surface::line(int x1, int y1, int x2, int y2, Rgb colour) {
-    QPoint a = toPixel(x1, y1), b = toPixel(x2, y2);
+    const QPoint a = toPixel(x1, y1), b = toPixel(x2, y2);
     int x = a.x(), y = a.y();
     const int dx = std::abs(b.x() - x), dy = -std::abs(b.y() - y);
     const int sx = x < b.x() ? 1 : -1, sy = y < b.y() ? 1 : -1;
@@ -113,13 +115,13 @@ void Surface::line(int x1, int y1, int x2, int y2, Rgb colour) {
             y += sy;
         }
     }
-    changed();
+    changed(QRect(a, b).normalized());
 }
 
 void Surface::pixel(int x, int y, Rgb colour) {
     const QPoint p = toPixel(x, y);
     put(p.x(), p.y(), colour);
-    changed();
+    changed(p.x(), p.y(), p.x(), p.y());
 }
 
 void Surface::stretchCopy(const QImage& source, QRect from, QRect to) {
@@ -127,42 +129,51 @@ void Surface::stretchCopy(const QImage& source, QRect from, QRect to) {
     QPainter painter(&image_);
     painter.setCompositionMode(QPainter::CompositionMode_Source);
     painter.drawImage(QRect(a, to.size()), source.convertToFormat(QImage::Format_RGB32), from);
-    changed();
+    changed(QRect(a, to.size()));
+}
+
+const QRgb* Surface::composedSprite(const QImage& icon, int size, Rgb background) {
+    std::vector<QRgb>& square = sprites_[icon.cacheKey()][std::uint64_t{background} << 32 |
+                                                          static_cast<std::uint32_t>(size)];
+    if (!square.empty()) return square.data();
+    const QRgb bg = 0xFF000000u | background;
+    square.assign(static_cast<std::size_t>(size) * size, bg);
+    const int w = std::min(size, icon.width()), h = std::min(size, icon.height());
+    for (int sy = 0; sy < h; ++sy) {
+        const QRgb* src = reinterpret_cast<const QRgb*>(icon.constScanLine(sy));
+        QRgb* row = square.data() + sy * size;
+        for (int sx = 0; sx < w; ++sx) {
+            const QRgb s = src[sx];
+            const int alpha = qAlpha(s);
+            if (alpha == 255) {
+                row[sx] = s;
+            } else if (alpha != 0) {
+                auto mix = [alpha](int over, int under) {
+                    return (over * alpha + under * (255 - alpha)) / 255;
+                };
+                row[sx] = qRgb(mix(qRed(s), qRed(bg)), mix(qGreen(s), qGreen(bg)),
+                               mix(qBlue(s), qBlue(bg)));
+            }
+        }
+    }
+    return square.data();
 }
 
 void Surface::copySprite(const QImage& icon, int x, int y, int size, Rgb background) {
+    if (size <= 0) return;
     const QPoint origin = toPixel(x, y);
-    const QRgb bg = 0xFF000000u | background;
     // Clip once: the part of the size x size square that lies on the image.
     const int sx0 = std::max(0, -origin.x()), sx1 = std::min(size, image_.width() - origin.x());
     const int sy0 = std::max(0, -origin.y()), sy1 = std::min(size, image_.height() - origin.y());
-    const int iconW = std::min(sx1, icon.width());
+    if (sx0 >= sx1 || sy0 >= sy1) return;
+    const QRgb* square = composedSprite(icon, size, background);
     uchar* bits = image_.bits();
     const qsizetype stride = image_.bytesPerLine();
     for (int sy = sy0; sy < sy1; ++sy) {
         QRgb* row = reinterpret_cast<QRgb*>(bits + (origin.y() + sy) * stride) + origin.x();
-        int sx = sx0;
-        if (sy < icon.height()) {
-            const QRgb* src = reinterpret_cast<const QRgb*>(icon.constScanLine(sy));
-            for (; sx < iconW; ++sx) {
-                const QRgb s = src[sx];
-                const int alpha = qAlpha(s);
-                if (alpha == 255) {
-                    row[sx] = s;
-                } else if (alpha == 0) {
-                    row[sx] = bg;
-                } else {
-                    auto mix = [alpha](int over, int under) {
-                        return (over * alpha + under * (255 - alpha)) / 255;
-                    };
-                    row[sx] = qRgb(mix(qRed(s), qRed(bg)), mix(qGreen(s), qGreen(bg)),
-                                   mix(qBlue(s), qBlue(bg)));
-                }
-            }
-        }
-        for (; sx < sx1; ++sx) row[sx] = bg;
+        std::copy(square + sy * size + sx0, square + sy * size + sx1, row + sx0);
     }
-    changed();
+    changed(origin.x() + sx0, origin.y() + sy0, origin.x() + sx1 - 1, origin.y() + sy1 - 1);
 }
 
 Rgb Surface::pixelAt(int x, int y) const {
@@ -171,19 +182,76 @@ Rgb Surface::pixelAt(int x, int y) const {
     return image_.pixel(p) & 0xFFFFFFu;
 }
 
-void Surface::changed() {
-    // Many drawing calls, one repaint: the first change asks for it, the rest wait for it.
+void Surface::changed(const QRect& pixels) {
+    changed(pixels.left(), pixels.top(), pixels.right(), pixels.bottom());
+}
+
+void Surface::changed(int left, int top, int right, int bottom) {
+    ++drawCount_;
+    left = std::max(left, 0);
+    top = std::max(top, 0);
+    right = std::min(right, image_.width() - 1);
+    bottom = std::min(bottom, image_.height() - 1);
+    if (left > right || top > bottom) return;
+    const int across = (image_.width() + kTile - 1) / kTile;
+    const auto tiles = static_cast<std::size_t>(across * ((image_.height() + kTile - 1) / kTile));
+    if (tilesAcross_ != across || dirty_.size() != tiles) {
+        // A new size: the old tiles say nothing of the new image, which is changed whole.
+        tilesAcross_ = across;
+        dirty_.assign(tiles, 0);
+    }
+    for (int ty = top / kTile; ty <= bottom / kTile; ++ty) {
+        std::uint8_t* row = dirty_.data() + ty * across;
+        for (int tx = left / kTile; tx <= right / kTile; ++tx) row[tx] = 1;
+    }
+    if (dirtyLeft_ > dirtyRight_) {
+        dirtyLeft_ = left, dirtyTop_ = top, dirtyRight_ = right, dirtyBottom_ = bottom;
+    } else {
+        dirtyLeft_ = std::min(dirtyLeft_, left), dirtyTop_ = std::min(dirtyTop_, top);
+        dirtyRight_ = std::max(dirtyRight_, right), dirtyBottom_ = std::max(dirtyBottom_, bottom);
+    }
+    // Many drawing calls, one repaint: the first change asks for it once the current event is
+    // handled, with the area that all of them changed by then.
     if (repaintPending_) return;
     repaintPending_ = true;
-    update();
+    QMetaObject::invokeMethod(this, &Surface::requestRepaint, Qt::QueuedConnection);
+}
+
+void Surface::requestRepaint() {
+    repaintPending_ = false;
+    // The changed tiles, run by run along each row of tiles: rectangles in the order a region
+    // keeps them, so that each one is appended, not merged. When they cover most of their
+    // bounding rectangle, the rectangle alone repaints faster than their many pieces.
+    QRegion region;
+    const QRect bounds(QPoint(dirtyLeft_, dirtyTop_), QPoint(dirtyRight_, dirtyBottom_));
+    const int x0 = dirtyLeft_ / kTile, x1 = dirtyRight_ / kTile;
+    const int y0 = dirtyTop_ / kTile, y1 = dirtyBottom_ / kTile;
+    int changedTiles = 0;
+    for (int ty = y0; ty <= y1; ++ty) {
+        std::uint8_t* row = dirty_.data() + ty * tilesAcross_;
+        for (int tx = x0; tx <= x1;) {
+            if (!row[tx]) {
+                ++tx;
+                continue;
+            }
+            const int from = tx;
+            while (tx <= x1 && row[tx]) row[tx++] = 0;
+            changedTiles += tx - from;
+            region += QRect(from * kTile, ty * kTile, (tx - from) * kTile, kTile) & bounds;
+        }
+    }
+    if (changedTiles * 2 > (x1 - x0 + 1) * (y1 - y0 + 1)) region = bounds;
+    dirtyLeft_ = dirtyTop_ = 0;
+    dirtyRight_ = dirtyBottom_ = -1;
+    lastUpdate_ = region;
+    update(region);
 }
 
 void Surface::paintEvent(QPaintEvent* event) {
-    repaintPending_ = false;
     QPainter painter(this);
     // Above scale 1 each kept pixel becomes a block of device pixels: never blend neighbours.
     painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
-    painter.drawImage(event->rect(), image_, event->rect());
+    for (const QRect& r : event->region()) painter.drawImage(r, image_, r);
 }
 
 void Surface::mouseMoveEvent(QMouseEvent* event) {
