@@ -21,7 +21,7 @@ ensure_packages() {
 }
 
 # What building and playing the game needs (the Qt tools compile its translations).
-GAME_PACKAGES=(cmake g++ ninja-build pkg-config qt6-base-dev libxcb1-dev qt6-tools-dev qt6-l10n-tools fonts-ipafont-gothic)
+GAME_PACKAGES=(cmake g++ ninja-build ccache pkg-config qt6-base-dev libxcb1-dev qt6-tools-dev qt6-l10n-tools fonts-ipafont-gothic)
 # The whole build: the game, and the test and benchmark libraries.
 BUILD_PACKAGES=("${GAME_PACKAGES[@]}" libgtest-dev libbenchmark-dev)
 # scripts/check-install: the validators of the desktop entry, the metainfo and the manual pages,
