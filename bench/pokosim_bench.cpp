@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "tools/pokosim/batch.h"
-#include "tools/pokosim/options.h"
+#include "pokosim/batch.h"
+#include "pokosim/options.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "sim/headless.h"
-#include "tools/pokosim/run.h"
+#include "pokosim/run.h"
 
 namespace bench {
 

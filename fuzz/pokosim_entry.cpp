@@ -13,9 +13,9 @@
 
 #include "sim/headless.h"
 #include "sim/invariants.h"
-#include "tools/pokosim/batch.h"
-#include "tools/pokosim/options.h"
-#include "tools/pokosim/run.h"
+#include "pokosim/batch.h"
+#include "pokosim/options.h"
+#include "pokosim/run.h"
 
 namespace pokosim {
 namespace {

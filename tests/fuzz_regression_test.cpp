@@ -12,7 +12,7 @@
 
 #include "fuzz/pokosim_entry.h"
 #include "tests/program_fixture.h"
-#include "tools/pokosim/options.h"
+#include "pokosim/options.h"
 
 namespace pokosim {
 namespace {

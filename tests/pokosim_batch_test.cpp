@@ -24,11 +24,11 @@
 #include <vector>
 
 #include "tests/program_fixture.h"
-#include "tools/pokosim/batch.h"
-#include "tools/pokosim/options.h"
-#include "tools/pokosim/spillbuffer.h"
-#include "tools/pokosim/summary.h"
-#include "tools/pokosim/svgplot.h"
+#include "pokosim/batch.h"
+#include "pokosim/options.h"
+#include "pokosim/spillbuffer.h"
+#include "pokosim/summary.h"
+#include "pokosim/svgplot.h"
 
 namespace pokosim {
 namespace {

@@ -17,9 +17,9 @@
 #include <vector>
 
 #include "tests/program_fixture.h"
-#include "tools/pokosim/batch.h"
-#include "tools/pokosim/options.h"
-#include "tools/pokosim/spillbuffer.h"
+#include "pokosim/batch.h"
+#include "pokosim/options.h"
+#include "pokosim/spillbuffer.h"
 
 namespace pokosim {
 namespace {

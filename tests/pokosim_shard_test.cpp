@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "tests/program_fixture.h"
-#include "tools/pokosim/options.h"
+#include "pokosim/options.h"
 
 namespace pokosim {
 namespace {

@@ -11,8 +11,8 @@
 #include <string>
 
 #include "tests/program_fixture.h"
-#include "tools/pokosim/options.h"
-#include "tools/pokosim/run.h"
+#include "pokosim/options.h"
+#include "pokosim/run.h"
 
 namespace pokosim {
 namespace {

@@ -14,7 +14,7 @@
 #include <sstream>
 
 #include "tests/program_fixture.h"
-#include "tools/pokosim/run.h"
+#include "pokosim/run.h"
 
 namespace soak {
 namespace {

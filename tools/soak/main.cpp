@@ -5,7 +5,7 @@
 #include <string_view>
 #include <thread>
 
-#include "tools/pokosim/options.h"
+#include "pokosim/options.h"
 #include "tools/soak/soak.h"
 
 namespace {

@@ -9,8 +9,8 @@
 
 #include "sim/headless.h"
 #include "sim/invariants.h"
-#include "tools/pokosim/options.h"
-#include "tools/pokosim/run.h"
+#include "pokosim/options.h"
+#include "pokosim/run.h"
 
 namespace soak {
 namespace {

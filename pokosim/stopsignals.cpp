@@ -1,5 +1,5 @@
 // The handler may only touch lock-free atomics and call async-signal-safe functions.
-#include "tools/pokosim/stopsignals.h"
+#include "pokosim/stopsignals.h"
 
 #include <unistd.h>
 

@@ -1,5 +1,5 @@
 // Spreading runs over threads while the output stays byte for byte that of a single thread.
-#include "tools/pokosim/batch.h"
+#include "pokosim/batch.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -14,10 +14,10 @@
 #include <thread>
 
 #include "sim/version.h"
-#include "tools/pokosim/run.h"
-#include "tools/pokosim/spillbuffer.h"
-#include "tools/pokosim/summary.h"
-#include "tools/pokosim/svgplot.h"
+#include "pokosim/run.h"
+#include "pokosim/spillbuffer.h"
+#include "pokosim/summary.h"
+#include "pokosim/svgplot.h"
 
 namespace pokosim {
 namespace {

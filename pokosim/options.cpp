@@ -1,5 +1,5 @@
 // Reading pokosim's options and place files: every refusal names its option or line.
-#include "tools/pokosim/options.h"
+#include "pokosim/options.h"
 
 #include <cerrno>
 #include <charconv>

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "sim/world.h"
-#include "tools/pokosim/options.h"
+#include "pokosim/options.h"
 
 namespace pokosim {
 

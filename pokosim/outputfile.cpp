@@ -1,6 +1,6 @@
 // Writing beside the target and renaming is what keeps a user's file from being half written
 // by a run that fails or is interrupted.
-#include "tools/pokosim/outputfile.h"
+#include "pokosim/outputfile.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -13,8 +13,8 @@
 #include <filesystem>
 #include <utility>
 
-#include "tools/pokosim/options.h"
-#include "tools/pokosim/stopsignals.h"
+#include "pokosim/options.h"
+#include "pokosim/stopsignals.h"
 
 namespace pokosim {
 namespace {

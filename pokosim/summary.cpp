@@ -1,5 +1,5 @@
 // Summaries of runs: final counts, extinctions, strikes, and their statistics per combination.
-#include "tools/pokosim/summary.h"
+#include "pokosim/summary.h"
 
 #include <algorithm>
 #include <cmath>

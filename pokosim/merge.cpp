@@ -1,6 +1,6 @@
 // Merging reads every shard twice: once to check the batch is whole before a byte is written,
 // then run by run, round the shards, in the batch's order.
-#include "tools/pokosim/merge.h"
+#include "pokosim/merge.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -10,9 +10,9 @@
 #include <optional>
 #include <string_view>
 
-#include "tools/pokosim/batch.h"
-#include "tools/pokosim/options.h"
-#include "tools/pokosim/summary.h"
+#include "pokosim/batch.h"
+#include "pokosim/options.h"
+#include "pokosim/summary.h"
 
 namespace pokosim {
 namespace {

@@ -7,7 +7,7 @@
 
 #include "sim/headless.h"
 #include "sim/world.h"
-#include "tools/pokosim/options.h"
+#include "pokosim/options.h"
 
 namespace pokosim {
 

@@ -15,14 +15,14 @@
 
 #include "sim/rng.h"
 #include "sim/savedworld.h"
-#include "tools/pokosim/batch.h"
-#include "tools/pokosim/merge.h"
-#include "tools/pokosim/options.h"
-#include "tools/pokosim/outputfile.h"
-#include "tools/pokosim/run.h"
-#include "tools/pokosim/spillbuffer.h"
-#include "tools/pokosim/stopsignals.h"
-#include "tools/pokosim/svgplot.h"
+#include "pokosim/batch.h"
+#include "pokosim/merge.h"
+#include "pokosim/options.h"
+#include "pokosim/outputfile.h"
+#include "pokosim/run.h"
+#include "pokosim/spillbuffer.h"
+#include "pokosim/stopsignals.h"
+#include "pokosim/svgplot.h"
 
 namespace {
 
