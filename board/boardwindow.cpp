@@ -164,9 +164,7 @@ void BoardWindow::load(bool resumeRun) {
                            w, h);
     if (c_.Matrix->image().size() != QSize(w, h)) c_.Matrix->setSurfaceSize(w, h);
     c_.Matrix->setCoordinates({-2, -2});
-    c_.Matrix->setPen(Surface::Pen::Xor);
-    c_.Matrix->outlineBox(-1, -1, 35 * c + 1, 25 * c + 1, rgb(170, 170, 170));
-    c_.Matrix->outlineBox(-2, -2, 35 * c + 2, 25 * c + 2, rgb(170, 170, 170));
+    drawFrame();
 
     if (resumeRun) {
         c_.Matrix->setPen(Surface::Pen::Copy);
@@ -174,6 +172,13 @@ void BoardWindow::load(bool resumeRun) {
     } else {
         mtrReset(s_);
     }
+}
+
+void BoardWindow::drawFrame() {
+    const int c = spec_.cell;
+    c_.Matrix->setPen(Surface::Pen::Xor);
+    c_.Matrix->outlineBox(-1, -1, 35 * c + 1, 25 * c + 1, rgb(170, 170, 170));
+    c_.Matrix->outlineBox(-2, -2, 35 * c + 2, 25 * c + 2, rgb(170, 170, 170));
 }
 
 std::uint16_t BoardWindow::lookOf(std::uint8_t b, int grass) const {
@@ -265,18 +270,18 @@ void BoardWindow::showOpenedWorld(Run run) {
     timer_.stop();
     setControlsEnabled(true);
     HiX = HiY = -1;
-    mtrDraw();
+    if (run == Run::Paused || run == Run::Running) mtrDraw();
     showCounts();
     setRun(run);
     switch (run) {
         case Run::Placing:
-            // Placement draws with the exclusive-or pen, as after the load routine.
-            c_.Matrix->setPen(Surface::Pen::Xor);
+            drawPlacement();
             setMessage(tr("上の３種の亀の中から1つをｸﾘｯｸして亀の種類を選び、合計  %1匹を "
                           "配置してください。")
                            .arg(30));
             break;
         case Run::Placed:
+            drawPlacement();
             c_.Matrix->setPen(Surface::Pen::Copy);
             setMessage(
                 tr(" 亀の配置が 完了しま した。\n "
@@ -289,6 +294,16 @@ void BoardWindow::showOpenedWorld(Run run) {
             setMessage(tr("時間が止まっています。"));
             break;
     }
+}
+
+// Time has not run yet, so the field is what the placing hands drew: white, with each turtle
+// drawn as its press drew it. The grass shows from the first day on.
+void BoardWindow::drawPlacement() {
+    c_.Matrix->clear();
+    drawFrame();
+    for (int x = kGridMinX; x <= kGridMaxX; ++x)
+        for (int y = kGridMinY; y <= kGridMaxY; ++y)
+            if (const int kind = cell::kindOf(s_.World(x, y))) drawPlaced(x, y, kind);
 }
 
 void BoardWindow::showCounts() {
@@ -360,14 +375,10 @@ void BoardWindow::matrixPress(QPoint logical) {
     if (size_ == Standard) {
         if (HiX != -1 || HiY != -1)
             xorBox(HiX * c, HiY * c, HiX * c + c - 1, HiY * c + c - 1, rgb(255, 255, 255));
-        c_.Matrix->copySprite(c_.picpoko[kind]->icon(), CurX * c, CurY * c, c, rgb(255, 255, 255));
     } else {
         removeHighlight();
-        xorBox(CurX * c + 2, CurY * c + 2, CurX * c + 5, CurY * c + 5, kCursorColor[kind]);
-        c_.Matrix->setPen(Surface::Pen::Copy);
-        c_.Matrix->pixel(CurX * c + 4, CurY * c + 4, 0);
-        c_.Matrix->setPen(Surface::Pen::Xor);
     }
+    drawPlaced(CurX, CurY, kind);
     HiX = HiY = -1;
     mtrPlace(s_, host_, CurX, CurY, kind);
     if (s_.Population == 30) {
@@ -375,6 +386,19 @@ void BoardWindow::matrixPress(QPoint logical) {
         setRun(Run::Placed);
         setMessage(tr(
             " 亀の配置が 完了しま した。\n Startボタンをクリックすると、亀の生活が始まります。"));
+    }
+}
+
+void BoardWindow::drawPlaced(int x, int y, int kind) {
+    const int c = spec_.cell;
+    if (size_ == Standard) {
+        // The sprite box's picture on white covers a highlight standing on the cell.
+        c_.Matrix->copySprite(c_.picpoko[kind]->icon(), x * c, y * c, c, rgb(255, 255, 255));
+    } else {
+        xorBox(x * c + 2, y * c + 2, x * c + 5, y * c + 5, kCursorColor[kind]);
+        c_.Matrix->setPen(Surface::Pen::Copy);
+        c_.Matrix->pixel(x * c + 4, y * c + 4, 0);
+        c_.Matrix->setPen(Surface::Pen::Xor);
     }
 }
 

@@ -113,6 +113,11 @@ class BoardWindow : public QMainWindow, public StepPace, public StrikeStage {
     void drawCell(int x, int y, std::uint16_t look, bool withOverlap);
     // The pixels a cell's fill covers right of and below the area: the last column and row.
     void drawEdge(bool lastColumn, bool lastRow);
+    // The two-pixel frame round the cell area, xored on, as the load routine draws it.
+    void drawFrame();
+    // A turtle as a press during placement draws it, and a whole placement so drawn.
+    void drawPlaced(int x, int y, int kind);
+    void drawPlacement();
     void xorBox(int x1, int y1, int x2, int y2, Rgb colour);
     void removeHighlight();
     void setControlsEnabled(bool enabled);

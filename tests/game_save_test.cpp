@@ -204,6 +204,76 @@ TEST_F(GameSaveTest, ASaveDuringPlacementOpensForMorePlacing) {
     EXPECT_EQ(run(), BoardWindow::Run::Running);
 }
 
+// A placement saved and opened again must look and go on exactly as the one made by hand:
+// a white field (the grass shows only once time runs), sprites and dots as a press draws them.
+TEST_F(GameSaveTest, AnOpenedPlacementIsTheSamePictureAsTheOnePlacedByHand) {
+    const struct {
+        int mode;
+        int turtles;  // 30: placed in full, waiting for Start
+    } cases[] = {{BoardWindow::Standard, 5},
+                 {BoardWindow::Mini, 5},
+                 {BoardWindow::Standard, 30},
+                 {BoardWindow::Mini, 30}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE("board " + std::to_string(c.mode) + ", " + std::to_string(c.turtles));
+        game = std::make_unique<Game>(s, Assets::get(), services, MeteorTiming{0.0, 100});
+        game->setFileDialogs(&dialogs);
+        open(c.mode);
+        if (c.turtles == 30) {
+            placeThirty();
+        } else {
+            // Every kind, with the grass of the field differing from cell to cell.
+            for (int i = 0; i < c.turtles; ++i) {
+                clickKind(1 + i % 3);
+                press(3 + 5 * i, 4 + 4 * i);
+            }
+        }
+        moveTo(1, 1);  // the highlight stands on a free cell when the file is saved
+        saveAs("placing.poko");
+        ASSERT_TRUE(services.messages.isEmpty()) << services.messages.join('\n').toStdString();
+
+        auto world = std::make_unique<State>();
+        condDefault(*world);
+        mtrReset(*world);
+        Game second(*world, Assets::get(), services, MeteorTiming{0.0, 100});
+        second.setFileDialogs(&dialogs);
+        BoardWindow* opened = second.openBoard(c.mode);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(opened));
+        dialogs.openName = path("placing.poko");
+        opened->findChild<QAction*>(QStringLiteral("mnuFileOpen"))->trigger();
+        ASSERT_TRUE(services.messages.isEmpty()) << services.messages.join('\n').toStdString();
+        Surface* theirs = opened->controls().Matrix;
+        // The hand's highlight goes as the mouse leaves the field, to save from the menu.
+        board()->mouseOutsideMatrix();
+        EXPECT_TRUE(theirs->image() == matrix()->image()) << "as opened";
+        EXPECT_EQ(theirs->pixelAt(0, 0), rgb(255, 255, 255)) << "the field is white";
+
+        if (c.turtles == 30) {
+            // Time starts on both and the first day draws the grass on both alike.
+            clickButton();
+            QTest::mouseClick(opened->controls().Command1, Qt::LeftButton);
+            board()->suspend();
+            opened->suspend();
+            board()->tick();
+            opened->tick();
+            EXPECT_NE(theirs->pixelAt(0, 0), rgb(255, 255, 255)) << "grass after a day";
+        } else {
+            // One more turtle of the same kind on the same cell, the mouse coming the same way
+            // (the two windows lie one over the other: the board's own handlers take the mouse).
+            for (BoardWindow* b : {board(), opened}) {
+                b->chooseKind(1);
+                const int cell = b->cell();
+                b->matrixMove(QPoint(19 * cell + 1, 12 * cell + 1));
+                b->matrixMove(QPoint(20 * cell + 1, 12 * cell + 1));
+                b->matrixPress(QPoint(20 * cell + 1, 12 * cell + 1));
+            }
+            EXPECT_EQ(world->Population, c.turtles + 1);
+        }
+        EXPECT_TRUE(theirs->image() == matrix()->image()) << "after going on";
+        game.reset();
+    }
+}
+
 TEST_F(GameSaveTest, AnOpenedRunIsTakenOverByTheOtherBoard) {
     const std::string saved = (dir / "day300.poko").string();
     ASSERT_EQ(pokosim("--seed 5 --meteor off --days 300 --save " + saved), 0);
