@@ -158,7 +158,7 @@ void Game::saveWorld(BoardWindow* b) {
         services_.beep();
         return;
     }
-    const QString path = dialogs_->fileToSave(b);
+    const QString path = dialogs_->fileToSave(b, WorldFiles::proposedName(s_.DayCount));
     if (path.isEmpty()) return;
     if (meteor_) {  // a strike began while the dialog was open
         services_.beep();

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <QStandardPaths>
 
@@ -14,28 +15,45 @@ QString shownName(const QString& path) {
     return QDir::toNativeSeparators(path);
 }
 
-// The dialog's answer: the one file chosen, or empty when cancelled.
-QString ask(QWidget* parent, const QString& caption, QFileDialog::AcceptMode mode) {
-    QFileDialog dialog(parent, caption,
-                       QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
-    dialog.setNameFilter(
-        QCoreApplication::translate("poko::PlatformWorldFileDialogs", "ぽこぽこワールド (*.poko)"));
-    dialog.setDefaultSuffix(QString::fromLatin1(kSaveExtension.data() + 1,
-                                                static_cast<qsizetype>(kSaveExtension.size() - 1)));
-    dialog.setAcceptMode(mode);
-    if (mode == QFileDialog::AcceptOpen) dialog.setFileMode(QFileDialog::ExistingFile);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
-    return dialog.selectedFiles().front();
-}
-
 }  // namespace
 
-QString PlatformWorldFileDialogs::fileToOpen(QWidget* parent) {
-    return ask(parent, tr("ワールドを開く"), QFileDialog::AcceptOpen);
+QString PlatformWorldFileDialogs::startFolder() const {
+    if (!lastFolder_.isEmpty() && QFileInfo(lastFolder_).isDir()) return lastFolder_;
+    // A documents folder the desktop names but has not made yet is not made here either.
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (!documents.isEmpty() && QFileInfo(documents).isDir()) return documents;
+    return QDir::homePath();
 }
 
-QString PlatformWorldFileDialogs::fileToSave(QWidget* parent) {
-    return ask(parent, tr("ワールドを保存"), QFileDialog::AcceptSave);
+// The dialog's answer: the one file chosen, or empty when cancelled.
+QString PlatformWorldFileDialogs::ask(QWidget* parent, const QString& caption, const QString& name,
+                                      bool save) {
+    QFileDialog dialog(parent, caption, startFolder());
+    dialog.setNameFilter(tr("ぽこぽこワールド (*.poko)"));
+    dialog.setDefaultSuffix(QString::fromLatin1(kSaveExtension.data() + 1,
+                                                static_cast<qsizetype>(kSaveExtension.size() - 1)));
+    dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    if (save) {
+        dialog.selectFile(name);
+    } else {
+        dialog.setFileMode(QFileDialog::ExistingFile);
+    }
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+    const QString chosen = dialog.selectedFiles().front();
+    lastFolder_ = QDir::cleanPath(QFileInfo(chosen).absolutePath());
+    return chosen;
+}
+
+QString PlatformWorldFileDialogs::fileToOpen(QWidget* parent) {
+    return ask(parent, tr("ワールドを開く"), {}, false);
+}
+
+QString PlatformWorldFileDialogs::fileToSave(QWidget* parent, const QString& name) {
+    return ask(parent, tr("ワールドを保存"), name, true);
+}
+
+QString WorldFiles::proposedName(int day) {
+    return tr("%1日目.poko").arg(day);
 }
 
 QString WorldFiles::write(const QString& path, const SavedWorld& saved) {

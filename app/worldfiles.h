@@ -15,22 +15,33 @@ namespace poko {
 class WorldFileDialogs {
   public:
     virtual ~WorldFileDialogs() = default;
-    // The file chosen to open or to save to; empty when the player cancels.
+    // The file chosen to open or to save to; empty when the player cancels. A save proposes
+    // the file name `name`.
     virtual QString fileToOpen(QWidget* parent) = 0;
-    virtual QString fileToSave(QWidget* parent) = 0;
+    virtual QString fileToSave(QWidget* parent, const QString& name) = 0;
 };
 
-// The platform's file dialogs for .poko files, starting in the documents folder.
+// The platform's file dialogs for .poko files. The first starts in the documents folder (the
+// home folder where there is none: nothing is created), the next ones in the folder of the
+// last file chosen.
 class PlatformWorldFileDialogs : public WorldFileDialogs {
     Q_DECLARE_TR_FUNCTIONS(poko::PlatformWorldFileDialogs)
   public:
     QString fileToOpen(QWidget* parent) override;
-    QString fileToSave(QWidget* parent) override;
+    QString fileToSave(QWidget* parent, const QString& name) override;
+    // The folder the next dialog starts in.
+    QString startFolder() const;
+
+  private:
+    QString ask(QWidget* parent, const QString& caption, const QString& name, bool save);
+    QString lastFolder_;
 };
 
 class WorldFiles {
     Q_DECLARE_TR_FUNCTIONS(poko::WorldFiles)
   public:
+    // The name a save proposes for a world on this day.
+    static QString proposedName(int day);
     // Writes the file whole or not at all (QSaveFile): an earlier file of that name survives a
     // full disk or a crash. Returns an empty string, or the message naming the file.
     static QString write(const QString& path, const SavedWorld& saved);

@@ -1,8 +1,12 @@
 // Saving and opening worlds in the game: exact continuation to and from pokosim, across the
 // two boards, and every refusal leaving the game as it was.
 #include <QAction>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
+#include <QLineEdit>
 #include <QStringList>
+#include <QTimer>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -26,7 +30,7 @@ std::string slurp(const fs::path& p) {
 class ScriptedDialogs : public WorldFileDialogs {
   public:
     QString fileToOpen(QWidget*) override { return openName; }
-    QString fileToSave(QWidget*) override { return saveName; }
+    QString fileToSave(QWidget*, const QString&) override { return saveName; }
 
     QString openName, saveName;
 };
@@ -362,6 +366,88 @@ TEST_F(GameSaveTest, NoSaveWhileAStrikeHoldsInputBack) {
     EXPECT_FALSE(fs::exists(dir / "strike.poko"));
     EXPECT_EQ(services.beeps, beeps + 1);
     game->cancelStrike();
+}
+
+// The platform's own dialogs, in a home folder of the test's making.
+class FileDialogTest : public ::testing::Test {
+  protected:
+    FileDialogTest()
+        : home(fs::temp_directory_path() / ("file_dialog_" + std::to_string(::getpid()))),
+          oldHome(qgetenv("HOME")),
+          oldConfig(qgetenv("XDG_CONFIG_HOME")) {
+        fs::create_directories(home);
+        qputenv("HOME", QByteArray::fromStdString(home.string()));
+        qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString((home / ".config").string()));
+    }
+    ~FileDialogTest() override {
+        qputenv("HOME", oldHome);
+        qputenv("XDG_CONFIG_HOME", oldConfig);
+        fs::remove_all(home);
+    }
+
+    struct Seen {
+        std::string folder;
+        QString name;
+    };
+    // Shows a dialog, notes where it starts and what name it proposes, then answers it with
+    // `choose` (a file in the home folder) or cancels when that is empty.
+    Seen answer(const std::function<QString()>& show, const QString& choose, QString* chosen) {
+        Seen seen;
+        QTimer::singleShot(0, [&] {
+            QFileDialog* dialog = nullptr;
+            if (!QTest::qWaitFor([&] {
+                    return (dialog = qobject_cast<QFileDialog*>(
+                                QApplication::activeModalWidget())) != nullptr;
+                }))
+                return;
+            seen.folder = dialog->directory().absolutePath().toStdString();
+            if (auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+                seen.name = edit->text();
+            if (choose.isEmpty()) {
+                dialog->reject();
+            } else {
+                const QFileInfo file(QString::fromStdString(at(home)) + QLatin1Char('/') + choose);
+                dialog->setDirectory(file.absolutePath());
+                dialog->selectFile(file.fileName());
+                static_cast<QDialog*>(dialog)->accept();  // as the Save button does
+            }
+        });
+        *chosen = show();
+        return seen;
+    }
+    std::string at(const fs::path& p) const { return p.string(); }
+
+    fs::path home;
+    QByteArray oldHome, oldConfig;
+};
+
+TEST_F(FileDialogTest, StartsInDocumentsOrHomeAndThenWhereTheLastFileWas) {
+    PlatformWorldFileDialogs dialogs;
+    QString chosen;
+    const auto save = [&] { return dialogs.fileToSave(nullptr, WorldFiles::proposedName(1234)); };
+    const auto load = [&] { return dialogs.fileToOpen(nullptr); };
+
+    // No documents folder: home, and none is made; the name proposed says the day.
+    Seen seen = answer(save, {}, &chosen);
+    EXPECT_EQ(seen.folder, at(home));
+    EXPECT_EQ(seen.name.toStdString(), "1234日目.poko");
+    EXPECT_TRUE(chosen.isEmpty());
+    EXPECT_FALSE(fs::exists(home / "Documents"));
+
+    fs::create_directories(home / "Documents");
+    fs::create_directories(home / "worlds");
+    seen = answer(load, {}, &chosen);
+    EXPECT_EQ(seen.folder, at(home / "Documents"));
+    EXPECT_TRUE(seen.name.isEmpty()) << "an open dialog proposes no name";
+    // Cancelled dialogs leave the start where it was; a file saved in another folder moves it.
+    seen = answer(save, QStringLiteral("worlds/mine.poko"), &chosen);
+    EXPECT_EQ(chosen.toStdString(), at(home / "worlds" / "mine.poko"));
+    seen = answer(load, {}, &chosen);
+    EXPECT_EQ(seen.folder, at(home / "worlds"));
+    // A remembered folder that has gone: the documents folder again.
+    fs::remove_all(home / "worlds");
+    seen = answer(load, {}, &chosen);
+    EXPECT_EQ(seen.folder, at(home / "Documents"));
 }
 
 }  // namespace

@@ -40,7 +40,7 @@ using Run = BoardWindow::Run;
 class PlayerDialogs : public WorldFileDialogs {
   public:
     QString fileToOpen(QWidget*) override { return name; }
-    QString fileToSave(QWidget*) override { return name; }
+    QString fileToSave(QWidget*, const QString&) override { return name; }
 
     QString name;
 };
