@@ -342,6 +342,8 @@ TEST_F(HelpTest, DocumentsNameTheControlsAsTheGameSpellsThem) {
     const std::pair<const char*, const char*> controls[] = {
         {"poko::BoardWindow", "ﾌｧｲﾙ(&F)"},
         {"poko::BoardWindow", "始めから(&N)"},
+        {"poko::BoardWindow", "開く(&O)..."},
+        {"poko::BoardWindow", "保存(&S)..."},
         {"poko::BoardWindow", "表示ｻｲｽﾞ(&S)"},
         {"poko::BoardWindow", "推移グラフ(&G)"},
         {"poko::BoardWindow", "条件設定(&C)"},
@@ -354,7 +356,7 @@ TEST_F(HelpTest, DocumentsNameTheControlsAsTheGameSpellsThem) {
         {"poko::GraphWindow", "食物料"},
         {"poko::GraphWindow", "経過日数"},
     };
-    const QRegularExpression accessKey(QStringLiteral("\\(&.\\)$|&"));
+    const QRegularExpression accessKey(QStringLiteral("\\(&.\\)|&|\\.\\.\\.$"));
     for (const Document& d : kDocuments) {
         SCOPED_TRACE(d.path);
         ASSERT_EQ(useLanguage(d.language), QString());
@@ -365,6 +367,9 @@ TEST_F(HelpTest, DocumentsNameTheControlsAsTheGameSpellsThem) {
             const QString shown = QCoreApplication::translate(context, source).remove(accessKey);
             EXPECT_TRUE(text.contains(shown)) << shown.toStdString();
         }
+        // Where the saved worlds come from and how to open one without the menus.
+        for (const char* word : {".poko", "pokopoko --open", "--mini", "--run"})
+            EXPECT_TRUE(text.contains(QLatin1String(word))) << word;
     }
 }
 
