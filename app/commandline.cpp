@@ -26,7 +26,7 @@ CommandLine readCommandLine(const QStringList& arguments, bool beforeWindowSyste
     const QString program = QStringLiteral("pokopoko");
     if (parser.isSet(help)) {
         line.output = QStringLiteral(
-            "Usage: pokopoko [options]\n"
+            "Usage: pokopoko [options] [FILE]\n"
             "Pokopoko Donta: place thirty turtles of three kinds on a field of grass and watch\n"
             "their world.\n"
             "\n"
@@ -35,10 +35,10 @@ CommandLine readCommandLine(const QStringList& arguments, bool beforeWindowSyste
             "                 environment's (LANGUAGE, LC_ALL, LC_MESSAGES, LANG), Japanese\n"
             "                 for Japanese and for the C or POSIX locale, else English\n"
             "  --open FILE    skip the start screen and show the world saved in FILE (.poko)\n"
-            "                 on the board, as File > Open does\n"
-            "  --mini         with --open: on the mini board instead of the standard one\n"
-            "  --speed N      with --open: the speed setting, 1 (fastest) to 10; default 5\n"
-            "  --run          with --open: start time at once, as the Start button does\n"
+            "                 on the board, as File > Open does; FILE alone does the same\n"
+            "  --mini         with a FILE: on the mini board instead of the standard one\n"
+            "  --speed N      with a FILE: the speed setting, 1 (fastest) to 10; default 5\n"
+            "  --run          with a FILE: start time at once, as the Start button does\n"
             "  -h, --help     show this help and exit\n"
             "  -v, --version  show the version and exit\n");
         return line;
@@ -77,7 +77,18 @@ CommandLine readCommandLine(const QStringList& arguments, bool beforeWindowSyste
         }
         line.speed = n;
     }
-    if (line.open.isEmpty() &&
+    // A file named alone is opened as with --open: the desktop opens a world that way. Before
+    // the window system has taken its options out, a word may be the value of one of them.
+    const QStringList words = parser.positionalArguments();
+    if (!beforeWindowSystem && !words.isEmpty()) {
+        if (words.size() > 1 || parser.isSet(open)) {
+            line.error = program + QStringLiteral(": unexpected argument '") + words.back() +
+                         QStringLiteral("'\nTry 'pokopoko --help'.\n");
+            return line;
+        }
+        line.open = words.front();
+    }
+    if (line.open.isEmpty() && !(beforeWindowSystem && !words.isEmpty()) &&
         (parser.isSet(open) || parser.isSet(mini) || parser.isSet(speed) || parser.isSet(run))) {
         const QString used = parser.isSet(open)    ? QStringLiteral("--open")
                              : parser.isSet(mini)  ? QStringLiteral("--mini")
@@ -87,11 +98,6 @@ CommandLine readCommandLine(const QStringList& arguments, bool beforeWindowSyste
                      (used == QStringLiteral("--open") ? QStringLiteral(" needs a file name\n")
                                                        : QStringLiteral(" needs --open FILE\n"));
         return line;
-    }
-    if (!beforeWindowSystem && !parser.positionalArguments().isEmpty()) {
-        line.error = program + QStringLiteral(": unexpected argument '") +
-                     parser.positionalArguments().first() +
-                     QStringLiteral("'\nTry 'pokopoko --help'.\n");
     }
     return line;
 }

@@ -2,6 +2,7 @@
 #include "app/game.h"
 
 #include <QDir>
+#include <QTimer>
 #include <memory>
 
 #include "ui/services.h"
@@ -122,30 +123,46 @@ void Game::openWorld(BoardWindow* b) {
 
 QString Game::openWorldFile(const QString& path) {
     auto saved = std::make_unique<SavedWorld>();
-    if (QString error = WorldFiles::read(path, *saved); !error.isEmpty()) return error;
-    if (saved->strike.Frame >= 2 && saved->strike.Frame <= 4) {
+    if (QString error = readWorld(path, *saved); !error.isEmpty()) return error;
+    showWorld(*saved);
+    return {};
+}
+
+QString Game::readWorld(const QString& path, SavedWorld& saved) {
+    if (QString error = WorldFiles::read(path, saved); !error.isEmpty()) return error;
+    if (saved.strike.Frame >= 2 && saved.strike.Frame <= 4) {
         // pokosim ended its run inside a strike; the windows play a strike only from its start.
         return tr("「%1」は隕石の落下中に保存されたため、開けません。\n"
                   "pokosim --load で続けられます。")
             .arg(QDir::toNativeSeparators(path));
     }
+    return {};
+}
+
+void Game::showWorld(const SavedWorld& saved) {
     cancelStrike();
     if (conditions_) conditions_->close();
-    static_cast<WorldState&>(s_) = saved->world;
+    static_cast<WorldState&>(s_) = saved.world;
     crater_.reset();
-    if (saved->strike.Frame == 5) crater_ = saved->strike;
+    if (saved.strike.Frame == 5) crater_ = saved.strike;
     // Placement ends with the thirtieth turtle; a world placed fuller is ready to start.
-    const BoardWindow::Run run = !saved->placing      ? BoardWindow::Run::Paused
+    const BoardWindow::Run run = !saved.placing       ? BoardWindow::Run::Paused
                                  : s_.Population < 30 ? BoardWindow::Run::Placing
                                                       : BoardWindow::Run::Placed;
     if (BoardWindow* inUse = board()) inUse->showOpenedWorld(run);
     if (graph_) graph_->load();
-    return {};
 }
 
 QString Game::openFromCommandLine(const CommandLine& line) {
+    auto saved = std::make_unique<SavedWorld>();
+    if (QString error = readWorld(line.open, *saved); !error.isEmpty()) {
+        // Started from a launcher, the player sees no terminal: the start screen says why.
+        StartWindow* start = showStart();
+        QTimer::singleShot(0, start, [this, start, error] { refuse(start, error); });
+        return error;
+    }
     BoardWindow* b = openBoard(line.board);
-    if (QString error = openWorldFile(line.open); !error.isEmpty()) return error;
+    showWorld(*saved);
     if (line.speed) b->setStepInterval(*line.speed * b->speedUnit());
     const bool startable =
         b->runState() == BoardWindow::Run::Placed || b->runState() == BoardWindow::Run::Paused;
@@ -172,8 +189,8 @@ void Game::saveWorld(BoardWindow* b) {
     if (const QString error = WorldFiles::write(path, *saved); !error.isEmpty()) refuse(b, error);
 }
 
-void Game::refuse(BoardWindow* b, const QString& message) {
-    services_.showMessage(b, tr("ぽこぽこどん太"), message);
+void Game::refuse(QWidget* over, const QString& message) {
+    services_.showMessage(over, tr("ぽこぽこどん太"), message);
 }
 
 void Game::chooseSize(BoardWindow* from, int mode) {

@@ -61,7 +61,7 @@ class Game : public QObject, public Host {
     QString openWorldFile(const QString& path);
     // --open and what goes with it: opens the board the line names with the saved world, sets
     // its speed and starts time if asked. Returns an empty string, or why the file cannot be
-    // opened (the board is then open on an empty field).
+    // opened: the start screen is then shown, with a message box over it that says why.
     QString openFromCommandLine(const CommandLine& line);
     // ﾌｧｲﾙ → 保存: writes the world to a file the player chooses; never while a strike plays.
     // The game goes on untouched.
@@ -89,10 +89,14 @@ class Game : public QObject, public Host {
 
   private:
     BoardWindow* createBoard(int mode, bool resumeRun);
+    // Reads a saved world the windows can take over, or says why not.
+    QString readWorld(const QString& path, SavedWorld& saved);
+    // Replaces the world with a saved one and shows it on the board in use, time stopped.
+    void showWorld(const SavedWorld& saved);
     void boardClosed(BoardWindow* board);
     void closeDialogs();
     // Tells the player why a file could not be opened or saved.
-    void refuse(BoardWindow* board, const QString& message);
+    void refuse(QWidget* over, const QString& message);
     template <typename Window>
     bool raiseIfOpen(Window* window);
     template <typename Window, typename Make>

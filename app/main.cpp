@@ -65,8 +65,8 @@ int main(int argc, char** argv) {
     if (line.open.isEmpty()) {
         game.showStart();
     } else if (const QString error = game.openFromCommandLine(line); !error.isEmpty()) {
+        // The start screen shows the same reason in a message box.
         std::fprintf(stderr, "pokopoko: %s\n", qPrintable(error));
-        return 1;
     }
     return app.exec();
 }

@@ -36,9 +36,10 @@ TEST(CommandLineTest, ReadsLanguageHelpVersionAndRefusesMistakes) {
         {"--lang=", false, std::nullopt, "", "--lang takes ja or en, not ''"},
         {"--lang", true, std::nullopt, "", "Missing value after '--lang'"},
         {"--bogus", false, std::nullopt, "", "Unknown option 'bogus'"},
-        {"stray", false, std::nullopt, "", "unexpected argument 'stray'"},
+        {"one.poko two.poko", false, std::nullopt, "", "unexpected argument 'two.poko'"},
         // The window system has not yet taken out its own options and their values.
         {"-platform offscreen --lang en", true, Language::English, "", ""},
+        {"-platform offscreen --mini w.poko", true, std::nullopt, "", ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.words);
@@ -83,6 +84,13 @@ TEST(CommandLineTest, ReadsAWorldToOpenWithItsBoardSpeedAndRun) {
         {"--mini --run", "", 1, std::nullopt, true, "--mini needs --open FILE\n"},
         {"--speed 2", "", 0, 2, false, "--speed needs --open FILE\n"},
         {"--open=", "", 0, std::nullopt, false, "--open needs a file name\n"},
+        // A file alone, as the desktop opens one, is opened as with --open; once only.
+        {"w.poko", "w.poko", 0, std::nullopt, false, ""},
+        {"--mini --run w.poko", "w.poko", 1, std::nullopt, true, ""},
+        {"--open a.poko b.poko", "", 0, std::nullopt, false,
+         "unexpected argument 'b.poko'\nTry 'pokopoko --help'.\n"},
+        {"a.poko b.poko", "", 0, std::nullopt, false,
+         "unexpected argument 'b.poko'\nTry 'pokopoko --help'.\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.words);
@@ -130,6 +138,31 @@ TEST(CommandLineTest, ProgramAnswersWithoutADisplay) {
     EXPECT_EQ(wrong.status, 2);
     EXPECT_EQ(wrong.out, QString());
     EXPECT_EQ(wrong.err, QStringLiteral("pokopoko: --lang takes ja or en, not 'fr'\n"));
+}
+
+// Started from a launcher, nobody reads standard error: a file that cannot be opened leaves
+// the game running, on its start screen with a message box, and says why on stderr as well.
+TEST(CommandLineTest, AFileThatCannotBeOpenedKeepsTheGameRunning) {
+    const QString missing = QStringLiteral("/nonexistent/world.poko");
+    for (const QStringList& arguments :
+         {QStringList{QStringLiteral("--open"), missing}, QStringList{missing}}) {
+        SCOPED_TRACE(arguments.join(' ').toStdString());
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        QProcess game;
+        game.setProcessEnvironment(env);
+        game.start(QStringLiteral(POKOPOKO_PATH),
+                   QStringList{QStringLiteral("--lang"), QStringLiteral("en")} + arguments);
+        game.setReadChannel(QProcess::StandardError);
+        QByteArray err;
+        while (!err.contains(missing.toUtf8()) && game.waitForReadyRead(10000))
+            err += game.readAllStandardError();
+        EXPECT_TRUE(err.contains("pokopoko: Cannot open \"" + missing.toUtf8()))
+            << err.toStdString();
+        EXPECT_FALSE(game.waitForFinished(500)) << "exited with " << game.exitCode();
+        game.kill();
+        game.waitForFinished();
+    }
 }
 
 }  // namespace

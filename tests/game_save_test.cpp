@@ -150,6 +150,7 @@ TEST_F(GameSaveTest, TheCommandLineOpensAWorldOnItsBoardAtItsSpeedAndRunsIt) {
         {"day300.poko", 0, 3, true, 300, BoardWindow::Run::Running, true},
         {"day300.poko", 0, std::nullopt, false, 500, BoardWindow::Run::Paused, true},
         {"missing.poko", 0, 1, true, 500, BoardWindow::Run::Placing, false},
+        {"missing.poko", 1, std::nullopt, false, 1000, BoardWindow::Run::Placing, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file + std::string(" board ") + std::to_string(c.board));
@@ -162,8 +163,20 @@ TEST_F(GameSaveTest, TheCommandLineOpensAWorldOnItsBoardAtItsSpeedAndRunsIt) {
         line.board = c.board;
         line.speed = c.speed;
         line.run = c.run;
+        services.messages.clear();
         const QString error = fresh.openFromCommandLine(line);
         EXPECT_EQ(error.isEmpty(), c.opens) << error.toStdString();
+        if (!c.opens) {
+            // No board: the start screen, and over it a message that says why.
+            EXPECT_EQ(fresh.board(), nullptr);
+            ASSERT_NE(fresh.startWindow(), nullptr);
+            EXPECT_TRUE(fresh.startWindow()->isVisible());
+            EXPECT_TRUE(spinUntil([&] { return !services.messages.isEmpty(); }));
+            ASSERT_EQ(services.messages.size(), 1);
+            EXPECT_EQ(services.messages[0], error);
+            EXPECT_TRUE(error.contains(line.open)) << error.toStdString();
+            continue;
+        }
         BoardWindow* b = fresh.board();
         ASSERT_NE(b, nullptr);
         EXPECT_EQ(b->boardSize(), c.board);
