@@ -270,6 +270,10 @@ void Game::openAbout() {
         if (BoardWindow* b = board()) b->setEnabled(true);
     });
     about_->show();
+    // The board it replaces as the window in use takes no input: the box must have the
+    // keyboard, also where the window manager would leave it with the disabled board.
+    about_->raise();
+    about_->activateWindow();
 }
 
 void Game::showHelp(int context) {

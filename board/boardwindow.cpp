@@ -147,11 +147,10 @@ void BoardWindow::load(bool resumeRun) {
     const QSize client(35 * c + spec_.panelWidth, 25 * c + 35);
     panel_->setFixedSize(client);
     setFixedSize(client.width(), client.height() + menuBar()->sizeHint().height());
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        const QRect area = screen->geometry();
-        const QSize outer = frameGeometry().size().expandedTo(size());
-        move(designPosition(area, outer));
-    }
+    // Centred by the window's own size: the manager's frame is unknown until the window is
+    // first shown, and a size with the frame at a later load would move the board each time.
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        move(designPosition(screen->geometry(), size()));
 
     setRun(Run::Placing);
     // The number stands after two blanks: the message's own and the one it is written with.

@@ -37,6 +37,10 @@ AboutWindow::AboutWindow(const Assets& assets, QWidget* parent)
     auto* ok = new QPushButton(tr("OK"), this);
     ok->setObjectName(QStringLiteral("Command1"));
     ok->setGeometry(twipsRect(1575, 765, 1725, 330));
+    // Enter presses OK, as in any message box; the button holds the focus from the start.
+    ok->setDefault(true);
+    ok->setAutoDefault(true);
+    setFocusProxy(ok);
     connect(ok, &QPushButton::clicked, this, &QWidget::close);
     keepOffTaskBar(this);
 }

@@ -1,12 +1,14 @@
 // The game on a real X server (run under xvfb-run): what a window manager reads of each window
 // (its title, size hints and task-bar state), what the server shows (pixels of the boards, the
-// mini board's icon, greyed labels) and a close request sent to a disabled board.
+// mini board's icon, greyed labels), a close request sent to a disabled board, and under a
+// real window manager where the boards stand and which window has the keyboard.
 #include <gtest/gtest.h>
 #include <xcb/xcb.h>
 
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
+#include <QProcess>
 #include <QPushButton>
 #include <QScreen>
 #include <QSet>
@@ -363,6 +365,80 @@ TEST_F(X11Test, QuestionBoxShowsExactlyItsCaption) {
                                                  QStringLiteral("初期設定に戻しますか。")))
         << "closing the box is Cancel";
     EXPECT_EQ(seen, QStringLiteral("設定変更"));
+}
+
+// A window manager of its own for the tests where focus and frames matter: openbox, started on
+// the test's display and stopped again at the end.
+class WindowManagerTest : public X11Test {
+  protected:
+    WindowManagerTest() {
+        wm.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
+        managed = wm.waitForStarted(5000) && QTest::qWaitFor([] { return managerRuns(); }, 5000);
+        QTest::qWait(300);  // the check window comes a little before the manager takes windows
+    }
+    ~WindowManagerTest() override {
+        game.reset();
+        QApplication::processEvents();
+        wm.terminate();
+        if (!wm.waitForFinished(5000)) wm.kill();
+        wm.waitForFinished();
+    }
+    // A manager that has taken the screen names its check window on the root window.
+    static bool managerRuns() {
+        xcb_connection_t* c = connection();
+        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+        const auto cookie =
+            xcb_get_property(c, 0, root, atom("_NET_SUPPORTING_WM_CHECK"), XCB_ATOM_WINDOW, 0, 1);
+        std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> reply(
+            xcb_get_property_reply(c, cookie, nullptr), &std::free);
+        return reply && xcb_get_property_value_length(reply.get()) == 4;
+    }
+    // Where the window's inside lies on the screen once the manager has framed it.
+    static QPoint placed(QWidget* w) {
+        EXPECT_TRUE(QTest::qWaitFor([w] { return w->frameGeometry() != w->geometry(); }, 5000))
+            << "never framed";
+        QTest::qWait(200);  // let the manager's configure events settle
+        return w->mapToGlobal(QPoint(0, 0));
+    }
+    // Types keys as the keyboard does: into whichever window the X server gives the focus.
+    static void typeKeys(const char* keys) {
+        QProcess::execute(QStringLiteral("xdotool"),
+                          {QStringLiteral("key"), QString::fromLatin1(keys)});
+    }
+
+    QProcess wm;
+    bool managed = false;
+};
+
+TEST_F(WindowManagerTest, NewGameAndReplaceLeaveTheBoardWhereItOpened) {
+    ASSERT_TRUE(managed) << "openbox did not start";
+    for (int mode : {0, 1}) {
+        SCOPED_TRACE(mode);
+        BoardWindow* b = openBoard(mode);
+        const QPoint first = placed(b);
+        trigger(b, "mnuFileItem0");  // 始めから
+        EXPECT_EQ(placed(b), first) << first.x() << "," << first.y();
+        b->command1Click();  // 再配置
+        EXPECT_EQ(placed(b), first) << first.x() << "," << first.y();
+        b->close();
+        QApplication::processEvents();
+        game = std::make_unique<Game>(s, Assets::get(), services);
+    }
+}
+
+TEST_F(WindowManagerTest, TheAboutBoxTakesTheFocusAndEnterClosesIt) {
+    ASSERT_TRUE(managed) << "openbox did not start";
+    BoardWindow* b = openBoard(0);
+    b->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(b));
+    trigger(b, "mnuHelpItem2");
+    AboutWindow* about = game->about();
+    ASSERT_NE(about, nullptr);
+    EXPECT_TRUE(QTest::qWaitForWindowActive(about)) << "the box opens without the focus";
+    typeKeys("Return");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return game->about() == nullptr; }, 3000))
+        << "Enter does not press OK";
+    EXPECT_TRUE(b->isEnabled());
 }
 
 }  // namespace
