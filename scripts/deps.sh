@@ -25,11 +25,14 @@ GAME_PACKAGES=(cmake g++ ninja-build ccache pkg-config qt6-base-dev libxcb1-dev 
 # The whole build: the game, and the test and benchmark libraries.
 BUILD_PACKAGES=("${GAME_PACKAGES[@]}" libgtest-dev libbenchmark-dev)
 # scripts/check-install: the validators of the desktop entry, the metainfo and the manual pages,
-# what cpack needs to work out the Debian package's library dependencies, and Debian's package
-# checker.
-INSTALL_CHECK_PACKAGES=(desktop-file-utils appstream man-db groff-base dpkg-dev file lintian)
-# The tests on a real X server (x11_tests under xvfb-run).
-X11_TEST_PACKAGES=(xvfb xauth)
+# what cpack needs to work out the Debian package's library dependencies, Debian's package
+# checker, and the file-type database with the two ways a desktop asks it (xdg-mime through
+# mimetype, or through gio).
+INSTALL_CHECK_PACKAGES=(desktop-file-utils appstream man-db groff-base dpkg-dev file lintian
+    shared-mime-info xdg-utils libfile-mimeinfo-perl libglib2.0-bin)
+# The tests on a real X server (x11_tests under xvfb-run), some under a window manager that
+# gives the focus, with keys typed through the server.
+X11_TEST_PACKAGES=(xvfb xauth openbox xdotool)
 # scripts/screenshots: a virtual X display, and a PNG optimiser for the committed pictures.
 SCREENSHOT_PACKAGES=(xvfb xauth optipng)
 # scripts/test-cluster: a single-node Slurm with its own munge.
