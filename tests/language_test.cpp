@@ -86,5 +86,25 @@ TEST(LanguageTest, EnglishTranslationComesAndGoes) {
     EXPECT_EQ(close(), QStringLiteral("閉じる"));
 }
 
+// Qt's own texts (the buttons of its message boxes, its file dialogs and their overwrite
+// question) and the numbers follow the interface language, whatever the environment's.
+TEST(LanguageTest, QtsOwnTextsAndNumbersSpeakTheLanguageOfTheWindows) {
+    const auto qt = [](const char* context, const char* text) {
+        return QCoreApplication::translate(context, text).toStdString();
+    };
+    const char* const overwrite = "%1 already exists.\nDo you want to replace it?";
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));  // as LC_ALL=de_DE.UTF-8
+    ASSERT_EQ(useLanguage(Language::Japanese), QString());
+    EXPECT_EQ(qt("QPlatformTheme", "Cancel"), "キャンセル");
+    EXPECT_NE(qt("QFileDialog", overwrite), overwrite);
+    EXPECT_EQ(QLocale().toString(1.5), "1.5");
+    EXPECT_EQ(QLocale().toString(11578), "11,578");
+    ASSERT_EQ(useLanguage(Language::English), QString());
+    EXPECT_EQ(qt("QPlatformTheme", "Cancel"), "Cancel");
+    EXPECT_EQ(qt("QFileDialog", overwrite), overwrite);
+    EXPECT_EQ(QLocale().toString(1.5), "1.5");
+    ASSERT_EQ(useLanguage(Language::Japanese), QString());
+}
+
 }  // namespace
 }  // namespace poko

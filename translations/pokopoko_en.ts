@@ -317,6 +317,13 @@ pokosim --load can continue it.</translation>
     </message>
 </context>
 <context>
+    <name>poko::Language</name>
+    <message>
+        <source>Qt の日本語訳 qtbase_ja.qm が %1 にありません。</source>
+        <translation>Qt&apos;s Japanese translation qtbase_ja.qm is not in %1.</translation>
+    </message>
+</context>
+<context>
     <name>poko::PlatformWorldFileDialogs</name>
     <message>
         <source>ぽこぽこワールド (*.poko)</source>
@@ -383,6 +390,10 @@ from 1 to 10.</translation>
 %2</source>
         <translation>Cannot open &quot;%1&quot;.
 %2</translation>
+    </message>
+    <message>
+        <source>%1日目.poko</source>
+        <translation>day-%1.poko</translation>
     </message>
 </context>
 </TS>

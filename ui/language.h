@@ -2,6 +2,7 @@
 // that shows it.
 #pragma once
 
+#include <QLocale>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -20,8 +21,12 @@ Language languageFor(const QStringList& uiLanguages);
 // The language of a --lang value, "ja" or "en"; nothing for anything else.
 std::optional<Language> languageNamed(const QString& code);
 
+// The locale the windows word numbers in: that of their language.
+QLocale localeOf(Language language);
+
 // Makes the windows created from now on speak the language, by installing or removing the
-// English translation on the application. On failure returns a message to show.
+// English translation on the application, with Qt's own Japanese for its dialogs, and making
+// the language's locale the default. On failure returns a message to show.
 QString useLanguage(Language language);
 
 }  // namespace poko
