@@ -13,8 +13,6 @@
 #include <string>
 #include <vector>
 
-#include "sim/rng.h"
-#include "sim/savedworld.h"
 #include "pokosim/batch.h"
 #include "pokosim/merge.h"
 #include "pokosim/options.h"
@@ -23,6 +21,8 @@
 #include "pokosim/spillbuffer.h"
 #include "pokosim/stopsignals.h"
 #include "pokosim/svgplot.h"
+#include "sim/rng.h"
+#include "sim/savedworld.h"
 
 namespace {
 
@@ -210,6 +210,10 @@ int main(int argc, char** argv) {
     if (progress) std::fputs("\r\033[K", stderr);
 
     if (result.status == pokosim::BatchStatus::WriteFailed) return fail(writeFailure(result, dump));
+    if (result.status == pokosim::BatchStatus::NoThreads) {
+        return fail(std::string("cannot start a thread to run the simulation: ") +
+                    std::strerror(result.error));
+    }
     if (result.status == pokosim::BatchStatus::Interrupted) {
         // The old files stay as they were: a run that did not finish has no final grids.
         return 128 + pokosim::stopSignal();
