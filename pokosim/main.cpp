@@ -153,8 +153,10 @@ int main(int argc, char** argv) {
 
     std::vector<pokosim::RunFile> files{{"standard output", std::nullopt}};
     if (options.placeFile) files.push_back({"--place", options.placeFile});
-    if (options.loadFile) files.push_back({"--load", options.loadFile});
-    if (options.saveFile) files.push_back({"--save", options.saveFile});
+    // A world may be continued in place: it is read whole before the run, and the save
+    // replaces it only once it is whole.
+    if (options.loadFile) files.push_back({"--load", options.loadFile, true});
+    if (options.saveFile) files.push_back({"--save", options.saveFile, true});
     if (options.dumpFile) files.push_back({"--dump", options.dumpFile});
     if (options.plotFile) files.push_back({"--plot", options.plotFile});
     if (auto r = pokosim::checkDistinct(files); !r) return refuse(r.message());

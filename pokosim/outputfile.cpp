@@ -117,7 +117,7 @@ Outcome checkDistinct(const std::vector<RunFile>& files) {
             const bool same = exists && other.exists
                                   ? st.st_dev == other.dev && st.st_ino == other.ino
                                   : !exists && !other.exists && !path.empty() && path == other.path;
-            if (!same) continue;
+            if (!same || (f.inPlace && other.file->inPlace)) continue;
             const RunFile& a = *other.file;
             const std::string subject = f.name ? f.what + ": " + quotedName(*f.name) : f.what;
             return Outcome::fail(subject + " is the same file as " + a.what +

@@ -46,10 +46,12 @@ class OutputFile {
 struct RunFile {
     std::string what;                 // "--place", "--dump", "--plot", "standard output"
     std::optional<std::string> name;  // absent for standard output
+    bool inPlace = false;             // a world read and one written may be one file
 };
 
 // Refuses two of the files that are one: compared by device and inode where the file exists,
-// else by absolute path. Character devices (a terminal, /dev/null) may be shared.
+// else by absolute path. Character devices (a terminal, /dev/null) may be shared, and so may two
+// files marked inPlace.
 poko::Outcome checkDistinct(const std::vector<RunFile>& files);
 
 }  // namespace pokosim
