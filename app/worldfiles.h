@@ -42,8 +42,9 @@ class WorldFiles {
   public:
     // The name a save proposes for a world on this day.
     static QString proposedName(int day);
-    // Writes the file whole or not at all (QSaveFile): an earlier file of that name survives a
-    // full disk or a crash. Returns an empty string, or the message naming the file.
+    // Writes the file whole and durably or not at all (writeWorldFile): an earlier file of that
+    // name survives a full disk, a crash or a power cut. Returns an empty string, or the message
+    // naming the file.
     static QString write(const QString& path, const SavedWorld& saved);
     // Reads and checks the file into out; on failure out is untouched and the message names
     // the file and what is wrong.

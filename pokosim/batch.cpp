@@ -13,11 +13,11 @@
 #include <system_error>
 #include <thread>
 
-#include "sim/version.h"
 #include "pokosim/run.h"
 #include "pokosim/spillbuffer.h"
 #include "pokosim/summary.h"
 #include "pokosim/svgplot.h"
+#include "sim/version.h"
 
 namespace pokosim {
 namespace {
@@ -224,7 +224,12 @@ BatchResult Batch::run() {
         // Fewer threads than asked for give the same bytes, only later.
         if (workers.empty()) {
             ok = false;
-            fail(Stream::Out, e.code().value());
+            {
+                std::lock_guard lock(failureLock_);
+                if (!failed_) failure_ = {BatchStatus::NoThreads, Stream::Out, e.code().value()};
+                failed_ = true;
+            }
+            abort_ = true;
         }
     }
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "sim/world.h"
 #include "pokosim/options.h"
+#include "sim/world.h"
 
 namespace pokosim {
 
@@ -39,7 +39,8 @@ struct BatchIo {
     std::size_t memoryPerRun = std::size_t{1} << 20;
 };
 
-enum class BatchStatus { Done, WriteFailed, Interrupted };
+// NoThreads: not one thread could be started (error holds the reason); nothing was simulated.
+enum class BatchStatus { Done, WriteFailed, NoThreads, Interrupted };
 
 // Where writing failed: io.out, io.dump, or a temporary file holding a run's rows.
 enum class Stream { Out, Dump, Spill };

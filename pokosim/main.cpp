@@ -13,8 +13,6 @@
 #include <string>
 #include <vector>
 
-#include "sim/rng.h"
-#include "sim/savedworld.h"
 #include "pokosim/batch.h"
 #include "pokosim/merge.h"
 #include "pokosim/options.h"
@@ -23,6 +21,8 @@
 #include "pokosim/spillbuffer.h"
 #include "pokosim/stopsignals.h"
 #include "pokosim/svgplot.h"
+#include "sim/rng.h"
+#include "sim/savedworld.h"
 
 namespace {
 
@@ -153,8 +153,10 @@ int main(int argc, char** argv) {
 
     std::vector<pokosim::RunFile> files{{"standard output", std::nullopt}};
     if (options.placeFile) files.push_back({"--place", options.placeFile});
-    if (options.loadFile) files.push_back({"--load", options.loadFile});
-    if (options.saveFile) files.push_back({"--save", options.saveFile});
+    // A world may be continued in place: it is read whole before the run, and the save
+    // replaces it only once it is whole.
+    if (options.loadFile) files.push_back({"--load", options.loadFile, true});
+    if (options.saveFile) files.push_back({"--save", options.saveFile, true});
     if (options.dumpFile) files.push_back({"--dump", options.dumpFile});
     if (options.plotFile) files.push_back({"--plot", options.plotFile});
     if (auto r = pokosim::checkDistinct(files); !r) return refuse(r.message());
@@ -210,6 +212,10 @@ int main(int argc, char** argv) {
     if (progress) std::fputs("\r\033[K", stderr);
 
     if (result.status == pokosim::BatchStatus::WriteFailed) return fail(writeFailure(result, dump));
+    if (result.status == pokosim::BatchStatus::NoThreads) {
+        return fail(std::string("cannot start a thread to run the simulation: ") +
+                    std::strerror(result.error));
+    }
     if (result.status == pokosim::BatchStatus::Interrupted) {
         // The old files stay as they were: a run that did not finish has no final grids.
         return 128 + pokosim::stopSignal();
