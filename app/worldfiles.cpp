@@ -7,6 +7,8 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
+#include "app/faultwords.h"
+
 namespace poko {
 namespace {
 
@@ -59,14 +61,13 @@ QString WorldFiles::write(const QString& path, const SavedWorld& saved) {
     const Outcome written = writeWorldFile(QFile::encodeName(path).toStdString(), saved);
     if (written) return {};
     return tr("「%1」に保存できませんでした。\n%2")
-        .arg(shownName(path), QString::fromStdString(written.message()));
+        .arg(shownName(path), FaultWords::describe(written));
 }
 
 QString WorldFiles::read(const QString& path, SavedWorld& out) {
     const Outcome read = readWorldFile(QFile::encodeName(path).toStdString(), out);
     if (read) return {};
-    return tr("「%1」を開けませんでした。\n%2")
-        .arg(shownName(path), QString::fromStdString(read.message()));
+    return tr("「%1」を開けませんでした。\n%2").arg(shownName(path), FaultWords::describe(read));
 }
 
 }  // namespace poko

@@ -18,6 +18,9 @@ QStringList args(const char* words) {
 }
 
 TEST(CommandLineTest, ReadsLanguageHelpVersionAndRefusesMistakes) {
+    // The program reads its command line before it loads Qt's own Japanese, so the parser's
+    // messages are in English, like the rest of what it prints for a terminal.
+    ASSERT_EQ(useLanguage(Language::English), QString());
     const QString version = QStringLiteral("pokopoko ") + QLatin1String(kVersion) + '\n';
     const struct {
         const char* words;

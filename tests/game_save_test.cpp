@@ -336,9 +336,10 @@ TEST_F(GameSaveTest, RefusedFilesLeaveTheGameAsItWas) {
         QString file;
         const char* reason;
     } cases[] = {
-        {path("text.poko"), "not a saved world"},
-        {path("short.poko"), "truncated"},
-        {path("missing.poko"), "cannot open"},
+        // In the language of the windows, with the numbers grouped as it writes them.
+        {path("text.poko"), "保存したワールドのファイルではありません。"},
+        {path("short.poko"), "（11,578 バイトのうち 5,789 バイト）"},
+        {path("missing.poko"), "開けません: ファイルかフォルダがありません。"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file.toStdString());
@@ -346,7 +347,7 @@ TEST_F(GameSaveTest, RefusedFilesLeaveTheGameAsItWas) {
         openFile(c.file);
         ASSERT_EQ(services.messages.size(), 1);
         EXPECT_TRUE(services.messages[0].contains(c.file)) << services.messages[0].toStdString();
-        EXPECT_TRUE(services.messages[0].contains(QLatin1String(c.reason)))
+        EXPECT_TRUE(services.messages[0].contains(QString::fromUtf8(c.reason)))
             << services.messages[0].toStdString();
         EXPECT_TRUE(encodeWorld(SavedWorld{s, false, {}}) == before);
         EXPECT_EQ(button()->text(), QStringLiteral("Start"));
@@ -357,6 +358,8 @@ TEST_F(GameSaveTest, RefusedFilesLeaveTheGameAsItWas) {
     trigger("mnuFileSave");
     ASSERT_EQ(services.messages.size(), 1);
     EXPECT_TRUE(services.messages[0].contains(dialogs.saveName));
+    EXPECT_TRUE(services.messages[0].contains(QStringLiteral("ファイルかフォルダがありません")))
+        << services.messages[0].toStdString();
 
     // Cancelling either dialog does nothing at all.
     services.messages.clear();

@@ -243,6 +243,273 @@
     </message>
 </context>
 <context>
+    <name>poko::FaultWords</name>
+    <message>
+        <source>非数</source>
+        <translation>not a number</translation>
+    </message>
+    <message>
+        <source>無限大</source>
+        <translation>infinity</translation>
+    </message>
+    <message>
+        <source>マイナス無限大</source>
+        <translation>minus infinity</translation>
+    </message>
+    <message>
+        <source>ファイルかフォルダがありません</source>
+        <translation>no such file or folder</translation>
+    </message>
+    <message>
+        <source>許可がありません</source>
+        <translation>permission denied</translation>
+    </message>
+    <message>
+        <source>ディスクに空きがありません</source>
+        <translation>the disk is full</translation>
+    </message>
+    <message>
+        <source>読み出し専用の場所です</source>
+        <translation>the place is read-only</translation>
+    </message>
+    <message>
+        <source>フォルダです</source>
+        <translation>it is a folder</translation>
+    </message>
+    <message>
+        <source>とちゅうの名前がフォルダではありません</source>
+        <translation>a part of the path is not a folder</translation>
+    </message>
+    <message>
+        <source>名前が長すぎます</source>
+        <translation>the name is too long</translation>
+    </message>
+    <message>
+        <source>読み書きのエラーです</source>
+        <translation>input/output error</translation>
+    </message>
+    <message>
+        <source>システムのエラー %1</source>
+        <translation>system error %1</translation>
+    </message>
+    <message>
+        <source>Blue</source>
+        <translation>Blue</translation>
+    </message>
+    <message>
+        <source>Red</source>
+        <translation>Red</translation>
+    </message>
+    <message>
+        <source>Yellow</source>
+        <translation>Yellow</translation>
+    </message>
+    <message>
+        <source>ワールド</source>
+        <translation>the world</translation>
+    </message>
+    <message>
+        <source>マス (%1, %2)</source>
+        <translation>cell (%1, %2)</translation>
+    </message>
+    <message>
+        <source>マス (%1, %2) の成長タイマー</source>
+        <translation>the stage timer in (%1, %2)</translation>
+    </message>
+    <message>
+        <source>マス (%1, %2) の草</source>
+        <translation>the grass in (%1, %2)</translation>
+    </message>
+    <message>
+        <source>推移の記録 %1 の %2 列目</source>
+        <translation>history series %1, column %2</translation>
+    </message>
+    <message>
+        <source>%1 の攻撃性</source>
+        <translation>%1 aggressiveness</translation>
+    </message>
+    <message>
+        <source>%1 の集団性</source>
+        <translation>%1 gregariousness</translation>
+    </message>
+    <message>
+        <source>%1 の活動性</source>
+        <translation>%1 activity</translation>
+    </message>
+    <message>
+        <source>%1 の産卵率</source>
+        <translation>%1 egg-laying rate</translation>
+    </message>
+    <message>
+        <source>%1 の数</source>
+        <translation>the %1 count</translation>
+    </message>
+    <message>
+        <source>突然変異のスイッチ</source>
+        <translation>the mutation switch</translation>
+    </message>
+    <message>
+        <source>隕石のスイッチ</source>
+        <translation>the meteor switch</translation>
+    </message>
+    <message>
+        <source>経過日数</source>
+        <translation>the day count</translation>
+    </message>
+    <message>
+        <source>合計数</source>
+        <translation>the population</translation>
+    </message>
+    <message>
+        <source>食物料</source>
+        <translation>the food</translation>
+    </message>
+    <message>
+        <source>草の伸び</source>
+        <translation>the grass growth</translation>
+    </message>
+    <message>
+        <source>グラフの始まりの日</source>
+        <translation>the graph&apos;s first day</translation>
+    </message>
+    <message>
+        <source>その日の推移の列</source>
+        <translation>the history column of the day</translation>
+    </message>
+    <message>
+        <source>描いたグラフの列</source>
+        <translation>the graph columns drawn</translation>
+    </message>
+    <message>
+        <source>配置中の印</source>
+        <translation>the placing flag</translation>
+    </message>
+    <message>
+        <source>隕石の場面</source>
+        <translation>the meteor frame</translation>
+    </message>
+    <message>
+        <source>落下地点の列</source>
+        <translation>the impact column</translation>
+    </message>
+    <message>
+        <source>落下地点の行</source>
+        <translation>the impact row</translation>
+    </message>
+    <message>
+        <source>乱数の方式</source>
+        <translation>the random mode</translation>
+    </message>
+    <message>
+        <source>乱数の位置</source>
+        <translation>the random stream position</translation>
+    </message>
+    <message>
+        <source>フォルダで、ファイルではありません。</source>
+        <translation>It is a folder, not a file.</translation>
+    </message>
+    <message>
+        <source>ふつうのファイルではありません。</source>
+        <translation>It is not a regular file.</translation>
+    </message>
+    <message>
+        <source>開けません: %1。</source>
+        <translation>Cannot open it: %1.</translation>
+    </message>
+    <message>
+        <source>読めません: %1。</source>
+        <translation>Cannot read it: %1.</translation>
+    </message>
+    <message>
+        <source>作れません: %1。</source>
+        <translation>Cannot create it: %1.</translation>
+    </message>
+    <message>
+        <source>書き込めません: %1。</source>
+        <translation>Cannot write it: %1.</translation>
+    </message>
+    <message>
+        <source>置きかえるファイルと同じ許可を付けられません: %1。</source>
+        <translation>Cannot give it the permissions of the file it replaces: %1.</translation>
+    </message>
+    <message>
+        <source>%1 バイトあり、保存したワールドにしては大きすぎます。</source>
+        <translation>It has %1 bytes, more than any saved world.</translation>
+    </message>
+    <message>
+        <source>空のファイルで、保存したワールドではありません。</source>
+        <translation>The file is empty, not a saved world.</translation>
+    </message>
+    <message>
+        <source>保存したワールドのファイルではありません。</source>
+        <translation>It is not a saved world.</translation>
+    </message>
+    <message>
+        <source>ファイルがとちゅうで切れています（%2 バイトのうち %1 バイト）。</source>
+        <translation>The file is cut short: %1 of %2 bytes.</translation>
+    </message>
+    <message>
+        <source>新しい版で保存されています（形式 %1。この版が読めるのは形式 %2 まで）。</source>
+        <translation>It was saved by a newer version, in format %1; this version reads format %2.</translation>
+    </message>
+    <message>
+        <source>知らない形式 %1 です。</source>
+        <translation>Unknown format %1.</translation>
+    </message>
+    <message>
+        <source>ワールドの終わりのあとに %1 バイト余分にあります。</source>
+        <translation>%1 bytes too many after the end of the world.</translation>
+    </message>
+    <message>
+        <source>チェックサムが合いません。ファイルがこわれています。</source>
+        <translation>The checksum does not match: the file is damaged.</translation>
+    </message>
+    <message>
+        <source>%1 が %2 で、%3〜%4 の範囲の外です。</source>
+        <translation>Out of range: %1 is %2, not %3 to %4.</translation>
+    </message>
+    <message>
+        <source>%1 が %2 で、%3 の倍数ではありません。</source>
+        <translation>Not a multiple: %1 is %2, not a multiple of %3.</translation>
+    </message>
+    <message>
+        <source>%1 が %2 で、整数ではありません。</source>
+        <translation>Not a whole number: %1 is %2.</translation>
+    </message>
+    <message>
+        <source>ワールドが決まりに合いません: %1 が %2 ですが、草原では %3 です。</source>
+        <translation>The world breaks its rules: %1 is %2, but the field has %3.</translation>
+    </message>
+    <message>
+        <source>ワールドが決まりに合いません: %1 が %2 ですが、草原では %3〜%4 です。</source>
+        <translation>The world breaks its rules: %1 is %2, but the field allows %3 to %4.</translation>
+    </message>
+    <message>
+        <source>配置中に保存されたはずが、%1 日目になっています。</source>
+        <translation>Saved during placement, but on day %1.</translation>
+    </message>
+    <message>
+        <source>配置中に保存されたはずが、隕石の落下中になっています。</source>
+        <translation>Saved during placement, but inside a meteor strike.</translation>
+    </message>
+    <message>
+        <source>隕石の落下がないのに、落下地点があります。</source>
+        <translation>An impact square is given without a meteor strike.</translation>
+    </message>
+    <message>
+        <source>ワールドが決まりに合いません: %1 に、ありえない値 %2 があります。</source>
+        <translation>The world breaks its rules: %1 holds %2, which is no cell of the world.</translation>
+    </message>
+    <message>
+        <source>ワールドが決まりに合いません: %1 に処理済みの印が残っています。</source>
+        <translation>The world breaks its rules: the done mark is left in %1.</translation>
+    </message>
+    <message>
+        <source>ワールドが決まりに合いません。</source>
+        <translation>The world breaks its rules.</translation>
+    </message>
+</context>
+<context>
     <name>poko::Game</name>
     <message>
         <source>「%1」は隕石の落下中に保存されたため、開けません。
