@@ -291,6 +291,22 @@ TEST_F(GameSaveTest, AnOpenedPlacementIsTheSamePictureAsTheOnePlacedByHand) {
     }
 }
 
+// The other board loads during placement and empties the field without a census: the counts
+// are the last census's until a turtle is placed, and a save then still opens.
+TEST_F(GameSaveTest, ASaveAfterASizeSwitchDuringPlacementOpens) {
+    open(0);
+    for (int i = 0; i < 5; ++i) press(3 + i, 5);
+    trigger("mnuSizeItem1");
+    ASSERT_EQ(board()->boardSize(), BoardWindow::Mini);
+    ASSERT_EQ(s.Population, 5) << "no census since the field was emptied";
+    saveAs("switched.poko");
+    openFile(path("switched.poko"));
+    EXPECT_TRUE(services.messages.isEmpty()) << services.messages.join('\n').toStdString();
+    EXPECT_EQ(run(), BoardWindow::Run::Placing);
+    press(10, 10);
+    EXPECT_EQ(s.Population, 1);
+}
+
 TEST_F(GameSaveTest, AnOpenedRunIsTakenOverByTheOtherBoard) {
     const std::string saved = (dir / "day300.poko").string();
     ASSERT_EQ(pokosim("--seed 5 --meteor off --days 300 --save " + saved), 0);
