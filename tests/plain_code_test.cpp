@@ -135,7 +135,7 @@ INSTANTIATE_TEST_SUITE_P(
                       World{"past_the_wrap", "--seed 4 --day 98500", 3000, kEveryDay},
                       World{"growth_far_up", "--seed 5 --growth 32767", 30, kEveryDay},
                       // Grass at its floor starves every adult within days.
-                      World{"growth_far_down", "--seed 6 --growth -32768 --day 1", 30, 5}),
+                      World{"growth_far_down", "--seed 6 --growth -32768", 30, 5}),
     [](const ::testing::TestParamInfo<World>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -7,8 +7,8 @@
 // The seed makes the whole world: the cells of the grid, margins included (each occupied with
 // the chance --fill, by an egg, a young or an adult), the grass, the stage timers, the
 // conditions and the seed of the world's stream. --day starts the day count there, --growth
-// sets the grass growth until the first census that draws a new one. Standard output starts
-// with a 32-bit 1 when the world runs on SSE2, 0 on the plain code.
+// sets the grass growth after the first census, until a census draws a new one. Standard output
+// starts with a 32-bit 1 when the world runs on SSE2, 0 on the plain code.
 #include "tests/world_trace.h"
 
 #include <cerrno>
@@ -35,7 +35,7 @@ struct Options {
     long days = -1;
     int fill = 40;
     int day = 0;
-    std::optional<int> growth;  // else drawn from the seed like a census would, 3..8
+    std::optional<int> growth;
 };
 
 [[noreturn]] void usage(const std::string& why) {
@@ -109,7 +109,7 @@ void makeWorld(const Options& o, std::mt19937& gen, State& s) {
     s.DayCount = o.day;
     // The trend as the census leaves it on that day: full past day 399, moved on by fifties.
     s.GraphOrigin = o.day <= 399 ? 0 : o.day / 50 * 50 - 350;
-    s.GrassGrowth = static_cast<std::int16_t>(o.growth ? *o.growth : below(6) + 3);
+    s.GrassGrowth = static_cast<std::int16_t>(below(6) + 3);
     s.rng.useSeed(static_cast<std::uint32_t>(gen()));
 }
 
@@ -169,6 +169,7 @@ int main(int argc, char** argv) {
     put32(record, Twister::vectorised());
     std::fwrite(record.data(), 1, record.size(), stdout);
     mtrCensus(*s, host);
+    if (o.growth) s->GrassGrowth = static_cast<std::int16_t>(*o.growth);
     putRecord(record, *s, host, false);
     std::fwrite(record.data(), 1, record.size(), stdout);
     for (long day = 0; day < o.days; ++day) {
