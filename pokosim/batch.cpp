@@ -8,12 +8,14 @@
 #include <fstream>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <sstream>
 #include <string_view>
 #include <system_error>
 #include <thread>
 
 #include "pokosim/run.h"
+#include "pokosim/sharddigest.h"
 #include "pokosim/spillbuffer.h"
 #include "pokosim/summary.h"
 #include "pokosim/svgplot.h"
@@ -41,6 +43,7 @@ struct Slot {
     bool finished = false;
     bool complete = false;
     RunSummary summary;
+    std::uint64_t rowsDigest = 0;  // of a shard's run
 };
 
 class Batch {
@@ -144,6 +147,8 @@ void Batch::execute(std::int64_t run, Slot& slot) {
     SummaryRecorder summary;
     std::string chunk;
     chunk.reserve(kChunk + kRowMax + prefix.size());
+    std::optional<RowsDigest> digest;
+    if (options_.shard) digest.emplace();
     std::int64_t uncounted = 0;
     bool written = true;
     poko::Strike pending;
@@ -159,6 +164,7 @@ void Batch::execute(std::int64_t run, Slot& slot) {
                 chunk += prefix;
                 chunk.append(row, formatRow(row, s, started));
                 if (chunk.size() >= kChunk) {
+                    if (digest) digest->add(chunk);
                     written = deliver(slot, chunk);
                     chunk.clear();
                     if (!written) return false;
@@ -174,12 +180,16 @@ void Batch::execute(std::int64_t run, Slot& slot) {
         &pending);
     daysDone_ += uncounted;
     // Whole rows only, even when the run was cut short.
-    if (written && !chunk.empty()) written = deliver(slot, chunk);
+    if (written && !chunk.empty()) {
+        if (digest) digest->add(chunk);
+        written = deliver(slot, chunk);
+    }
     const RunSummary result = summary.result();
     if (whole && written && options_.summary) {
         std::string row = summaryRow(run, swept, o.seed.value_or(0), result);
         // A shard's rows carry the exact sum behind mean_total, for the merge's statistics.
         if (options_.shard) row.insert(row.size() - 1, "," + std::to_string(result.totalSum));
+        if (digest) digest->add(row);
         written = deliver(slot, row);
     }
     if (whole && written && io_.dump) {
@@ -195,6 +205,7 @@ void Batch::execute(std::int64_t run, Slot& slot) {
         slot.finished = true;
         slot.complete = complete;
         slot.summary = result;
+        slot.rowsDigest = digest ? digest->value() : 0;
     }
     finished_.notify_all();
 }
@@ -236,6 +247,7 @@ BatchResult Batch::run() {
     const std::int64_t replicas = replicates(options_);
     const bool block = options_.summary && replicas > 1 && !options_.shard;
     CombinationStats stats;
+    ShardDigest shardDigest;
     SpillBuffer blockRows(io_.memoryPerRun);
     std::int64_t done = 0;  // runs written out
     while (ok && done < total_) {
@@ -250,6 +262,7 @@ BatchResult Batch::run() {
         }
         if (finished) {
             if (!complete) break;
+            shardDigest.addRun(head.rowsDigest);
             if (block) {
                 stats.add(head.summary);
                 if (stats.runs() == replicas) {
@@ -307,7 +320,7 @@ BatchResult Batch::run() {
     }
     // The last line of a shard tells a whole one from one that was cut short.
     if (!failed_ && done == total_ && options_.shard &&
-        std::fputs(shardEnd(options_).c_str(), io_.out) < 0) {
+        std::fputs(shardEnd(options_, shardDigest.value()).c_str(), io_.out) < 0) {
         fail(Stream::Out, errno);
     }
     if (std::fflush(io_.out) != 0 || std::ferror(io_.out)) {
@@ -455,10 +468,10 @@ std::string shardIdentity(const Options& options) {
     return text + "\n";
 }
 
-std::string shardEnd(const Options& options) {
+std::string shardEnd(const Options& options, std::uint64_t digest) {
     const auto [i, n] = *options.shard;
     return "# end of shard " + std::to_string(i) + "/" + std::to_string(n) + ": " +
-           std::to_string(shardRuns(options)) + " runs\n";
+           std::to_string(shardRuns(options)) + " runs, xxh3 " + digestText(digest) + "\n";
 }
 
 std::string progressText(const Progress& p, int width) {

@@ -69,8 +69,8 @@ std::int64_t shardRuns(const Options& options);
 // Lines naming the shard and everything that makes its batch: two shards with the same lines
 // but for I are parts of one batch.
 std::string shardIdentity(const Options& options);
-// The last line of a shard that ran every one of its runs.
-std::string shardEnd(const Options& options);
+// The last line of a shard that ran every one of its runs, with the ShardDigest of its rows.
+std::string shardEnd(const Options& options, std::uint64_t digest);
 
 // Runs the batch on `jobs` threads and writes to io.out exactly what one thread would: rows of
 // each run in run order, the next run in order streamed as it is simulated, at most `jobs`

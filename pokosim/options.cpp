@@ -312,6 +312,12 @@ Outcome scanOptions(const std::vector<std::string>& args, std::span<const Option
                     const OptionHandler& apply) {
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
+        // "--" ends the options; none of these command lines takes anything after them.
+        if (arg == "--") {
+            if (i + 1 < args.size())
+                return Outcome::fail(quoted(args[i + 1]) + ": unexpected argument");
+            break;
+        }
         const std::size_t eq = arg.find('=');
         const std::string name = arg.substr(0, eq);
         const bool inlineValue = eq != std::string::npos;
