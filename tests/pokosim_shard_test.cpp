@@ -243,5 +243,37 @@ TEST_F(PokosimShard, MergeReadsPipesAndNamesAfterTheEndOfOptions) {
     EXPECT_EQ(slurp(dir / "err"), "pokosim: '-x': unexpected argument\n");
 }
 
+// The Slurm scripts, run as a job array's tasks would run them: a task or merge that fails leaves
+// no part file and no older file that looks current, and a folder may start with '-'.
+TEST_F(PokosimShard, SlurmScriptsLeaveNothingStale) {
+    // The scripts find the program in the environment: not through shell(), which would
+    // replace the variable's name too.
+    auto script = [&](const std::string& env, const std::string& line) {
+        const std::string command = "cd " + dir.string() + " && " + env +
+                                    " POKOSIM=" + POKOSIM_PATH + " bash " + SCRIPTS_DIR + "/" +
+                                    line + " 2>>err";
+        return WEXITSTATUS(std::system(command.c_str()));
+    };
+    auto task = [&](int i, const std::string& options) {
+        return script("SLURM_ARRAY_TASK_ID=" + std::to_string(i), "shard.sh -out 2 " + options);
+    };
+    auto merge = [&] { return script("", "merge.sh -out"); };
+    const std::string batch = "--seed 2 --days 10 --runs 3";
+    ASSERT_EQ(task(0, batch), 0) << slurp(dir / "err");
+    ASSERT_EQ(task(1, batch), 0) << slurp(dir / "err");
+    ASSERT_EQ(merge(), 0) << slurp(dir / "err");
+    ASSERT_EQ(shell("POKOSIM " + batch + " >whole"), 0);
+    EXPECT_EQ(slurp(dir / "-out" / "merged.csv"), slurp(dir / "whole"));
+
+    // Task 1 fails on a bad option: its old shard goes, no part is left, the merge fails and
+    // takes the older merged.csv with it.
+    EXPECT_NE(task(1, batch + " --bogus"), 0);
+    EXPECT_NE(merge(), 0);
+    std::vector<std::string> left;
+    for (const auto& entry : fs::directory_iterator(dir / "-out"))
+        left.push_back(entry.path().filename().string());
+    EXPECT_EQ(left, std::vector<std::string>{"shard-0.csv"});
+}
+
 }  // namespace
 }  // namespace pokosim
