@@ -2,6 +2,7 @@
 #include "sim/savedworld.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cmath>
 #include <filesystem>
@@ -389,12 +390,16 @@ TEST_F(SavedWorldTest, ReadsFilesAndRefusesWhatIsNoSave) {
     ASSERT_TRUE(good.ok()) << good.message();
     EXPECT_TRUE(encodeWorld(*out) == bytes);
 
+    // A pipe nobody writes to would block the reader (the game's --open, pokosim's --load).
+    std::filesystem::remove(dir / "pipe.poko");
+    ASSERT_EQ(::mkfifo((dir / "pipe.poko").c_str(), 0600), 0);
     const struct {
         std::string path;
         const char* message;
     } cases[] = {
         {(dir / "missing.poko").string(), "cannot open: No such file"},
         {dir.string(), "a folder, not a file"},
+        {(dir / "pipe.poko").string(), "not a regular file"},
         {write("big.poko", std::string(kSaveMaxBytes + 100, 'P')), "larger than any saved world"},
     };
     for (const auto& c : cases) {
