@@ -74,6 +74,7 @@ MergeFuzzOutcome fuzzMergeInput(std::string_view data) {
                 return {"a refusal that is not one line: '" + result.message + "'"};
             return {};
         case MergeResult::Status::WriteFailed:
+        case MergeResult::Status::CombosFailed:
             return {"writing to memory failed: " + result.message};
         case MergeResult::Status::Done:
             break;

@@ -157,9 +157,8 @@ void Batch::execute(std::int64_t run, Slot& slot) {
         o, *world,
         [&](const poko::State& s, std::int64_t step, bool started) {
             if (stopping()) return false;
-            if (options_.summary) {
-                summary.day(s, step, started);
-            } else {
+            if (options_.summary || io_.combos) summary.day(s, step, started);
+            if (!options_.summary) {
                 char row[kRowMax];
                 chunk += prefix;
                 chunk.append(row, formatRow(row, s, started));
@@ -245,10 +244,12 @@ BatchResult Batch::run() {
     }
 
     const std::int64_t replicas = replicates(options_);
-    const bool block = options_.summary && replicas > 1 && !options_.shard;
     CombinationStats stats;
     ShardDigest shardDigest;
-    SpillBuffer blockRows(io_.memoryPerRun);
+    if (ok && io_.combos && std::fputs(combinationHeader(options_).c_str(), io_.combos) < 0) {
+        ok = false;
+        fail(Stream::Combos, errno);
+    }
     std::int64_t done = 0;  // runs written out
     while (ok && done < total_) {
         Slot& head = *slots_[static_cast<std::size_t>(done % window_)];
@@ -263,11 +264,12 @@ BatchResult Batch::run() {
         if (finished) {
             if (!complete) break;
             shardDigest.addRun(head.rowsDigest);
-            if (block) {
+            if (io_.combos) {
                 stats.add(head.summary);
                 if (stats.runs() == replicas) {
-                    ok = blockRows.append(stats.row(sweptValues(options_, done)));
-                    if (!ok) failHeld(blockRows);
+                    ok =
+                        std::fputs(stats.row(sweptValues(options_, done)).c_str(), io_.combos) >= 0;
+                    if (!ok) fail(Stream::Combos, errno);
                     stats.clear();
                 }
             }
@@ -310,14 +312,6 @@ BatchResult Batch::run() {
     advanced_.notify_all();
     for (std::thread& t : workers) t.join();
 
-    if (!failed_ && done == total_ && block) {
-        if (std::fputs("\n", io_.out) < 0 ||
-            std::fputs(combinationHeader(options_).c_str(), io_.out) < 0) {
-            fail(Stream::Out, errno);
-        } else if (!blockRows.copyTo(io_.out)) {
-            failHeld(blockRows);
-        }
-    }
     // The last line of a shard tells a whole one from one that was cut short.
     if (!failed_ && done == total_ && options_.shard &&
         std::fputs(shardEnd(options_, shardDigest.value()).c_str(), io_.out) < 0) {
@@ -325,6 +319,9 @@ BatchResult Batch::run() {
     }
     if (std::fflush(io_.out) != 0 || std::ferror(io_.out)) {
         if (!failed_) fail(Stream::Out, errno);
+    }
+    if (io_.combos && (std::fflush(io_.combos) != 0 || std::ferror(io_.combos))) {
+        if (!failed_) fail(Stream::Combos, errno);
     }
     if (io_.progress) report(start);
     if (failed_) return failure_;
@@ -350,6 +347,12 @@ std::uint64_t fnv1a(std::string_view bytes) {
         h *= 0x100000001b3u;
     }
     return h;
+}
+
+// The column of a swept value in the daily rows: its name, but for the meteor switch, whose name
+// the column of strikes has; a table with two columns of one name reads badly in any CSV tool.
+std::string dailyColumn(const Sweep& sweep) {
+    return sweep.kind == 0 && sweep.field == 1 ? "meteor_switch" : sweep.name;
 }
 
 std::string duration(double seconds) {
@@ -407,7 +410,7 @@ std::string batchHeader(const Options& options) {
             columns.insert(columns.size() - 1, ",total_sum");
         } else {
             columns = "run,";
-            for (const Sweep& sweep : options.sweeps) columns += sweep.name + ",";
+            for (const Sweep& sweep : options.sweeps) columns += dailyColumn(sweep) + ",";
             columns = columns + kRowHeader + "\n";
         }
         return shardIdentity(options) + columns;
@@ -416,7 +419,7 @@ std::string batchHeader(const Options& options) {
     std::string header;
     if (hasRunColumn(options)) {
         header = "run,";
-        for (const Sweep& sweep : options.sweeps) header += sweep.name + ",";
+        for (const Sweep& sweep : options.sweeps) header += dailyColumn(sweep) + ",";
     }
     return header + kRowHeader + "\n";
 }

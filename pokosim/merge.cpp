@@ -237,14 +237,14 @@ Outcome runFromSummary(ShardFile& f, const std::vector<std::string>& fields,
 }
 
 // Reads and checks a shard's rows, each run's in turn, and its end line with the digest of
-// them all, keeping each run's record: the text the batch prints for it (daily rows, without
-// the run column where the batch has none) and its summary where summaries are wanted.
-Outcome readRows(ShardFile& f, bool summaries, bool runColumn) {
+// them all, keeping each run's record: its summary where summaries are wanted, and with text
+// the daily rows the batch prints for it (without the run column where the batch has none).
+Outcome readRows(ShardFile& f, bool summaries, bool text, bool runColumn) {
     const Options& o = f.options;
     const std::size_t lead = 1 + o.sweeps.size();
     std::optional<std::string> line;
     ShardDigest shardDigest;
-    std::string text;
+    std::string rows;
     for (std::int64_t k = 0; k < shardRuns(o); ++k) {
         const std::int64_t run = f.index + k * f.count;
         const std::vector<int> swept = sweptValues(o, run);
@@ -252,7 +252,7 @@ Outcome readRows(ShardFile& f, bool summaries, bool runColumn) {
         SummaryRecorder recorder;
         RunSummary summary;
         std::optional<std::int64_t> day;
-        text.clear();
+        rows.clear();
         for (std::int64_t row = 0; row < rowsPerRun(o); ++row) {
             if (auto r = f.next(line); !r) return r;
             if (!line || line->rfind("# ", 0) == 0) {
@@ -280,22 +280,21 @@ Outcome readRows(ShardFile& f, bool summaries, bool runColumn) {
             bool struck = false;
             if (auto fault = checkDay(fields, lead, day, counts, struck); !fault.empty())
                 return f.failLine(fault);
-            if (summaries) {
-                recorder.day(counts, row, struck);
-            } else {
+            if (summaries) recorder.day(counts, row, struck);
+            if (text) {
                 const std::size_t cut = runColumn ? 0 : line->find(',') + 1;
-                text.append(*line, cut);
-                text += '\n';
+                rows.append(*line, cut);
+                rows += '\n';
             }
         }
         if (summaries && !o.summary) summary = recorder.result();
         shardDigest.addRun(rowsDigest.value());
-        const std::uint64_t length = text.size();
+        const std::uint64_t length = rows.size();
         const bool kept =
             f.records.append({reinterpret_cast<const char*>(&length), sizeof length}) &&
             (!summaries ||
              f.records.append({reinterpret_cast<const char*>(&summary), sizeof summary})) &&
-            f.records.append(text);
+            f.records.append(rows);
         if (!kept) {
             return Outcome::fail("cannot hold rows in a temporary file in '" +
                                  printable(temporaryFolder()) +
@@ -323,11 +322,18 @@ Outcome readRows(ShardFile& f, bool summaries, bool runColumn) {
 
 Outcome parseMergeArgs(const std::vector<std::string>& args, MergeOptions& out) {
     bool options = true;
-    for (const std::string& arg : args) {
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
         if (options && arg == "--") {
             options = false;
         } else if (options && arg == "--summary") {
             out.summary = true;
+        } else if (options && (arg == "--combos" || arg.rfind("--combos=", 0) == 0)) {
+            if (arg == "--combos" && ++i == args.size())
+                return Outcome::fail("merge: --combos: missing value");
+            const std::string name = arg == "--combos" ? args[i] : arg.substr(9);
+            if (name.empty()) return Outcome::fail("merge: --combos: empty file name");
+            out.combosFile = name;
         } else if (options && arg == "--help") {
             out.help = true;
             return {};
@@ -341,7 +347,7 @@ Outcome parseMergeArgs(const std::vector<std::string>& args, MergeOptions& out) 
     return {};
 }
 
-MergeResult mergeShards(const MergeOptions& options, std::FILE* out) {
+MergeResult mergeShards(const MergeOptions& options, std::FILE* out, std::FILE* combos) {
     auto refuse = [](const Outcome& r) {
         return MergeResult{MergeResult::Status::Refused, "merge: " + r.message()};
     };
@@ -380,59 +386,62 @@ MergeResult mergeShards(const MergeOptions& options, std::FILE* out) {
 
     Options batch = first.options;
     batch.shard.reset();
-    const bool summaries = batch.summary || options.summary;
-    batch.summary = summaries;
+    const bool printSummaries = batch.summary || options.summary;
+    const bool summaries = printSummaries || combos;
+    batch.summary = printSummaries;
     const bool runColumn = hasRunColumn(batch);
     for (const auto& f : files) {
-        if (auto r = readRows(*f, summaries, runColumn); !r) return refuse(r);
+        if (auto r = readRows(*f, summaries, !printSummaries, runColumn); !r) return refuse(r);
     }
 
     // Everything checked: the batch's own output, run by run.
     CombinationStats stats;
-    std::string block;
     const std::int64_t replicas = replicates(batch);
     bool ok = std::fputs(batchHeader(batch).c_str(), out) >= 0;
+    bool combosOk = !combos || std::fputs(combinationHeader(batch).c_str(), combos) >= 0;
     for (std::int64_t run = 0; ok && run < batchRuns(batch); ++run) {
         ShardFile& f = *byIndex.at(run % first.count);
         std::uint64_t length = 0;
         RunSummary summary;
         ok = f.records.readNext(reinterpret_cast<char*>(&length), sizeof length) &&
              (!summaries || f.records.readNext(reinterpret_cast<char*>(&summary), sizeof summary));
-        if (ok && !summaries) ok = f.records.copyNext(length, out);
+        if (ok && !printSummaries) ok = f.records.copyNext(length, out);
         if (!ok && !f.records.outputFailed()) {
             return {MergeResult::Status::WriteFailed,
                     "cannot read back the rows held in a temporary file in '" +
                         printable(temporaryFolder()) + "': " + std::strerror(f.records.error())};
         }
-        if (!ok || !summaries) continue;
-        const std::string row = summaryRow(run, sweptValues(batch, run),
-                                           runOptions(batch, run).seed.value_or(0), summary);
-        ok = std::fputs(row.c_str(), out) >= 0;
-        if (replicas > 1) {
+        if (!ok) continue;
+        if (printSummaries) {
+            const std::string row = summaryRow(run, sweptValues(batch, run),
+                                               runOptions(batch, run).seed.value_or(0), summary);
+            ok = std::fputs(row.c_str(), out) >= 0;
+        }
+        if (combos && combosOk) {
             stats.add(summary);
             if (stats.runs() == replicas) {
-                block += stats.row(sweptValues(batch, run));
+                combosOk = std::fputs(stats.row(sweptValues(batch, run)).c_str(), combos) >= 0;
                 stats.clear();
             }
         }
-    }
-    if (ok && summaries && replicas > 1) {
-        ok = std::fputs("\n", out) >= 0 && std::fputs(combinationHeader(batch).c_str(), out) >= 0 &&
-             std::fputs(block.c_str(), out) >= 0;
     }
     if (!ok || std::fflush(out) != 0 || std::ferror(out)) {
         return {MergeResult::Status::WriteFailed,
                 std::string("cannot write to standard output: ") + std::strerror(errno)};
     }
+    if (combos && (!combosOk || std::fflush(combos) != 0 || std::ferror(combos))) {
+        return {MergeResult::Status::CombosFailed, std::strerror(errno), errno};
+    }
     return {};
 }
 
 std::string mergeUsage() {
-    return "usage: pokosim merge [--summary] [--] FILE...\n"
+    return "usage: pokosim merge [--summary] [--combos FILE] [--] FILE...\n"
            "Puts the outputs of pokosim --shard I/N back together: the files, in any order,\n"
            "must be every shard of one batch, each whole and each once. Prints exactly what\n"
            "the batch prints unsharded; with --summary, the summary rows and statistics\n"
-           "computed from shards of daily rows. Every value and the digest closing each\n"
+           "computed from shards of daily rows; with --combos FILE, the statistics of each\n"
+           "combination in FILE (see pokosim --help). Every value and the digest closing each\n"
            "shard are checked before anything is printed: a shard changed after pokosim\n"
            "wrote it is refused. Each file is read once, so pipes serve; -- ends the\n"
            "options, for files whose names start with '-'.\n";

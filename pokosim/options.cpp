@@ -64,10 +64,12 @@ Outcome parseSwitch(std::string_view name, std::string_view text, bool& out) {
 }
 
 constexpr OptionSpec kOptions[] = {
-    {"--days"},  {"--seed"},   {"--place"},          {"--random"},      {"--blue"},
-    {"--red"},   {"--yellow"}, {"--mutation"},       {"--meteor"},      {"--dump"},
-    {"--load"},  {"--save"},   {"--runs"},           {"--sweep"},       {"--jobs"},
-    {"--shard"}, {"--plot"},   {"--summary", false}, {"--help", false}, {"--version", false},
+    {"--days"},           {"--seed"},   {"--place"},          {"--random"},
+    {"--blue"},           {"--red"},    {"--yellow"},         {"--mutation"},
+    {"--meteor"},         {"--dump"},   {"--load"},           {"--save"},
+    {"--runs"},           {"--sweep"},  {"--jobs"},           {"--shard"},
+    {"--plot"},           {"--combos"}, {"--summary", false}, {"--help", false},
+    {"--version", false},
 };
 
 // Finds what a sweep name stands for; false for an unknown name.
@@ -177,6 +179,10 @@ Outcome checkCombination(const Options& out, const std::set<std::string>& given)
         if (out.placeFile) return Outcome::fail("--place: not with --load, whose world is placed");
         if (out.random) return Outcome::fail("--random: not with --load, whose world is placed");
     }
+    if (out.shard && out.combosFile) {
+        return Outcome::fail(
+            "--combos: not with --shard; pokosim merge --combos FILE writes them for the batch");
+    }
     if (out.shard && !out.seed) {
         return Outcome::fail("--shard: needs --seed, so that every shard runs the same batch");
     }
@@ -230,6 +236,8 @@ Outcome applyValue(std::string_view name, const std::string& value, Options& out
         out.placeFile = value;
     } else if (name == "--plot") {
         out.plotFile = value;
+    } else if (name == "--combos") {
+        out.combosFile = value;
     } else if (name == "--load") {
         out.loadFile = value;
     } else if (name == "--save") {
@@ -534,7 +542,8 @@ std::int64_t combinations(const Options& options) {
 }
 
 bool isBatch(const Options& options) {
-    return options.runs || !options.sweeps.empty() || options.summary || options.shard;
+    return options.runs || !options.sweeps.empty() || options.summary || options.shard ||
+           options.combosFile;
 }
 
 bool hasRunColumn(const Options& options) {
@@ -607,10 +616,13 @@ std::string usage() {
            "                         --seed. pokosim merge FILE... puts the N outputs\n"
            "                         back together (pokosim merge --help)\n"
            "  --summary              one row per run instead of the daily rows\n"
+           "  --combos FILE          write to FILE one row per combination of swept values:\n"
+           "                         means, deviations and extinctions over its runs\n"
            "  --plot FILE.svg        draw the trend of a single run as an SVG chart\n"
            "\n"
            "With more than one run, or with --sweep, each daily row starts with the run\n"
-           "number and the swept values: run,NAME...,day,total,...\n"
+           "number and the swept values: run,NAME...,day,total,... (a swept meteor\n"
+           "switch is the column meteor_switch there; meteor is the strike column)\n"
            "\n"
            "--summary columns, one row per run:\n"
            "  run,NAME...,seed,total,blue,red,yellow,blue_died,red_died,yellow_died,\n"
@@ -619,8 +631,7 @@ std::string usage() {
            "  placement, not wrapped at 99999) from which that kind stayed at 0 to the end,\n"
            "  0 if it never had a turtle, empty if it is still alive; strikes counts meteor\n"
            "  strikes; mean_total and min_total are taken over the D + 1 rows of the run.\n"
-           "With more than one run per combination a blank line and one row per\n"
-           "combination follow:\n"
+           "--combos columns, one row per combination, in FILE:\n"
            "  NAME...,runs,total_mean,total_sd,blue_mean,blue_sd,red_mean,red_sd,\n"
            "  yellow_mean,yellow_sd,mean_total_mean,mean_total_sd,blue_died,red_died,\n"
            "  yellow_died\n"
@@ -630,8 +641,9 @@ std::string usage() {
            "A progress line is shown on standard error when it is a terminal (and standard\n"
            "output is not). Ctrl-C, SIGTERM or SIGHUP stops a run or batch after its last\n"
            "complete row; a second one ends it at once, even in the middle of a row.\n"
-           "--dump and --plot files appear only when the run is complete: until then a\n"
-           "file of that name keeps what it had.\n"
+           "Each stream and file holds one CSV table with one header. --dump, --plot,\n"
+           "--combos and --save files appear only when the run is complete and they are\n"
+           "on the disk: until then a file of that name keeps what it had.\n"
            "\n"
            "A value may follow its option or be joined to it with '=' (--days=50).\n"
            "Exit status: 0 done, 1 output could not be written, 2 bad input,\n"

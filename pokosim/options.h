@@ -60,6 +60,8 @@ struct Options {
     std::optional<int> jobs;           // absent: one thread per core
     bool summary = false;
     std::optional<std::string> plotFile;
+    // The statistics of each combination of swept values, a table of its own.
+    std::optional<std::string> combosFile;
 
     std::optional<std::pair<std::int64_t, std::int64_t>> shard;  // I and N of --shard I/N
 

@@ -13,8 +13,8 @@
 #include <memory>
 #include <sstream>
 
-#include "tests/program_fixture.h"
 #include "pokosim/run.h"
+#include "tests/program_fixture.h"
 
 namespace soak {
 namespace {
