@@ -192,6 +192,18 @@ TEST_F(SavedStatesTest, EachStateTakesOnlyTheCountsItCanLeave) {
     };
     const Case cases[] = {
         {"a re-placement as the game leaves it", true, [](WorldState&) {}, nullptr},
+        {"a board switched before the start: the field reset, the counts kept", true,
+         [](WorldState& w) {
+             w.Population =
+                 static_cast<std::int16_t>(w.KindCount[1] + w.KindCount[2] + w.KindCount[3]);
+         },
+         nullptr},
+        {"placing: a population that is neither zero nor the kinds' sum", true,
+         [](WorldState& w) {
+             w.Population =
+                 static_cast<std::int16_t>(w.KindCount[1] + w.KindCount[2] + w.KindCount[3] + 1);
+         },
+         "population"},
         {"a crater as the game leaves it", false, [](WorldState&) {}, nullptr},
         {"placing: a population below zero", true, [](WorldState& w) { w.Population = -32768; },
          "population -32768 is outside 0..875"},
