@@ -151,9 +151,9 @@ TEST_F(SavedWorldTest, ACraterBlastedSinceTheCensusIsAcceptedAndCountedNextDay) 
     EXPECT_TRUE(checkInvariants(*copy).ok()) << checkInvariants(*copy).message();
 }
 
-// The two states whose counts are not a census of the field as it is: a re-placement (the field
-// emptied, the population zeroed, the kinds and the food those of the last census, no census
-// yet), and a crater blasted since the last census. Each takes only the counts that state can
+// The two states whose counts are not a census of the field as it is: placement after the field
+// was reset without a census (a re-placement, which also zeroes the population, or a board
+// switched before the start), and a crater blasted since the last census. Each takes only the counts that state can
 // leave; a forged file with the right checksum gets no further.
 class SavedStatesTest : public SavedWorldTest {
   protected:
