@@ -5,9 +5,9 @@
 #include <cstdio>
 #include <functional>
 
+#include "pokosim/options.h"
 #include "sim/headless.h"
 #include "sim/world.h"
-#include "pokosim/options.h"
 
 namespace pokosim {
 

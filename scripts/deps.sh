@@ -21,8 +21,8 @@ ensure_packages() {
 }
 
 # What building and playing the game needs (the Qt tools compile its translations; Qt's own
-# translations give its dialogs Japanese).
-GAME_PACKAGES=(cmake g++ ninja-build ccache pkg-config qt6-base-dev libxcb1-dev qt6-tools-dev qt6-l10n-tools fonts-ipafont-gothic qt6-translations-l10n)
+# translations give its dialogs Japanese; pokosim checks its shards with libxxhash).
+GAME_PACKAGES=(cmake g++ ninja-build ccache pkg-config qt6-base-dev libxcb1-dev qt6-tools-dev qt6-l10n-tools fonts-ipafont-gothic qt6-translations-l10n libxxhash-dev)
 # The whole build: the game, and the test and benchmark libraries.
 BUILD_PACKAGES=("${GAME_PACKAGES[@]}" libgtest-dev libbenchmark-dev)
 # scripts/check-install: the validators of the desktop entry, the metainfo and the manual pages,

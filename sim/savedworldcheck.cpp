@@ -81,19 +81,22 @@ Outcome checkBeforeCrater(const WorldState& w, const Strike& crater) {
     return {};
 }
 
-// A re-placement empties the field and zeroes the population without a census: the kinds'
-// counts and the food are then those of the last census, until the next turtle is placed. A
-// board loaded during placement (a size switch) empties the field without touching the
-// population either: it is then the last census's too.
+// A re-placement empties the field and zeroes the population without a census, and a board
+// switched before the start resets the field without one: the counts and the food are then
+// those of the last census (the population zeroed or not), until the next turtle is placed.
 Outcome checkPlacing(const WorldState& w) {
     if (Outcome exact = checkInvariants(w); exact) return exact;
     const Recount r = recount(w, nullptr);
     const int turtles = r.kinds[1] + r.kinds[2] + r.kinds[3];
+    if (turtles != 0) return checkInvariants(w);
     int sum = 0;
     for (int kind = 1; kind <= 3; ++kind) sum += w.KindCount[kind];
-    if (turtles != 0 || (w.Population != 0 && w.Population != sum)) return checkInvariants(w);
     // A census found them, all on one field.
     if (sum > kCells) return outside(Fault::Subject::Population, sum, 0, kCells);
+    if (w.Population != 0 && w.Population != sum) {
+        return Outcome::fail(
+            Fault::about(Fault::Reason::Miscounted, Fault::Subject::Population, w.Population, sum));
+    }
     return {};
 }
 

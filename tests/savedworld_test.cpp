@@ -2,6 +2,7 @@
 #include "sim/savedworld.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cmath>
 #include <filesystem>
@@ -150,9 +151,9 @@ TEST_F(SavedWorldTest, ACraterBlastedSinceTheCensusIsAcceptedAndCountedNextDay) 
     EXPECT_TRUE(checkInvariants(*copy).ok()) << checkInvariants(*copy).message();
 }
 
-// The two states whose counts are not a census of the field as it is: a re-placement (the field
-// emptied, the population zeroed, the kinds and the food those of the last census, no census
-// yet), and a crater blasted since the last census. Each takes only the counts that state can
+// The two states whose counts are not a census of the field as it is: placement after the field
+// was reset without a census (a re-placement, which also zeroes the population, or a board
+// switched before the start), and a crater blasted since the last census. Each takes only the counts that state can
 // leave; a forged file with the right checksum gets no further.
 class SavedStatesTest : public SavedWorldTest {
   protected:
@@ -191,14 +192,18 @@ TEST_F(SavedStatesTest, EachStateTakesOnlyTheCountsItCanLeave) {
     };
     const Case cases[] = {
         {"a re-placement as the game leaves it", true, [](WorldState&) {}, nullptr},
-        {"a board loaded during placement, as the game leaves it", true,
+        {"a board switched before the start: the field reset, the counts kept", true,
          [](WorldState& w) {
              w.Population =
                  static_cast<std::int16_t>(w.KindCount[1] + w.KindCount[2] + w.KindCount[3]);
          },
          nullptr},
-        {"placing: a population neither zero nor the kinds' sum", true,
-         [](WorldState& w) { w.Population = 1; }, "the field has 0"},
+        {"placing: a population that is neither zero nor the kinds' sum", true,
+         [](WorldState& w) {
+             w.Population =
+                 static_cast<std::int16_t>(w.KindCount[1] + w.KindCount[2] + w.KindCount[3] + 1);
+         },
+         "population"},
         {"a crater as the game leaves it", false, [](WorldState&) {}, nullptr},
         {"placing: a population below zero", true, [](WorldState& w) { w.Population = -32768; },
          "population -32768 is outside 0..875"},
@@ -397,12 +402,16 @@ TEST_F(SavedWorldTest, ReadsFilesAndRefusesWhatIsNoSave) {
     ASSERT_TRUE(good.ok()) << good.message();
     EXPECT_TRUE(encodeWorld(*out) == bytes);
 
+    // A pipe nobody writes to would block the reader (the game's --open, pokosim's --load).
+    std::filesystem::remove(dir / "pipe.poko");
+    ASSERT_EQ(::mkfifo((dir / "pipe.poko").c_str(), 0600), 0);
     const struct {
         std::string path;
         const char* message;
     } cases[] = {
         {(dir / "missing.poko").string(), "cannot open: No such file"},
         {dir.string(), "a folder, not a file"},
+        {(dir / "pipe.poko").string(), "not a regular file"},
         {write("big.poko", std::string(kSaveMaxBytes + 100, 'P')), "larger than any saved world"},
     };
     for (const auto& c : cases) {
