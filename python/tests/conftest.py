@@ -6,7 +6,7 @@ import subprocess
 import pandas as pd
 import pytest
 
-POKOSIM = os.environ.get("POKOSIM", "pokosim")
+POKOSIM = os.path.abspath(os.environ["POKOSIM"]) if "POKOSIM" in os.environ else "pokosim"
 
 
 def pokosim_bytes(*args, cwd=None):
