@@ -103,7 +103,7 @@ py::dict World::counts() const {
 }
 
 long World::food() const {
-    return pokosim::rowValues(*s_, false)[5];
+    return pokosim::rowValues(*s_, false)[5];  // the food column, as pokosim rounds it
 }
 
 py::dict World::grids() const {
