@@ -15,7 +15,7 @@ by_value = runs.groupby("red.at")[["blue_died", "red_died", "yellow_died"]]
 assert (by_value.count().to_numpy() / 20 == combinations[
     ["blue_died", "red_died", "yellow_died"]].to_numpy()).all()
 
-fig, ax = plt.subplots(figsize=(6, 3.4), dpi=80)
+fig, ax = plt.subplots(figsize=(6.6, 3.4), dpi=80)
 for kind, colour in [("blue", "#0097a7"), ("red", "#d84343"), ("yellow", "#c9a400")]:
     ax.plot(combinations["red.at"], combinations[f"{kind}_died"], marker="o", color=colour,
             label=kind)
@@ -23,6 +23,6 @@ ax.set_xlabel("aggressiveness of the red kind (red.at)")
 ax.set_ylabel("runs in which it dies out")
 ax.set_ylim(-0.05, 1.05)
 ax.set_title("20 runs of 2000 days for each value, seeds 1..220", fontsize=10)
-ax.legend(title="kind")
+ax.legend(title="kind", loc="upper left", bbox_to_anchor=(1.01, 1))
 fig.tight_layout()
 fig.savefig(sys.argv[1] if len(sys.argv) > 1 else "extinction.png")
