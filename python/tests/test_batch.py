@@ -104,10 +104,12 @@ def test_the_threads_run_without_the_gil():
     thread.start()
     while thread.is_alive():
         ticks.append(time.monotonic())
+        time.sleep(0.001)  # waking up needs the GIL back
     thread.join()
-    inside = [t for t in ticks if times["start"] <= t <= times["end"]]
-    gaps = [b - a for a, b in zip(inside, inside[1:])]
-    assert gaps and max(gaps) < (times["end"] - times["start"]) / 2
+    turns = [times["start"], *(t for t in ticks if times["start"] < t < times["end"]),
+             times["end"]]
+    pauses = [b - a for a, b in zip(turns, turns[1:])]
+    assert max(pauses) < (times["end"] - times["start"]) / 2
 
 
 INTERRUPTED = textwrap.dedent("""

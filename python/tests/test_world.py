@@ -114,11 +114,9 @@ def test_placed_turtles_are_adults_at_their_cells():
 
 
 def test_clock_seeded_worlds_differ():
-    # Without a seed the clock seeds the world, as in the game: two worlds made a moment
-    # apart place their turtles differently (30 turtles at the same 30 cells by chance is
-    # beyond any real chance).
-    import time
+    # Without a seed the clock's nanoseconds seed the world, as in the game: two worlds made
+    # one after the other place their turtles differently (the same 30 cells and kinds by
+    # chance is beyond any real chance).
     first = pokopoko.World().grids()["kind"]
-    time.sleep(0.01)
     second = pokopoko.World().grids()["kind"]
     assert (first > 0).sum() == 30 and not np.array_equal(first, second)
