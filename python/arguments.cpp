@@ -68,6 +68,10 @@ std::string wholeText(const char* keyword, const py::handle& value) {
     return py::str(wholeNumber(keyword, value));
 }
 
+std::string pathText(const py::handle& path) {
+    return py::str(py::module_::import("os").attr("fsdecode")(path));
+}
+
 void raiseOSError(int error, const std::string& message) {
     // OSError(errno, text) becomes FileNotFoundError, PermissionError and so on.
     PyErr_SetObject(PyExc_OSError, py::make_tuple(error, message).ptr());
@@ -99,7 +103,7 @@ void Arguments::world(const WorldKeywords& k) {
 
 void Arguments::load(const py::handle& path) {
     if (path.is_none()) return;
-    loadPath = py::str(py::module_::import("os").attr("fsdecode")(path));
+    loadPath = pathText(path);
     args.insert(args.end(), {"--load", *loadPath});
 }
 

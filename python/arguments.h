@@ -49,6 +49,9 @@ py::object wholeNumber(const char* keyword, const py::handle& value);
 // The same as text (anything with __index__, not a float); TypeError otherwise.
 std::string wholeText(const char* keyword, const py::handle& value);
 
+// A file name from str, bytes or os.PathLike, as os.fsdecode gives it; TypeError otherwise.
+std::string pathText(const py::handle& path);
+
 [[noreturn]] void raiseOSError(int error, const std::string& message);
 
 }  // namespace pokopy

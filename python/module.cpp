@@ -45,7 +45,7 @@ Bad input raises ValueError with pokosim's message.)")
             "load",
             [](const py::object& path) {
                 Arguments arguments;
-                arguments.load(path);
+                arguments.load(py::str(pathText(path)));
                 return World(readOptions(arguments));
             },
             py::arg("path"), R"(load(path) -> World
@@ -54,7 +54,9 @@ The world saved in a .poko file by the game, pokosim --save or World.save, going
 as it would have: its conditions, switches, random stream and a meteor strike in progress.
 A file that cannot be read raises OSError, one that is not a sound saved world ValueError,
 with pokosim's message.)")
-        .def("save", &World::save, py::arg("path"), R"(save(path) -> None
+        .def(
+            "save", [](const World& world, const py::object& path) { world.save(pathText(path)); },
+            py::arg("path"), R"(save(path) -> None
 
 Writes the world to a .poko file that the game, pokosim --load and World.load continue
 exactly. The file is written whole or not at all; a failure raises OSError.)")

@@ -118,6 +118,12 @@ def test_wrong_types_are_type_errors(keywords):
         pokopoko.World(**keywords)
 
 
+@pytest.mark.parametrize("call", [pokopoko.World.load, pokopoko.World(seed=1).save])
+def test_a_file_name_must_be_one(call):
+    with pytest.raises(TypeError):
+        call(None)
+
+
 def test_a_refused_world_is_not_made_and_nothing_else_changes():
     # The refusal happens before anything is placed; a world made afterwards is as ever.
     with pytest.raises(ValueError):

@@ -21,7 +21,7 @@ def test_save_writes_pokosims_bytes(tmp_path, days):
     pokosim_bytes("--seed", 1, "--days", days, "--save", tmp_path / "pokosim.poko")
     world = pokopoko.World(seed=1)
     world.step(days)
-    world.save(str(tmp_path / "module.poko"))
+    world.save(tmp_path / "module.poko")
     assert (tmp_path / "module.poko").read_bytes() == (tmp_path / "pokosim.poko").read_bytes()
 
 
@@ -48,7 +48,7 @@ def test_saves_of_the_game_and_pokosim_load_as_pokosim_loads_them(tmp_path, name
     pd.testing.assert_frame_equal(pokopoko.World.load(str(path)).run(300), expected)
     # Loaded and saved at once, the file is the same as pokosim makes of it.
     pokosim_bytes("--load", path, "--days", 0, "--save", tmp_path / "pokosim.poko")
-    pokopoko.World.load(path).save(str(tmp_path / "module.poko"))
+    pokopoko.World.load(path).save(tmp_path / "module.poko")
     assert (tmp_path / "module.poko").read_bytes() == (tmp_path / "pokosim.poko").read_bytes()
 
 
@@ -56,7 +56,7 @@ def test_a_clock_seeded_save_keeps_its_conditions(tmp_path):
     # A world of the game's clock mode: its own conditions and switches come with it.
     path = CORPUS / "clock-conditions.poko"
     pokosim_bytes("--load", path, "--days", 0, "--save", tmp_path / "pokosim.poko")
-    pokopoko.World.load(path).save(str(tmp_path / "module.poko"))
+    pokopoko.World.load(path).save(tmp_path / "module.poko")
     assert (tmp_path / "module.poko").read_bytes() == (tmp_path / "pokosim.poko").read_bytes()
 
 
