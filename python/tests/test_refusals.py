@@ -108,14 +108,19 @@ def test_python_only_refusals(call, keywords, words):
             getattr(pokopoko.World(seed=1), call)(**keywords)
 
 
-@pytest.mark.parametrize("keywords", [
-    dict(seed=3.0), dict(seed="3"), dict(random=1.5), dict(blue="60,50,100,70"),
-    dict(blue=(60, 50.5, 100, 70)), dict(mutation="off"), dict(meteor=0),
-    dict(place="1 2 3"), dict(place=[(1, 2, "3")]), dict(place=[5]),
+@pytest.mark.parametrize("call, keywords", [
+    (pokopoko.World, dict(seed=3.0)), (pokopoko.World, dict(seed="3")),
+    (pokopoko.World, dict(random=1.5)), (pokopoko.World, dict(blue="60,50,100,70")),
+    (pokopoko.World, dict(blue=(60, 50.5, 100, 70))), (pokopoko.World, dict(mutation="off")),
+    (pokopoko.World, dict(meteor=0)), (pokopoko.World, dict(place="1 2 3")),
+    (pokopoko.World, dict(place=[(1, 2, "3")])), (pokopoko.World, dict(place=[5])),
+    (pokopoko.batch, dict(runs=2.0)), (pokopoko.batch, dict(sweep=[("red.at", range(3))])),
+    (pokopoko.batch, dict(sweep={1: range(3)})), (pokopoko.batch, dict(sweep={"red.at": 0.5})),
+    (pokopoko.batch, dict(sweep={"red.at": "0:100:10"})),
 ])
-def test_wrong_types_are_type_errors(keywords):
-    with pytest.raises(TypeError, match="^" + next(iter(keywords)) + ": expected"):
-        pokopoko.World(**keywords)
+def test_wrong_types_are_type_errors(call, keywords):
+    with pytest.raises(TypeError, match="^" + next(iter(keywords)) + ": (red.at: )?expected"):
+        call(**keywords)
 
 
 @pytest.mark.parametrize("call", [pokopoko.World.load, pokopoko.World(seed=1).save])
