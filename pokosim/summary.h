@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "sim/world.h"
 #include "pokosim/options.h"
+#include "sim/world.h"
 
 namespace pokosim {
 

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -47,10 +48,6 @@ py::object readTable(std::string_view csv) {
     return py::module_::import("pandas").attr("read_csv")(bytes);
 }
 
-py::object emptyTable(const std::string& header) {
-    return readTable(header);
-}
-
 py::object batch(const py::object& runs, const py::object& sweep, const py::object& days,
                  const py::object& jobs, bool summary, const WorldKeywords& world,
                  const py::object& load) {
@@ -68,10 +65,13 @@ py::object batch(const py::object& runs, const py::object& sweep, const py::obje
     const int threads = std::min(options.jobs.value_or(pokosim::defaultJobs()), pokosim::maxJobs());
 
     MemoryStream out;
+    std::optional<MemoryStream> combos;
+    if (summary) combos.emplace();
     std::atomic<bool> stop{false};
     bool interrupted = false;
     pokosim::BatchIo io;
     io.out = out.file();
+    io.combos = combos ? combos->file() : nullptr;
     io.stop = &stop;
     // Called now and then on this thread while the runs go on: the moment to let Python see
     // a Ctrl-C, which then ends the batch after its last complete row.
@@ -89,6 +89,10 @@ py::object batch(const py::object& runs, const py::object& sweep, const py::obje
         result = pokosim::runBatch(options, threads, io);
     }
     if (interrupted) throw py::error_already_set();
+    if (result.status == pokosim::BatchStatus::NoThreads) {
+        raiseOSError(result.error,
+                     std::string("cannot start a thread: ") + std::strerror(result.error));
+    }
     if (result.status == pokosim::BatchStatus::WriteFailed) {
         const std::string where =
             result.failed == pokosim::Stream::Spill
@@ -96,27 +100,19 @@ py::object batch(const py::object& runs, const py::object& sweep, const py::obje
                 : std::string("cannot hold the rows in memory");
         raiseOSError(result.error, where + ": " + std::strerror(result.error));
     }
-    if (std::fflush(out.file()) != 0) {
-        raiseOSError(errno, std::string("cannot hold the rows in memory: ") + std::strerror(errno));
+    for (const MemoryStream* stream : {&out, combos ? &*combos : nullptr}) {
+        if (stream && std::fflush(stream->file()) != 0) {
+            raiseOSError(errno,
+                         std::string("cannot hold the rows in memory: ") + std::strerror(errno));
+        }
     }
 
-    const std::string_view text = out.text();
-    py::object frame;
-    if (!summary) {
-        frame = readTable(text);
-        frame.attr("attrs")["seed"] = *options.seed;
-        return frame;
-    }
-    // The runs' table, then after a blank line the combinations' when there are replicates.
-    const std::size_t blank = text.find("\n\n");
-    py::object perRun =
-        readTable(text.substr(0, blank == std::string_view::npos ? text.size() : blank + 1));
-    py::object perCombination = blank == std::string_view::npos
-                                    ? emptyTable(pokosim::combinationHeader(options))
-                                    : readTable(text.substr(blank + 2));
-    perRun.attr("attrs")["seed"] = *options.seed;
+    py::object frame = readTable(out.text());
+    frame.attr("attrs")["seed"] = *options.seed;
+    if (!combos) return frame;
+    py::object perCombination = readTable(combos->text());
     perCombination.attr("attrs")["seed"] = *options.seed;
-    return py::make_tuple(perRun, perCombination);
+    return py::make_tuple(frame, perCombination);
 }
 
 }  // namespace
@@ -154,10 +150,10 @@ jobs       threads (default one per core); the result is the same for every jobs
 summary    False: one row per day of every run, columns run, the swept names, day,
            total, blue, red, yellow, food, growth, meteor (run and swept names only with
            more than one run or a sweep).
-           True: a pair (runs, combinations): one row per run (seed, final counts,
-           KIND_died, strikes, mean_total, min_total), and one row per combination (means,
-           standard deviations and the fraction of runs in which each kind died out;
-           empty with runs=1)
+           True: a pair (runs, combinations), pokosim's --summary and --combos
+           tables: one row per run (seed, final counts, KIND_died, strikes, mean_total,
+           min_total), and one row per combination of swept values (means, standard
+           deviations and the fraction of runs in which each kind died out)
 random, place, blue, red, yellow, mutation, meteor
            the world of every run, as for World(); load starts every run from a saved
            world instead

@@ -3,6 +3,7 @@
 
 #include <pybind11/numpy.h>
 
+#include <cerrno>
 #include <cmath>
 #include <string_view>
 #include <vector>
@@ -89,7 +90,9 @@ void World::save(const std::string& path) const {
     saved.strike = host_.pending();
     saved.placing = placing_;
     if (auto r = poko::writeWorldFile(path, saved); !r) {
-        raiseOSError(errno, pokosim::printable(path) + ": " + r.message());
+        int error = r.fault() ? r.fault()->error : 0;
+        if (r.fault() && r.fault()->reason == poko::Fault::Reason::Folder) error = EISDIR;
+        raiseOSError(error, pokosim::printable(path) + ": " + r.message());
     }
 }
 

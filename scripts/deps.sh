@@ -20,9 +20,9 @@ ensure_packages() {
     fi
 }
 
-# What building and playing the game needs (the Qt tools compile its translations), and the
-# Python module built beside it for Debian's python3.
-GAME_PACKAGES=(cmake g++ ninja-build ccache pkg-config qt6-base-dev libxcb1-dev qt6-tools-dev qt6-l10n-tools fonts-ipafont-gothic
+# What building and playing the game needs (the Qt tools compile its translations; pokosim
+# checks its shards with libxxhash), and the Python module built beside it for Debian's python3.
+GAME_PACKAGES=(cmake g++ ninja-build ccache pkg-config qt6-base-dev libxcb1-dev qt6-tools-dev qt6-l10n-tools fonts-ipafont-gothic libxxhash-dev
     python3-dev pybind11-dev)
 # What the Python module uses when it runs: its arrays and data frames.
 PYTHON_PACKAGES=(python3-numpy python3-pandas)

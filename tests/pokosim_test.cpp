@@ -10,9 +10,9 @@
 #include <sstream>
 #include <string>
 
-#include "tests/program_fixture.h"
 #include "pokosim/options.h"
 #include "pokosim/run.h"
+#include "tests/program_fixture.h"
 
 namespace pokosim {
 namespace {

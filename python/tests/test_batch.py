@@ -32,11 +32,11 @@ BATCHES = [
 ]
 
 
-def pokosim_summary(*args):
-    """pokosim's --summary output as its tables: the runs, then the combinations if any."""
-    text = pokosim_bytes(*args, "--summary").decode()
-    tables = [pd.read_csv(io.StringIO(part)) for part in text.split("\n\n")]
-    return tables[0], (tables[1] if len(tables) > 1 else None)
+def pokosim_summary(tmp_path, *args):
+    """pokosim's --summary table of the runs and its --combos table of the combinations."""
+    runs = pd.read_csv(io.BytesIO(pokosim_bytes(*args, "--summary", "--combos",
+                                                tmp_path / "combos.csv")))
+    return runs, pd.read_csv(tmp_path / "combos.csv")
 
 
 @pytest.mark.parametrize("jobs", [1, 2, 5])
@@ -49,17 +49,11 @@ def test_daily_rows_are_pokosims_for_every_jobs(keywords, args, jobs):
 
 @pytest.mark.parametrize("jobs", [1, 3])
 @pytest.mark.parametrize("keywords, args", BATCHES)
-def test_summaries_are_pokosims_two_tables(keywords, args, jobs):
+def test_summaries_are_pokosims_two_tables(tmp_path, keywords, args, jobs):
     runs, combinations = pokopoko.batch(**keywords, jobs=jobs, summary=True)
-    expected_runs, expected_combinations = pokosim_summary(*args)
+    expected_runs, expected_combinations = pokosim_summary(tmp_path, *args)
     pd.testing.assert_frame_equal(runs, expected_runs)
-    if expected_combinations is None:
-        # One run per combination: no statistics, but the same columns to build on.
-        assert combinations.empty
-        header = pokosim_bytes(*args, "--runs", 2, "--summary").decode().split("\n\n")[1]
-        assert list(combinations.columns) == header.splitlines()[0].split(",")
-    else:
-        pd.testing.assert_frame_equal(combinations, expected_combinations)
+    pd.testing.assert_frame_equal(combinations, expected_combinations)
 
 
 def test_a_single_run_is_the_worlds_run():
