@@ -66,19 +66,23 @@ void continueWorld(const Options& options, poko::State& s, poko::HeadlessHost& h
     host.resume(options.loaded->strike);
 }
 
+void startWorld(const Options& options, poko::State& s, poko::HeadlessHost& host) {
+    if (options.loaded) {
+        continueWorld(options, s, host);
+        return;
+    }
+    if (options.seed) {
+        s.rng.useSeed(*options.seed);
+    } else {
+        s.rng.useClock();
+    }
+    prepareWorld(options, s, host);
+}
+
 bool simulate(const Options& options, poko::State& s, const DayVisitor& visit,
               poko::Strike* pending) {
     poko::HeadlessHost host;
-    if (options.loaded) {
-        continueWorld(options, s, host);
-    } else {
-        if (options.seed) {
-            s.rng.useSeed(*options.seed);
-        } else {
-            s.rng.useClock();
-        }
-        prepareWorld(options, s, host);
-    }
+    startWorld(options, s, host);
     bool whole = visit(s, 0, false);
     for (std::int64_t day = 1; whole && day <= options.days; ++day) {
         const bool started = host.advance(s);
@@ -88,11 +92,15 @@ bool simulate(const Options& options, poko::State& s, const DayVisitor& visit,
     return whole;
 }
 
+RowValues rowValues(const poko::State& s, bool meteor) {
+    return {s.DayCount,     s.Population,           s.KindCount[1], s.KindCount[2],
+            s.KindCount[3], std::lround(s.FoodSum), s.GrassGrowth,  meteor ? 1 : 0};
+}
+
 std::size_t formatRow(char* buffer, const poko::State& s, bool meteor) {
     // What "%d,%d,%d,%d,%d,%ld,%d,%d\n" prints, written digit by digit: a row a day, the
     // library's format parser cost as much as a tenth of a day's step.
-    const long fields[] = {s.DayCount,     s.Population,           s.KindCount[1], s.KindCount[2],
-                           s.KindCount[3], std::lround(s.FoodSum), s.GrassGrowth,  meteor ? 1 : 0};
+    const RowValues fields = rowValues(s, meteor);
     char* p = buffer;
     char* const end = buffer + kRowMax - 1;  // room for the newline
     for (const long field : fields) {

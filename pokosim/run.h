@@ -1,6 +1,7 @@
 // One headless run: placement, the days, the CSV rows and the dump.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <functional>
@@ -27,11 +28,19 @@ using DayVisitor = std::function<bool(const poko::State& s, std::int64_t step, b
 // options, and a fresh stream when options.seed is given.
 void continueWorld(const Options& options, poko::State& s, poko::HeadlessHost& host);
 
+// The world as it stands before the first day of a run: the loaded one continued, or a fresh
+// one seeded from options.seed (the clock without it) and prepared.
+void startWorld(const Options& options, poko::State& s, poko::HeadlessHost& host);
+
 // Seeds the world from options.seed (the clock without it), prepares it, or continues the
 // loaded world, and runs the days, showing each to visit. Returns false when visit ended the
 // run early. pending, when given, receives the strike still playing at the end.
 bool simulate(const Options& options, poko::State& s, const DayVisitor& visit,
               poko::Strike* pending = nullptr);
+
+// The values of the row of the census just taken, in the order of kRowHeader's columns.
+using RowValues = std::array<long, 8>;
+RowValues rowValues(const poko::State& s, bool meteor);
 
 // Writes the CSV row of the census just taken into buffer (at least kRowMax bytes), newline
 // included; returns its length.

@@ -21,10 +21,16 @@ ensure_packages() {
 }
 
 # What building and playing the game needs (the Qt tools compile its translations; Qt's own
-# translations give its dialogs Japanese; pokosim checks its shards with libxxhash).
-GAME_PACKAGES=(cmake g++ ninja-build ccache pkg-config qt6-base-dev libxcb1-dev qt6-tools-dev qt6-l10n-tools fonts-ipafont-gothic qt6-translations-l10n libxxhash-dev)
-# The whole build: the game, and the test and benchmark libraries.
-BUILD_PACKAGES=("${GAME_PACKAGES[@]}" libgtest-dev libbenchmark-dev)
+# translations give its dialogs Japanese; pokosim checks its shards with libxxhash), and the
+# Python module built beside it for Debian's python3.
+GAME_PACKAGES=(cmake g++ ninja-build ccache pkg-config qt6-base-dev libxcb1-dev qt6-tools-dev qt6-l10n-tools fonts-ipafont-gothic qt6-translations-l10n libxxhash-dev
+    python3-dev pybind11-dev)
+# What the Python module uses when it runs: its arrays and data frames.
+PYTHON_PACKAGES=(python3-numpy python3-pandas)
+# The whole build: the game, and the test and benchmark libraries (pytest for the module's).
+BUILD_PACKAGES=("${GAME_PACKAGES[@]}" "${PYTHON_PACKAGES[@]}" libgtest-dev libbenchmark-dev python3-pytest)
+# docs/python.md's example, which draws its chart with matplotlib.
+PYTHON_DOC_PACKAGES=("${PYTHON_PACKAGES[@]}" python3-matplotlib)
 # scripts/check-install: the validators of the desktop entry, the metainfo and the manual pages,
 # what cpack needs to work out the Debian package's library dependencies, Debian's package
 # checker, and the file-type database with the two ways a desktop asks it (xdg-mime through

@@ -1,0 +1,48 @@
+// One world held by Python: made, stepped, run, saved and looked at.
+#pragma once
+
+#include <pybind11/pybind11.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "pokosim/options.h"
+#include "sim/headless.h"
+#include "sim/world.h"
+
+namespace pokopy {
+
+namespace py = pybind11;
+
+class World {
+  public:
+    // Starts as pokosim starts a run with these options: placed, or continued from options.loaded.
+    explicit World(const pokosim::Options& options);
+
+    void step(std::int64_t days);
+    // The row of the world as it stands, then one row per day: the DataFrame pokosim prints.
+    py::object run(std::int64_t days);
+    void save(const std::string& path) const;
+
+    std::int32_t day() const { return s_->DayCount; }
+    py::dict counts() const;
+    long food() const;
+    int growth() const { return s_->GrassGrowth; }
+    py::dict grids() const;
+    std::string repr() const;
+
+  private:
+    // Runs the days, telling visit after each whether its meteor draw started a strike;
+    // Ctrl-C ends the run between two days with KeyboardInterrupt.
+    template <typename Visit>
+    void advance(std::int64_t days, Visit visit);
+
+    std::unique_ptr<poko::State> s_;
+    poko::HeadlessHost host_;
+    bool placing_ = true;  // no day has run since the turtles were placed
+};
+
+void bindWorld(py::module_& m);
+
+}  // namespace pokopy
