@@ -428,7 +428,7 @@ TEST_F(PokosimBatchRun, SummaryRowsAgreeWithTheDailyRows) {
         strikes += std::stol(f[9]);
     }
     EXPECT_GT(strikes, 10) << "long enough runs to count strikes";
-    EXPECT_EQ(all[4], "") << "a blank line before the block";
+    EXPECT_EQ(all.size(), 4u) << "the runs' table alone, with nothing after it";
 }
 
 TEST_F(PokosimBatchRun, SummaryGivesTheDayTurtlesOnTheBorderRingDie) {
