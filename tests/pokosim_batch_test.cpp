@@ -413,6 +413,7 @@ TEST_F(PokosimBatchRun, SummaryRowsAgreeWithTheDailyRows) {
     Result summary = run(args + " --summary");
     ASSERT_EQ(summary.status, 0) << summary.err;
     const std::vector<std::string> all = lines(summary.out);
+    ASSERT_EQ(all.size(), 4u) << "the runs' table alone, with nothing after it";
     EXPECT_EQ(all[0],
               "run,seed,total,blue,red,yellow,blue_died,red_died,yellow_died,strikes,mean_total,"
               "min_total");
@@ -428,7 +429,6 @@ TEST_F(PokosimBatchRun, SummaryRowsAgreeWithTheDailyRows) {
         strikes += std::stol(f[9]);
     }
     EXPECT_GT(strikes, 10) << "long enough runs to count strikes";
-    EXPECT_EQ(all.size(), 4u) << "the runs' table alone, with nothing after it";
 }
 
 TEST_F(PokosimBatchRun, SummaryGivesTheDayTurtlesOnTheBorderRingDie) {
