@@ -113,7 +113,7 @@ BoardControls buildStandard(BoardPanel* p, const Assets& a) {
     const char* kinds[3] = {QT_TRANSLATE_NOOP("poko::BoardLayout", "Blue"),
                             QT_TRANSLATE_NOOP("poko::BoardLayout", "Red"),
                             QT_TRANSLATE_NOOP("poko::BoardLayout", "Yellow")};
-    const Rgb backs[3] = {rgb(128, 255, 255), rgb(255, 128, 128), rgb(255, 255, 128)};
+    const Rgb backs[3] = {kKindLabelColour[1], kKindLabelColour[2], kKindLabelColour[3]};
     const int typeHeights[3] = {252, 288, 288};
     const QRect boxes[3] = {twipsRect(876, 2268, 345, 330), twipsRect(888, 2628, 330, 330),
                             twipsRect(888, 2988, 330, 330)};

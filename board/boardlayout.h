@@ -14,13 +14,6 @@ class QPushButton;
 
 namespace poko {
 
-// The placement cursor's colour by kind, XORed over the field (index 0 unused).
-inline constexpr std::array<Rgb, 4> kCursorColor{0, rgb(255, 0, 17), rgb(0, 255, 255),
-                                                 rgb(0, 0, 255)};
-// The dot of each kind on the mini board (index 0 unused).
-inline constexpr std::array<Rgb, 4> kMiniColor{0, rgb(68, 17, 255), rgb(255, 17, 17),
-                                               rgb(255, 255, 17)};
-
 // A label that reports clicks (the kind labels).
 class ClickLabel : public QLabel {
     Q_OBJECT

@@ -15,14 +15,16 @@ namespace poko {
 namespace {
 
 // What the button offers in each state of the run.
-QString captionOf(BoardWindow::Run run) {
+QString captionOf(RunState run) {
     switch (run) {
-        case BoardWindow::Run::Placing:
+        case RunState::Placing:
             return BoardWindow::tr("再配置");
-        case BoardWindow::Run::Placed:
-        case BoardWindow::Run::Paused:
+        case RunState::Placed:
+        case RunState::Paused:
             return BoardWindow::tr("Start");
-        case BoardWindow::Run::Running:
+        case RunState::Running:
+        case RunState::Held:
+        case RunState::Striking:
             return BoardWindow::tr("Stop");
     }
     return {};
@@ -46,12 +48,11 @@ int spriteBoxOf(std::uint8_t b) {
 
 }  // namespace
 
-BoardWindow::BoardWindow(Size size, State& state, Host& host, const Assets& assets,
-                         Services& services)
+BoardWindow::BoardWindow(BoardSize size, Session& session, const Assets& assets, Services& services)
     : size_(size),
-      spec_(size == Standard ? standardSpec() : miniSpec()),
-      s_(state),
-      host_(host),
+      spec_(size == BoardSize::Standard ? standardSpec() : miniSpec()),
+      session_(session),
+      s_(session.world()),
       assets_(assets),
       services_(services),
       panel_(new BoardPanel(this)) {
@@ -63,10 +64,10 @@ BoardWindow::BoardWindow(Size size, State& state, Host& host, const Assets& asse
                    Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     setFont(windowFont(spec_.fontPoints));
     QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, qcolor(rgb(255, 255, 192)));
+    palette.setColor(QPalette::Window, qcolor(kBackground));
     // Disabled text keeps the style's grey, so that disabled labels show greyed.
     for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
-        palette.setColor(group, QPalette::WindowText, qcolor(rgb(64, 64, 64)));
+        palette.setColor(group, QPalette::WindowText, qcolor(kTextColour));
     setPalette(palette);
     panel_->setAutoFillBackground(true);
     setCentralWidget(panel_);
@@ -74,8 +75,6 @@ BoardWindow::BoardWindow(Size size, State& state, Host& host, const Assets& asse
 
     panel_->setMouseTracking(true);
     panel_->installEventFilter(this);
-    timer_.setInterval(spec_.timerMs);
-    connect(&timer_, &QTimer::timeout, this, &BoardWindow::tick);
     connect(c_.Matrix, &Surface::mouseMoved, this, &BoardWindow::matrixMove);
     connect(c_.Matrix, &Surface::mousePressed, this, &BoardWindow::matrixPress);
     connect(c_.Command1, &QPushButton::clicked, this, &BoardWindow::command1Click);
@@ -115,7 +114,7 @@ void BoardWindow::buildMenus() {
         action->setObjectName(QStringLiteral("mnuSizeItem%1").arg(i));
         // The check mark names this board and never moves.
         action->setCheckable(true);
-        const bool mine = i == size_;
+        const bool mine = i == static_cast<int>(size_);
         action->setChecked(mine);
         connect(action, &QAction::triggered, this, [this, action, mine, i] {
             action->setChecked(mine);
@@ -125,7 +124,7 @@ void BoardWindow::buildMenus() {
 
     QMenu* setup = menuBar()->addMenu(tr("設定(&S)"));
     setup->setObjectName(QStringLiteral("mnuFile2"));
-    const bool standard = size_ == Standard;
+    const bool standard = size_ == BoardSize::Standard;
     item(setup, standard ? "mnuSetupItem0" : "mnuSetupItem10_0", tr("条件設定(&C)"),
          &BoardWindow::conditionsChosen);
     item(setup, standard ? "mnuSetupItem1" : "mnuSetupItem10_1", tr("速度(&S)"),
@@ -140,10 +139,6 @@ void BoardWindow::buildMenus() {
 
 void BoardWindow::load(bool resumeRun) {
     const int c = spec_.cell;
-    s_.CellSize = static_cast<std::int16_t>(c);
-    timer_.stop();
-    setControlsEnabled(true);
-
     const QSize client(35 * c + spec_.panelWidth, 25 * c + 35);
     panel_->setFixedSize(client);
     setFixedSize(client.width(), client.height() + menuBar()->sizeHint().height());
@@ -152,12 +147,6 @@ void BoardWindow::load(bool resumeRun) {
         const QSize outer = frameGeometry().size().expandedTo(size());
         move(designPosition(area, outer));
     }
-
-    setRun(Run::Placing);
-    // The number stands after two blanks: the message's own and the one it is written with.
-    setMessage(
-        tr("上の３種の亀の中から1つをｸﾘｯｸして亀の種類を選び、合計  %1匹を 配置してください。")
-            .arg(30));
 
     const int w = 35 * c + 5, h = 25 * c + 5;
     c_.Matrix->setGeometry(client.width() - w - spec_.matrixRightMargin, client.height() - h - 15,
@@ -168,17 +157,12 @@ void BoardWindow::load(bool resumeRun) {
     c_.Matrix->outlineBox(-1, -1, 35 * c + 1, 25 * c + 1, rgb(170, 170, 170));
     c_.Matrix->outlineBox(-2, -2, 35 * c + 2, 25 * c + 2, rgb(170, 170, 170));
 
-    if (resumeRun) {
-        c_.Matrix->setPen(Surface::Pen::Copy);
-        start();
-    } else {
-        mtrReset(s_);
-    }
+    session_.loadBoard(resumeRun);
 }
 
 std::uint16_t BoardWindow::lookOf(std::uint8_t b, int grass) const {
     const int box = spriteBoxOf(b);
-    const int mark = size_ == Standard ? box : box ? cell::kindOf(b) : 0;
+    const int mark = size_ == BoardSize::Standard ? box : box ? cell::kindOf(b) : 0;
     return static_cast<std::uint16_t>(grass | mark << 8);
 }
 
@@ -189,9 +173,9 @@ std::uint16_t BoardWindow::lookOf(std::uint8_t b, int grass) const {
 void BoardWindow::drawCell(int x, int y, std::uint16_t look, bool withOverlap) {
     const int c = spec_.cell, over = withOverlap ? c : c - 1;
     Surface& m = *c_.Matrix;
-    const Rgb grass = rgb(150, look & 0xFF, 0);
+    const Rgb grass = grassColour(look & 0xFF);
     const int mark = look >> 8;
-    if (size_ == Standard) {
+    if (size_ == BoardSize::Standard) {
         if (mark) {
             // What the sprite box shows over the cell's grass colour.
             m.copySprite(c_.picpoko[mark]->icon(), x * c, y * c, c, grass);
@@ -217,9 +201,9 @@ void BoardWindow::drawEdge(bool lastColumn, bool lastRow) {
     Surface& m = *c_.Matrix;
     auto fills = [this](int x, int y) {
         const std::uint16_t look = shown_[x * kAreaH + y];
-        return size_ == Mini || (look >> 8) == 0;
+        return size_ == BoardSize::Mini || (look >> 8) == 0;
     };
-    auto grass = [this](int x, int y) { return rgb(150, shown_[x * kAreaH + y] & 0xFF, 0); };
+    auto grass = [this](int x, int y) { return grassColour(shown_[x * kAreaH + y] & 0xFF); };
     if (lastColumn) {
         const int x = kAreaW - 1;
         for (int y = 0; y < kAreaH; ++y)
@@ -261,34 +245,55 @@ void BoardWindow::mtrDraw() {
     drawnAt_ = m.drawCount();
 }
 
-void BoardWindow::showOpenedWorld(Run run) {
-    timer_.stop();
-    setControlsEnabled(true);
+void BoardWindow::showOpenedWorld() {
     HiX = HiY = -1;
     mtrDraw();
     showCounts();
-    setRun(run);
-    switch (run) {
-        case Run::Placing:
-            // Placement draws with the exclusive-or pen, as after the load routine.
+}
+
+void BoardWindow::showRun(RunState from, RunState to) {
+    c_.Command1->setText(captionOf(to));
+    // The button waits for a strike, and comes back when it ends.
+    c_.Command1->setEnabled(to != RunState::Striking);
+    if (from == RunState::Striking) c_.picMatrix->hide();
+    switch (to) {
+        case RunState::Placing:
+            // Placement draws with the exclusive-or pen.
             c_.Matrix->setPen(Surface::Pen::Xor);
+            setControlsEnabled(true);
+            // The number stands after two blanks: the message's own and the one it is
+            // written with.
             setMessage(tr("上の３種の亀の中から1つをｸﾘｯｸして亀の種類を選び、合計  %1匹を "
                           "配置してください。")
-                           .arg(30));
+                           .arg(kTurtlesToPlace));
             break;
-        case Run::Placed:
+        case RunState::Placed:
             c_.Matrix->setPen(Surface::Pen::Copy);
+            setControlsEnabled(true);
             setMessage(
                 tr(" 亀の配置が 完了しま した。\n "
                    "Startボタンをクリックすると、亀の生活が始まります。"));
             break;
-        case Run::Running:
-        case Run::Paused:
+        case RunState::Running:
+            if (from == RunState::Striking) break;
             c_.Matrix->setPen(Surface::Pen::Copy);
-            setRun(Run::Paused);
+            setControlsEnabled(false);
+            setMessage(tr(" ぽこぽこワールド へ  ようこそ！\n ゆっくりして 行って\n ください。"));
+            break;
+        case RunState::Paused:
+            c_.Matrix->setPen(Surface::Pen::Copy);
+            setControlsEnabled(true);
             setMessage(tr("時間が止まっています。"));
             break;
+        case RunState::Held:
+        case RunState::Striking:
+            break;
     }
+}
+
+void BoardWindow::clearField() {
+    c_.Matrix->clear();
+    HiX = HiY = -1;
 }
 
 void BoardWindow::showCounts() {
@@ -303,12 +308,12 @@ void BoardWindow::showCounts() {
 }
 
 void BoardWindow::chooseKind(int kind) {
-    s_.SelKind = static_cast<std::uint8_t>(kind);
+    session_.chooseKind(kind);
 }
 
 QPoint BoardWindow::cellAt(QPoint p) const {
     const int c = spec_.cell;
-    if (size_ == Standard) return {p.x() / c, p.y() / c};  // truncates toward zero
+    if (size_ == BoardSize::Standard) return {p.x() / c, p.y() / c};  // truncates toward zero
     return {static_cast<int>(std::floor(p.x() / double(c))),
             static_cast<int>(std::floor(p.y() / double(c)))};
 }
@@ -332,17 +337,18 @@ void BoardWindow::matrixMove(QPoint logical) {
     // Drags report positions far outside the board; keep the lookup inside the grid.
     if (CurX > kGridMaxX || CurX < kGridMinX) CurX = -3;
     if (CurY > kGridMaxY || CurY < kGridMinY) CurY = -3;
-    if ((s_.World(CurX, CurY) & cell::kOccupied) || run_ != Run::Placing) return;
+    if (!session_.canHighlight(CurX, CurY)) return;
     removeHighlight();
     const int c = spec_.cell;
-    xorBox(CurX * c, CurY * c, CurX * c + c - 1, CurY * c + c - 1, kCursorColor[s_.SelKind]);
+    const Rgb colour = kCursorColor[session_.selectedKind()];
+    xorBox(CurX * c, CurY * c, CurX * c + c - 1, CurY * c + c - 1, colour);
     HiX = CurX;
     HiY = CurY;
-    HiColor = kCursorColor[s_.SelKind];
+    HiColor = colour;
 }
 
 void BoardWindow::mouseOutsideMatrix() {
-    if (run_ != Run::Placing) return;
+    if (session_.run() != RunState::Placing) return;
     removeHighlight();
     HiX = HiY = -1;
 }
@@ -351,13 +357,13 @@ void BoardWindow::matrixPress(QPoint logical) {
     const QPoint at = cellAt(logical);
     CurX = at.x();
     CurY = at.y();
-    if (!inGrid(CurX, CurY) || (s_.World(CurX, CurY) & cell::kOccupied) || run_ != Run::Placing) {
+    if (!session_.canPlace(CurX, CurY)) {
         services_.beep();
         return;
     }
     const int c = spec_.cell;
-    const int kind = s_.SelKind;
-    if (size_ == Standard) {
+    const int kind = session_.selectedKind();
+    if (size_ == BoardSize::Standard) {
         if (HiX != -1 || HiY != -1)
             xorBox(HiX * c, HiY * c, HiX * c + c - 1, HiY * c + c - 1, rgb(255, 255, 255));
         c_.Matrix->copySprite(c_.picpoko[kind]->icon(), CurX * c, CurY * c, c, rgb(255, 255, 255));
@@ -369,85 +375,11 @@ void BoardWindow::matrixPress(QPoint logical) {
         c_.Matrix->setPen(Surface::Pen::Xor);
     }
     HiX = HiY = -1;
-    mtrPlace(s_, host_, CurX, CurY, kind);
-    if (s_.Population == 30) {
-        c_.Matrix->setPen(Surface::Pen::Copy);
-        setRun(Run::Placed);
-        setMessage(tr(
-            " 亀の配置が 完了しま した。\n Startボタンをクリックすると、亀の生活が始まります。"));
-    }
+    session_.place(CurX, CurY);
 }
 
 void BoardWindow::command1Click() {
-    switch (run_) {
-        case Run::Placing:
-            replace();
-            break;
-        case Run::Placed:
-        case Run::Paused:
-            start();
-            break;
-        case Run::Running:
-            stop();
-            break;
-    }
-}
-
-void BoardWindow::setRun(Run run) {
-    run_ = run;
-    c_.Command1->setText(captionOf(run));
-}
-
-void BoardWindow::replace() {
-    emit placementRestarted();
-    c_.Matrix->clear();
-    setRun(Run::Placing);
-    HiX = HiY = -1;
-    s_.Population = 0;
-    for (int x = -2; x <= 37; ++x)
-        for (int y = -2; y <= 27; ++y) s_.World(x, y) = 0;
-    load(false);
-}
-
-void BoardWindow::start() {
-    setMessage(tr(" ぽこぽこワールド へ  ようこそ！\n ゆっくりして 行って\n ください。"));
-    setRun(Run::Running);
-    setControlsEnabled(false);
-    timer_.start();
-}
-
-void BoardWindow::stop() {
-    setMessage(tr("時間が止まっています。"));
-    setRun(Run::Paused);
-    setControlsEnabled(true);
-    timer_.stop();
-    if (s_.Population == 0) {
-        setRun(Run::Placing);
-        replace();
-    }
-}
-
-void BoardWindow::suspend() {
-    timer_.stop();
-}
-
-void BoardWindow::pauseForStrike() {
-    c_.Command1->setEnabled(false);
-    timer_.stop();
-}
-
-void BoardWindow::resumeAfterStrike() {
-    c_.Command1->setEnabled(true);
-    timer_.start();
-}
-
-void BoardWindow::strikeCancelled() {
-    c_.picMatrix->hide();
-    c_.Command1->setEnabled(true);
-}
-
-void BoardWindow::tick() {
-    mtrStep(s_, host_);
+    session_.pressButton();
 }
 
 void BoardWindow::setControlsEnabled(bool enabled) {
@@ -468,7 +400,6 @@ void BoardWindow::closeEvent(QCloseEvent* event) {
         event->ignore();
         return;
     }
-    timer_.stop();
     event->accept();
     emit closed();
 }

@@ -12,8 +12,6 @@
 namespace poko {
 namespace {
 
-constexpr Rgb kBackground = rgb(255, 255, 192);
-
 QLabel* label(QWidget* parent, const QString& name, QRect geometry, const QString& text,
               const QFont& font, Qt::Alignment align) {
     auto* l = new QLabel(text, parent);
@@ -38,8 +36,9 @@ QLabel* legend(QWidget* parent, const char* name, QRect geometry, const QString&
 
 }  // namespace
 
-GraphWindow::GraphWindow(State& s, const Assets& assets, QWidget* parent)
-    : QWidget(parent, Qt::Window), s_(s) {
+GraphWindow::GraphWindow(const WorldState& s, TrendView& trend, const Assets& assets,
+                         QWidget* parent)
+    : QWidget(parent, Qt::Window), s_(s), trend_(trend) {
     setObjectName(QStringLiteral("Form4"));
     setWindowTitle(tr("Gragh"));
     setWindowIcon(QIcon(QPixmap::fromImage(assets.icon)));
@@ -91,10 +90,7 @@ GraphWindow::GraphWindow(State& s, const Assets& assets, QWidget* parent)
 }
 
 void GraphWindow::load() {
-    s_.GraphOpen = true;
-    // The census draws from GraphDrawnTo on; a value left from an earlier opening could lie
-    // beyond today's column and hold back every column up to it.
-    s_.GraphDrawnTo = 0;
+    trend_.open();
     labelAxis();
     picGragh_->clear();
     const QSize size = picGragh_->image().size();
@@ -134,7 +130,7 @@ void GraphWindow::segment(int i, int series) {
 }
 
 void GraphWindow::closeEvent(QCloseEvent* event) {
-    s_.GraphOpen = false;
+    trend_.stopFeeding();
     event->accept();
     emit closed();
 }

@@ -13,11 +13,11 @@
 #include <system_error>
 #include <thread>
 
-#include "sim/version.h"
 #include "pokosim/run.h"
 #include "pokosim/spillbuffer.h"
 #include "pokosim/summary.h"
 #include "pokosim/svgplot.h"
+#include "sim/version.h"
 
 namespace pokosim {
 namespace {
@@ -140,7 +140,7 @@ void Batch::execute(std::int64_t run, Slot& slot) {
         prefix = std::to_string(run) + ",";
         for (int v : swept) prefix += std::to_string(v) + ",";
     }
-    auto world = std::make_unique<poko::State>();
+    auto world = std::make_unique<poko::WorldState>();
     SummaryRecorder summary;
     std::string chunk;
     chunk.reserve(kChunk + kRowMax + prefix.size());
@@ -150,7 +150,7 @@ void Batch::execute(std::int64_t run, Slot& slot) {
 
     const bool whole = simulate(
         o, *world,
-        [&](const poko::State& s, std::int64_t step, bool started) {
+        [&](const poko::WorldState& s, std::int64_t step, bool started) {
             if (stopping()) return false;
             if (options_.summary) {
                 summary.day(s, step, started);

@@ -13,8 +13,6 @@
 #include <string>
 #include <vector>
 
-#include "sim/rng.h"
-#include "sim/savedworld.h"
 #include "pokosim/batch.h"
 #include "pokosim/merge.h"
 #include "pokosim/options.h"
@@ -23,6 +21,8 @@
 #include "pokosim/spillbuffer.h"
 #include "pokosim/stopsignals.h"
 #include "pokosim/svgplot.h"
+#include "sim/rng.h"
+#include "sim/savedworld.h"
 
 namespace {
 
@@ -197,7 +197,7 @@ int main(int argc, char** argv) {
     if (progress) io.progress = drawProgress;
     std::unique_ptr<poko::SavedWorld> kept;
     if (options.saveFile) {
-        io.keepWorld = [&](const poko::State& s, const poko::Strike& pending) {
+        io.keepWorld = [&](const poko::WorldState& s, const poko::Strike& pending) {
             kept = std::make_unique<poko::SavedWorld>();
             kept->world = s;
             kept->strike = pending;

@@ -23,7 +23,7 @@ void writeBlock(std::FILE* out, const char* title, Cell cellText) {
 
 }  // namespace
 
-void prepareWorld(const Options& options, poko::State& s, poko::Host& host) {
+void prepareWorld(const Options& options, poko::WorldState& s, poko::Host& host) {
     poko::condDefault(s);
     for (int kind = 1; kind <= 3; ++kind) {
         if (const auto& c = options.conditions[kind]) {
@@ -53,7 +53,7 @@ void prepareWorld(const Options& options, poko::State& s, poko::Host& host) {
     if (placed == 0) poko::mtrCensus(s, host);
 }
 
-void continueWorld(const Options& options, poko::State& s, poko::HeadlessHost& host) {
+void continueWorld(const Options& options, poko::WorldState& s, poko::HeadlessHost& host) {
     static_cast<poko::WorldState&>(s) = options.loaded->world;
     if (options.seed) s.rng.useSeed(*options.seed);
     for (int kind = 1; kind <= 3; ++kind) {
@@ -66,7 +66,7 @@ void continueWorld(const Options& options, poko::State& s, poko::HeadlessHost& h
     host.resume(options.loaded->strike);
 }
 
-bool simulate(const Options& options, poko::State& s, const DayVisitor& visit,
+bool simulate(const Options& options, poko::WorldState& s, const DayVisitor& visit,
               poko::Strike* pending) {
     poko::HeadlessHost host;
     if (options.loaded) {
@@ -88,7 +88,7 @@ bool simulate(const Options& options, poko::State& s, const DayVisitor& visit,
     return whole;
 }
 
-std::size_t formatRow(char* buffer, const poko::State& s, bool meteor) {
+std::size_t formatRow(char* buffer, const poko::WorldState& s, bool meteor) {
     // What "%d,%d,%d,%d,%d,%ld,%d,%d\n" prints, written digit by digit: a row a day, the
     // library's format parser cost as much as a tenth of a day's step.
     const long fields[] = {s.DayCount,     s.Population,           s.KindCount[1], s.KindCount[2],
@@ -112,20 +112,21 @@ std::size_t formatRow(char* buffer, const poko::State& s, bool meteor) {
 }
 
 bool runSimulation(const Options& options, std::FILE* out, std::FILE* dump) {
-    auto world = std::make_unique<poko::State>();
+    auto world = std::make_unique<poko::WorldState>();
     std::fprintf(out, "%s\n", kRowHeader);
     char row[kRowMax];
-    const bool whole = simulate(options, *world, [&](const poko::State& s, std::int64_t, bool m) {
-        std::fwrite(row, 1, formatRow(row, s, m), out);
-        return std::ferror(out) == 0;
-    });
+    const bool whole =
+        simulate(options, *world, [&](const poko::WorldState& s, std::int64_t, bool m) {
+            std::fwrite(row, 1, formatRow(row, s, m), out);
+            return std::ferror(out) == 0;
+        });
     if (!whole) return false;
     bool ok = std::fflush(out) == 0 && !std::ferror(out);
     if (dump) ok = writeDump(*world, dump) && ok;
     return ok;
 }
 
-bool writeDump(const poko::State& s, std::FILE* dump) {
+bool writeDump(const poko::WorldState& s, std::FILE* dump) {
     writeBlock(dump, "world", [&](int x, int y) { std::fprintf(dump, "%02x", s.World(x, y)); });
     writeBlock(dump, "grass", [&](int x, int y) { std::fprintf(dump, "%d", s.Grass(x, y)); });
     writeBlock(dump, "timer", [&](int x, int y) { std::fprintf(dump, "%d", s.StageTimer(x, y)); });

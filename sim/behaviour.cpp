@@ -161,20 +161,10 @@ struct StreamDraws {
 // The most draws a turn makes: nine for the decision, two for the egg left behind.
 constexpr std::uint32_t kTurnDraws = 11;
 
-// The adult in hand: what its survey found and what its decision gives besides the heading.
-struct Turn {
-    int kind = 0;
-    int near = 0;  // turtles in the 5 x 5 square, itself included
-    int same = 0;  // of them, those of its own kind and stage
-    int blocked = 0;
-    bool lay = false;
-    bool die = false;
-};
-
 // The decision on locals, without a branch on a draw but the early return: which draws are
 // made depends on it alone, the one conditional draw is taken with rndIf.
 template <typename Draws>
-[[gnu::always_inline]] inline int decideTurn(State& s, int x, int y, int heading, Turn& t,
+[[gnu::always_inline]] inline int decideTurn(WorldState& s, int x, int y, int heading, AdultTurn& t,
                                              Draws& draws) {
     const int k = t.kind;
     const float at = s.prmAt[k], gr = s.prmGr[k], mv = s.prmMv[k], bir = s.prmBir[k];
@@ -241,17 +231,15 @@ template <typename Draws>
 
 }  // namespace
 
-int mtrSurvey(State& s, int x, int y) {
-    // Counted in locals: the state's byte fields would otherwise be reloaded after every
-    // write, since a byte store may alias any grid cell. The sums are small whole numbers,
-    // so adding them up as integers gives exactly the float sums.
-    const Survey r = surveyAround(s.World, x, y, cell::kindStage(s.World(x, y)));
-    s.SumDx = static_cast<float>(r.sumDx);
-    s.SumDy = static_cast<float>(r.sumDy);
-    assert(s.CurKind >= 1 && s.CurKind <= 3);
-    s.NearCount = {0, 0, 0, 0};
-    s.NearCount[0] = static_cast<std::uint8_t>(r.near);
-    s.NearCount[s.CurKind] = static_cast<std::uint8_t>(r.same);
+int mtrSurvey(const WorldState& s, int x, int y, AdultTurn& turn) {
+    const std::uint8_t self = s.World(x, y);
+    const Survey r = surveyAround(s.World, x, y, cell::kindStage(self));
+    turn.kind = cell::kindOf(self);
+    assert(turn.kind >= 1 && turn.kind <= 3);
+    turn.near = r.near;
+    turn.same = r.same;
+    turn.sumDx = r.sumDx;
+    turn.sumDy = r.sumDy;
     return mtrHeading(r.sumDx, r.sumDy);
 }
 
@@ -260,34 +248,17 @@ int mtrHeading(int sumDx, int sumDy) {
     return kHeadings[(sumDx + kSumMax) * kSumSpan + sumDy + kSumMax];
 }
 
-int mtrHeading(float sumDx, float sumDy) {
-    // Both sums are whole numbers.
-    return mtrHeading(static_cast<int>(std::nearbyint(sumDx)),
-                      static_cast<int>(std::nearbyint(sumDy)));
-}
-
-int mtrDecide(State& s, int x, int y, int heading) {
-    Turn t;
-    t.kind = s.CurKind;
-    t.near = s.NearCount[0];
-    t.same = s.NearCount[t.kind];
-    t.blocked = s.BlockedDir;
-    t.lay = s.WillLay;
-    t.die = s.WillDie;
+int mtrDecide(WorldState& s, int x, int y, int heading, AdultTurn& turn) {
     StreamDraws draws{s.rng};
-    const int result = decideTurn(s, x, y, heading, t, draws);
-    s.BlockedDir = static_cast<std::uint8_t>(t.blocked);
-    s.WillLay = t.lay;
-    s.WillDie = t.die;
-    return result;
+    return decideTurn(s, x, y, heading, turn, draws);
 }
 
 namespace {
 
 template <typename Draws>
-int act(State& s, int x, int y, Draws& draws) {
+int act(WorldState& s, int x, int y, Draws& draws) {
     std::uint8_t* const here = s.World.cells(x, y);
-    Turn t;
+    AdultTurn t;
     int heading = 0;
     const bool interior =
         (static_cast<unsigned>(x - 1) < kAreaW - 2u) & (static_cast<unsigned>(y - 1) < kAreaH - 2u);
@@ -299,9 +270,8 @@ int act(State& s, int x, int y, Draws& draws) {
         *here = static_cast<std::uint8_t>(me + cell::kDone);
         t.kind = cell::kindOf(me);
         assert(t.kind >= 1 && t.kind <= 3);
-        s.CurKind = static_cast<std::uint8_t>(t.kind);
-        // A byte of no single kind (which no valid world holds) has both counts in slot 0 of
-        // NearCount, the second overwriting the first; the same here.
+        // A byte of no single kind (which no valid world holds) has always counted those alike
+        // in place of all turtles near it; it goes on doing so, so that such worlds run on alike.
         t.near = t.kind != 0 ? r.near : r.same;
         t.same = r.same;
         heading = decideTurn(s, x, y, mtrHeading(r.sumDx, r.sumDy), t, draws);
@@ -332,7 +302,7 @@ int act(State& s, int x, int y, Draws& draws) {
 
 }  // namespace
 
-int mtrAct(State& s, int x, int y) {
+int mtrAct(WorldState& s, int x, int y) {
     if (const float* ready = s.rng.ahead(kTurnDraws)) [[likely]] {
         ReadyDraws draws{ready};
         const int kind = act(s, x, y, draws);

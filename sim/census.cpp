@@ -69,7 +69,7 @@ std::array<int, kSeries> historyValues(const WorldState& s) {
             s.KindCount[2] / 2, s.KindCount[3] / 2};
 }
 
-void mtrCensus(State& s, Host& host) {
+void mtrCensus(WorldState& s, Host& host) {
     const FieldCount count = countField(s);
     s.KindCount = {0, count.kinds[1], count.kinds[2], count.kinds[3]};
     // The food sum is a whole number far below 2^24: added up in single precision, cell after
@@ -85,10 +85,7 @@ void mtrCensus(State& s, Host& host) {
             for (int j = 50; j < kHistoryColumns; ++j) series[j - 50] = series[j];
             for (int j = kHistoryColumns - 50; j < kHistoryColumns; ++j) series[j] = 0;
         }
-        if (s.GraphOpen) {
-            s.GraphDrawnTo = 0;
-            host.graphRestart(s);
-        }
+        host.graphRestart(s);
     }
 
     const int column = s.DayCount - s.GraphOrigin;
@@ -98,14 +95,7 @@ void mtrCensus(State& s, Host& host) {
         s.History[series][column] = static_cast<std::int16_t>(values[series]);
     }
 
-    if (s.GraphOpen) {
-        // Every recorded column not yet drawn, up to the one just written.
-        const int last = std::min(column, kHistoryColumns - 1);
-        if (s.GraphDrawnTo < last) {
-            host.graphColumns(s, s.GraphDrawnTo, last);
-            s.GraphDrawnTo = static_cast<std::int16_t>(last);
-        }
-    }
+    host.historyRecorded(s, column);
 
     if (s.DayCount % 10 == 0) {
         s.rng.reseed();

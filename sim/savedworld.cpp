@@ -26,11 +26,16 @@ constexpr std::size_t kBodyBytes = 3 * kGridBytes                   // World, St
                                    + kSeries * kHistoryColumns * 2  // History
                                    + 3 * 4 * 4                      // conditions of kinds 1..3
                                    + 2                              // switches
-                                   + 4 + 2 + 3 * 2 + 4 + 2 + 4 + 2  // day, counts, growth, graph
+                                   + 4 + 2 + 3 * 2 + 4 + 2 + 4      // day, counts, growth, origin
                                    + 1 + 5                          // placing, strike
                                    + 1 + 2 + 624 * 4;               // random stream
-constexpr std::size_t kFileBytes = kHeaderBytes + kBodyBytes + 4;
-static_assert(kFileBytes == kSaveBytes);
+// Format 1 held the columns the trend graph had drawn after the graph origin.
+constexpr std::size_t kGraphDrawnBytes = 2;
+constexpr std::size_t fileBytes(unsigned format) {
+    return kHeaderBytes + kBodyBytes + (format == 1 ? kGraphDrawnBytes : 0) + 4;
+}
+static_assert(fileBytes(kSaveFormat) == kSaveBytes);
+static_assert(fileBytes(1) == kSaveBytesFormat1);
 
 // Largest and smallest History values a census can write: half of a full field, and the food
 // of a field between crater grass (90) and the grass ceiling (235), over 450.
@@ -139,7 +144,7 @@ class RangeCheck {
 };
 
 std::string checkRanges(const SavedWorld& saved, unsigned placing, unsigned seeded,
-                        unsigned position) {
+                        unsigned position, int graphDrawnTo) {
     const WorldState& w = saved.world;
     RangeCheck check;
     for (int x = kGridMinX; x <= kGridMaxX; ++x) {
@@ -185,7 +190,7 @@ std::string checkRanges(const SavedWorld& saved, unsigned placing, unsigned seed
                "graph origin " + std::to_string(w.GraphOrigin) + " is not a multiple of 50");
     check.whole("history column of the day", std::int64_t{w.DayCount} - w.GraphOrigin, 0,
                 kHistoryColumns - 2);
-    check.whole("graph columns drawn", w.GraphDrawnTo, 0, kHistoryColumns - 1);
+    check.whole("graph columns drawn", graphDrawnTo, 0, kHistoryColumns - 1);
     check.whole("placing flag", placing, 0, 1);
     check.rule(!placing || (w.DayCount == 0 && saved.strike.Frame == 0),
                "saved during placement, but day " + std::to_string(w.DayCount) +
@@ -209,7 +214,7 @@ std::string checkRanges(const SavedWorld& saved, unsigned placing, unsigned seed
 std::string encodeWorld(const SavedWorld& saved) {
     const WorldState& w = saved.world;
     Writer out;
-    out.bytes().reserve(kFileBytes);
+    out.bytes().reserve(kSaveBytes);
     out.bytes().append(kSaveMagic);
     out.u16(kSaveFormat);
     out.grid(w.World);
@@ -231,7 +236,6 @@ std::string encodeWorld(const SavedWorld& saved) {
     out.f32(w.FoodSum);
     out.i16(w.GrassGrowth);
     out.i32(w.GraphOrigin);
-    out.i16(w.GraphDrawnTo);
     out.u8(saved.placing ? 1 : 0);
     out.u8(saved.strike.Frame);
     out.i16(saved.strike.HitX);
@@ -251,9 +255,10 @@ Outcome decodeWorld(std::string_view bytes, SavedWorld& out) {
     if (bytes.empty()) return Outcome::fail("empty, not a saved world");
     if (bytes.substr(0, kSaveMagic.size()) != kSaveMagic.substr(0, bytes.size()))
         return Outcome::fail("not a saved world");
-    const std::string truncated = "truncated: " + std::to_string(bytes.size()) + " of " +
-                                  std::to_string(kFileBytes) + " bytes";
-    if (bytes.size() < kHeaderBytes) return Outcome::fail(truncated);
+    if (bytes.size() < kHeaderBytes) {
+        return Outcome::fail("truncated: " + std::to_string(bytes.size()) + " of " +
+                             std::to_string(kSaveBytes) + " bytes");
+    }
     Reader in(bytes);
     in.skip(kSaveMagic.size());
     const unsigned format = in.u16();
@@ -262,12 +267,16 @@ Outcome decodeWorld(std::string_view bytes, SavedWorld& out) {
                              "; this version reads format " + std::to_string(kSaveFormat));
     }
     if (format == 0) return Outcome::fail("unknown format 0");
-    if (bytes.size() < kFileBytes) return Outcome::fail(truncated);
-    if (bytes.size() > kFileBytes) {
-        return Outcome::fail(std::to_string(bytes.size() - kFileBytes) +
+    const std::size_t size = fileBytes(format);
+    if (bytes.size() < size) {
+        return Outcome::fail("truncated: " + std::to_string(bytes.size()) + " of " +
+                             std::to_string(size) + " bytes");
+    }
+    if (bytes.size() > size) {
+        return Outcome::fail(std::to_string(bytes.size() - size) +
                              " bytes too many after the end of the world");
     }
-    const std::string_view covered = bytes.substr(0, kFileBytes - 4);
+    const std::string_view covered = bytes.substr(0, size - 4);
     Reader tail(bytes.substr(covered.size()));
     if (tail.u32() != saveChecksum(covered))
         return Outcome::fail("checksum mismatch: the file is damaged");
@@ -293,7 +302,8 @@ Outcome decodeWorld(std::string_view bytes, SavedWorld& out) {
     w.FoodSum = in.f32();
     w.GrassGrowth = in.i16();
     w.GraphOrigin = in.i32();
-    w.GraphDrawnTo = in.i16();
+    // How far a graph had drawn is the graph's business: read past and checked, not kept.
+    const int graphDrawnTo = format == 1 ? in.i16() : 0;
     const unsigned placing = in.u8();
     saved->placing = placing == 1;
     saved->strike.Frame = in.u8();
@@ -305,7 +315,8 @@ Outcome decodeWorld(std::string_view bytes, SavedWorld& out) {
     stream.position = in.u16();
     for (std::uint32_t& word : stream.words) word = in.u32();
 
-    if (auto fault = checkRanges(*saved, placing, seeded, stream.position); !fault.empty())
+    if (auto fault = checkRanges(*saved, placing, seeded, stream.position, graphDrawnTo);
+        !fault.empty())
         return Outcome::fail(fault);
     std::optional<Strike> crater;
     if (saved->strike.Frame == 5) crater = saved->strike;

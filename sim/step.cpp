@@ -16,7 +16,7 @@ namespace {
 
 // The bite of each kind (0 before any adult acts), worked out once a step: the conditions
 // cannot change within one.
-std::array<int, 4> bites(const State& s) {
+std::array<int, 4> bites(const WorldState& s) {
     std::array<int, 4> b{};
     for (int kind = 0; kind <= 3; ++kind)
         b[kind] = wholePart(10.0f + 6.0f * s.prmAt[kind] + 3.0f * s.prmMv[kind]);
@@ -24,11 +24,10 @@ std::array<int, 4> bites(const State& s) {
 }
 
 // Once the day count wraps, the History columns would run below zero; the trend starts over.
-void restartTrend(State& s, Host& host) {
+void restartTrend(WorldState& s, Host& host) {
     for (auto& series : s.History) series.fill(0);
     s.GraphOrigin = 0;
-    s.GraphDrawnTo = 0;
-    if (s.GraphOpen) host.graphRestart(s);
+    host.graphRestart(s);
 }
 
 // a where c holds, else b, without a branch: whether a cell is an egg is as good as random.
@@ -38,7 +37,7 @@ int pick(bool c, int a, int b) {
 
 // An egg hatches with a chance that grows with its time in the egg (one draw); a young
 // grows up on its second step. Either way the timer counts the steps spent in the stage.
-void age(State& s, std::uint8_t* cellByte, std::uint8_t* timer) {
+void age(WorldState& s, std::uint8_t* cellByte, std::uint8_t* timer) {
     const bool egg = cell::isFreshEgg(*cellByte);
     const std::uint8_t t = static_cast<std::uint8_t>(*timer + 1);
     const float r = s.rng.rndIf(egg);
@@ -130,7 +129,7 @@ void growAndGraze(std::uint8_t* grass, std::uint32_t eaten, const std::uint8_t* 
 // A turn at row y changes the column in rows y - 1..y + 1 only. The adults of the column are
 // kept as bits, and after each turn rows y and y + 1 are looked at again; row y - 1, which the
 // scan has passed, keeps the bit it had then. So each bit is what the scan saw in its row.
-int stepColumn(State& s, int x, const std::array<int, 4>& bite, int lastBite, int growth) {
+int stepColumn(WorldState& s, int x, const std::array<int, 4>& bite, int lastBite, int growth) {
     std::uint8_t* const column = s.World.cells(x, 0);
     std::uint8_t* const timers = s.StageTimer.cells(x, 0);
     // bites[y]: the bite of the last actor when the scan passed row y. A store from row y on
@@ -165,13 +164,13 @@ int stepColumn(State& s, int x, const std::array<int, 4>& bite, int lastBite, in
 #else
 // The bite is whatever kind acted last, not the kind standing in the cell: an adult met
 // again after moving, or a copy left by an attack, eats by the last actor's conditions.
-void growAndGraze(State& s, int x, int y, int growth, int bite) {
+void growAndGraze(WorldState& s, int x, int y, int growth, int bite) {
     int grass = s.Grass(x, y) + growth;
     if (cell::isAdult(s.World(x, y))) grass -= bite;
     s.Grass(x, y) = static_cast<std::uint8_t>(grass > 99 ? std::min(grass, 235) : 100);
 }
 
-int stepColumn(State& s, int x, const std::array<int, 4>& bite, int lastBite, int growth) {
+int stepColumn(WorldState& s, int x, const std::array<int, 4>& bite, int lastBite, int growth) {
     for (int y = 0; y < kAreaH; ++y) {
         const std::uint8_t b = s.World(x, y);
         if (cell::isFreshAdult(b)) {
@@ -187,8 +186,7 @@ int stepColumn(State& s, int x, const std::array<int, 4>& bite, int lastBite, in
 
 }  // namespace
 
-void mtrStep(State& s, Host& host) {
-    s.CurKind = 0;
+void mtrStep(WorldState& s, Host& host) {
     if (++s.DayCount > kLastDay) {
         s.DayCount = 0;
         restartTrend(s, host);

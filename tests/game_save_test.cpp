@@ -60,7 +60,7 @@ class GameSaveTest : public GameTest {
         const int from = s.DayCount;
         clickButton();
         EXPECT_EQ(button()->text(), QStringLiteral("Stop"));
-        while (s.DayCount - from < days) board()->tick();
+        while (s.DayCount - from < days) game->tick();
         clickButton();
         return s.DayCount - from;
     }
@@ -103,21 +103,21 @@ TEST_F(GameSaveTest, APokosimWorldOpensOnEitherBoardAndGoesOnTheSame) {
     EXPECT_EQ(standard->controls().lblAgelabel->text(), QStringLiteral("300"));
     EXPECT_EQ(standard->controls().SumPokoN->text(), QString::number(s.Population));
     EXPECT_EQ(button()->text(), QStringLiteral("Start")) << "ready to resume";
-    EXPECT_EQ(standard->runState(), BoardWindow::Run::Paused);
-    EXPECT_FALSE(standard->ticking());
+    EXPECT_EQ(run(), RunState::Paused);
+    EXPECT_FALSE(game->ticking());
     const int first = runDays(20);
     saveAs("standard.poko");
 
-    auto other = std::make_unique<State>();
-    Game second(*other, Assets::get(), services);
+    Game second(Assets::get(), services);
+    WorldState* other = &second.world();
     second.setFileDialogs(&dialogs);
-    BoardWindow* mini = second.openBoard(BoardWindow::Mini);
+    BoardWindow* mini = second.openBoard(BoardSize::Mini);
     dialogs.openName = path("standard.poko");
     mini->findChild<QAction*>(QStringLiteral("mnuFileOpen"))->trigger();
     ASSERT_TRUE(services.messages.isEmpty()) << services.messages.join('\n').toStdString();
     QTest::mouseClick(mini->controls().Command1, Qt::LeftButton);
     const int from = other->DayCount;
-    while (other->DayCount - from < 30) mini->tick();
+    while (other->DayCount - from < 30) second.tick();
     QTest::mouseClick(mini->controls().Command1, Qt::LeftButton);
     const int second_days = other->DayCount - from;
     dialogs.saveName = path("mini.poko");
@@ -139,20 +139,18 @@ TEST_F(GameSaveTest, TheCommandLineOpensAWorldOnItsBoardAtItsSpeedAndRunsIt) {
         std::optional<int> speed;
         bool run;
         int interval;  // the board's step interval, ms
-        BoardWindow::Run state;
+        RunState state;
         bool opens;
     } cases[] = {
-        {"day300.poko", 1, 1, true, 200, BoardWindow::Run::Running, true},
-        {"day300.poko", 0, 3, true, 300, BoardWindow::Run::Running, true},
-        {"day300.poko", 0, std::nullopt, false, 500, BoardWindow::Run::Paused, true},
-        {"missing.poko", 0, 1, true, 500, BoardWindow::Run::Placing, false},
+        {"day300.poko", 1, 1, true, 200, RunState::Running, true},
+        {"day300.poko", 0, 3, true, 300, RunState::Running, true},
+        {"day300.poko", 0, std::nullopt, false, 500, RunState::Paused, true},
+        {"missing.poko", 0, 1, true, 500, RunState::Placing, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file + std::string(" board ") + std::to_string(c.board));
-        auto world = std::make_unique<State>();
-        condDefault(*world);
-        mtrReset(*world);
-        Game fresh(*world, Assets::get(), services);
+        Game fresh(Assets::get(), services);
+        WorldState* world = &fresh.world();
         CommandLine line;
         line.open = path(c.file);
         line.board = c.board;
@@ -162,14 +160,14 @@ TEST_F(GameSaveTest, TheCommandLineOpensAWorldOnItsBoardAtItsSpeedAndRunsIt) {
         EXPECT_EQ(error.isEmpty(), c.opens) << error.toStdString();
         BoardWindow* b = fresh.board();
         ASSERT_NE(b, nullptr);
-        EXPECT_EQ(b->boardSize(), c.board);
+        EXPECT_EQ(b->boardSize(), static_cast<BoardSize>(c.board));
         EXPECT_TRUE(b->isVisible());
         EXPECT_EQ(world->DayCount, c.opens ? 300 : 0);
-        EXPECT_EQ(b->runState(), c.state);
-        EXPECT_EQ(b->ticking(), c.state == BoardWindow::Run::Running);
-        EXPECT_EQ(b->stepInterval(), c.interval);
-        if (c.state == BoardWindow::Run::Running) {
-            b->tick();
+        EXPECT_EQ(fresh.session().run(), c.state);
+        EXPECT_EQ(fresh.ticking(), c.state == RunState::Running);
+        EXPECT_EQ(fresh.session().stepInterval(), c.interval);
+        if (c.state == RunState::Running) {
+            fresh.tick();
             EXPECT_EQ(world->DayCount, 301);
         }
     }
@@ -188,7 +186,7 @@ TEST_F(GameSaveTest, ASaveDuringPlacementOpensForMorePlacing) {
     saveAs("placed.poko");
     runDays(3);
     openFile(path("placing.poko"));
-    EXPECT_EQ(run(), BoardWindow::Run::Placing);
+    EXPECT_EQ(run(), RunState::Placing);
     EXPECT_EQ(button()->text(), QStringLiteral("再配置"));
     EXPECT_EQ(s.DayCount, 0);
     EXPECT_EQ(s.Population, 4);
@@ -198,10 +196,10 @@ TEST_F(GameSaveTest, ASaveDuringPlacementOpensForMorePlacing) {
     // Placed in full but never started: it waits for Start.
     openFile(path("placed.poko"));
     ASSERT_TRUE(services.messages.isEmpty()) << services.messages.join('\n').toStdString();
-    EXPECT_EQ(run(), BoardWindow::Run::Placed);
+    EXPECT_EQ(run(), RunState::Placed);
     EXPECT_EQ(s.Population, 30);
     clickButton();
-    EXPECT_EQ(run(), BoardWindow::Run::Running);
+    EXPECT_EQ(run(), RunState::Running);
 }
 
 TEST_F(GameSaveTest, AnOpenedRunIsTakenOverByTheOtherBoard) {
@@ -214,8 +212,8 @@ TEST_F(GameSaveTest, AnOpenedRunIsTakenOverByTheOtherBoard) {
     ASSERT_GT(population, 0);
     // A run not yet resumed is still a run: the mini board carries it on, not a new placement.
     trigger("mnuSizeItem1");
-    ASSERT_EQ(board()->boardSize(), BoardWindow::Mini);
-    EXPECT_EQ(run(), BoardWindow::Run::Running);
+    ASSERT_EQ(board()->boardSize(), BoardSize::Mini);
+    EXPECT_EQ(run(), RunState::Running);
     EXPECT_EQ(s.DayCount, 300);
     EXPECT_EQ(s.Population, population);
 }
@@ -228,7 +226,7 @@ TEST_F(GameSaveTest, AnOpenGraphShowsTheLoadedHistory) {
     ASSERT_NE(game->graph(), nullptr);
     openFile(path("day900.poko"));
     ASSERT_NE(game->graph(), nullptr) << "the graph stays open";
-    EXPECT_TRUE(s.GraphOpen);
+    EXPECT_TRUE(game->session().trend().fed());
     EXPECT_EQ(game->graph()->findChild<QLabel*>(QStringLiteral("lblScale_1"))->text(),
               QString::number(s.GraphOrigin));
     EXPECT_EQ(s.GraphOrigin, 550);
@@ -285,13 +283,13 @@ TEST_F(GameSaveTest, NoSaveWhileAStrikeHoldsInputBack) {
     open(0);
     placeThirty();
     clickButton();
-    game->meteoStart(s);
+    game->session().meteoStart(s);
     ASSERT_NE(game->meteor(), nullptr);
     const int beeps = services.beeps;
     saveAs("strike.poko");
     EXPECT_FALSE(fs::exists(dir / "strike.poko"));
     EXPECT_EQ(services.beeps, beeps + 1);
-    game->cancelStrike();
+    game->session().cancelStrike();
 }
 
 }  // namespace

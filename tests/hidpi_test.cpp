@@ -144,7 +144,7 @@ TEST_P(HiDpiTest, KeptImagesShowAsCrispPixelBlocks) {
     // The trend graph's plot after a few days of the turtles drawn above.
     game->openGraph();
     ASSERT_NE(game->graph(), nullptr);
-    for (int day = 0; day < 30; ++day) b->tick();
+    for (int day = 0; day < 30; ++day) mtrStep(s, game->session());
     Surface* plot = game->graph()->plot();
     ASSERT_TRUE(varied(plot->image()));
     const QImage plotShot = grabbed(plot);

@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "sim/headless.h"
+#include "play/headless.h"
 #include "sim/savedworld.h"
 #include "tests/program_fixture.h"
 
@@ -72,8 +72,11 @@ TEST_F(PokosimSave, AKeptSaveOfAnEarlierBuildOpensAndContinues) {
     const fs::path kept = fs::path(WORLD_CORPUS_DIR) / "seed3-day500.poko";
     const Result fresh = run("--seed 3 --days 500 --save " + (dir / "a.poko").string());
     ASSERT_EQ(fresh.status, 0) << fresh.err;
-    EXPECT_TRUE(slurp(dir / "a.poko") == slurp(kept))
-        << "the same run no longer saves the same bytes";
+    // The kept file is of format 1; written again it is the world the same run saves now.
+    auto read = std::make_unique<poko::SavedWorld>();
+    ASSERT_TRUE(poko::decodeWorld(slurp(kept), *read).ok());
+    EXPECT_TRUE(slurp(dir / "a.poko") == poko::encodeWorld(*read))
+        << "the same run no longer saves the same world";
     const Result whole = run("--seed 3 --days 1200");
     const Result rest = run("--load " + kept.string() + " --days 700");
     ASSERT_EQ(rest.status, 0) << rest.err;
@@ -137,7 +140,7 @@ TEST_F(PokosimSave, AStrikeCutOffByTheSaveGoesOnInTheLoadedRun) {
 
 TEST_F(PokosimSave, ContinuesOverTheWrapPastDay99999) {
     // A world made in place near the end of the day count, rather than run there.
-    auto s = std::make_unique<poko::State>();
+    auto s = std::make_unique<poko::WorldState>();
     poko::HeadlessHost host;
     s->rng.useSeed(21);
     poko::condDefault(*s);

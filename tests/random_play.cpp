@@ -34,7 +34,7 @@ struct Failure {
     std::string what;
 };
 
-using Run = BoardWindow::Run;
+using Run = RunState;
 
 // The file dialogs answered by the player: a name chosen in advance.
 class PlayerDialogs : public WorldFileDialogs {
@@ -94,12 +94,12 @@ class RandomPlay : public Services {
     void newSession() {
         game_.reset();
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        s_ = std::make_unique<State>();
+        // Strikes play fast: many of them fit into a run.
+        game_ = std::make_unique<Game>(Assets::get(), *this, StrikeTiming{0.05, 1});
+        s_ = &game_->world();
         s_->rng.useSeed(seed_ + static_cast<std::uint32_t>(games_));
         condDefault(*s_);
         mtrReset(*s_);
-        // Strikes play fast: many of them fit into a run.
-        game_ = std::make_unique<Game>(*s_, Assets::get(), *this, MeteorTiming{0.05, 1});
         game_->setFileDialogs(&dialogs_);
         QObject::connect(game_.get(), &Game::finished, [this] { finished_ = true; });
         finished_ = false;
@@ -162,7 +162,7 @@ class RandomPlay : public Services {
     void placeQuickly(BoardWindow* b) {
         say("place quickly");
         Surface* m = b->controls().Matrix;
-        for (int i = 0; i < 60 && board() && board()->runState() == Run::Placing && !finished_;
+        for (int i = 0; i < 60 && board() && game_->session().run() == Run::Placing && !finished_;
              ++i) {
             if (pick(4) == 0) QTest::mouseClick(b->controls().picpoko[1 + pick(3)], Qt::LeftButton);
             const QPoint at(pick(m->width()), pick(m->height()));
@@ -201,15 +201,15 @@ class RandomPlay : public Services {
         say("button \"" + button->text().toStdString() + "\"");
         QTest::mouseClick(button, Qt::LeftButton);
         // The pause left by choosing the size in use ends once the button has been used.
-        if (board() && board()->runState() != Run::Running) sizePaused_ = false;
+        if (board() && game_->session().run() != Run::Held) sizePaused_ = false;
     }
 
     void timePasses(BoardWindow* b, int ticks) {
         say("time passes: " + std::to_string(ticks) + " ticks");
         for (int i = 0; i < ticks && !finished_; ++i) {
             b = board();
-            if (!b || !b->ticking()) break;
-            b->tick();
+            if (!b || !game_->ticking()) break;
+            game_->tick();
             ++steps_;
             afterStep();
         }
@@ -221,14 +221,17 @@ class RandomPlay : public Services {
                                             "mnuHelpItem0", "mnuHelpItem2"};
         std::string item = items[pick(8)];
         if (item == "setup0" || item == "setup1") {
-            item = (b->boardSize() == BoardWindow::Standard ? "mnuSetupItem" : "mnuSetupItem10_") +
+            item = (b->boardSize() == BoardSize::Standard ? "mnuSetupItem" : "mnuSetupItem10_") +
                    std::string(1, item.back());
         }
         if (inputBlocked()) return say("menu " + item + " (board takes no input)");
         say("menu " + item);
         if (item == "mnuSizeItem0" || item == "mnuSizeItem1") {
-            const int mode = item.back() - '0';
-            const bool pausesHere = mode == b->boardSize() && b->runState() == Run::Running;
+            const auto mode = static_cast<BoardSize>(item.back() - '0');
+            const bool pausesHere =
+                mode == b->boardSize() &&
+                (game_->session().run() == Run::Running || game_->session().run() == Run::Held ||
+                 game_->session().run() == Run::Striking);
             sizePaused_ = pausesHere;
         }
         if (item == "mnuFileItem0") sizePaused_ = false;
@@ -275,10 +278,8 @@ class RandomPlay : public Services {
             return;
         }
         if (messages_ != refusals) fail("a save of this play was refused");
-        // The graph, when open, redraws the opened History and counts its columns afresh.
-        auto opened = std::make_unique<SavedWorld>(SavedWorld{*s_, false, {}});
-        opened->world.GraphDrawnTo = saved->world.GraphDrawnTo;
-        if (encodeWorld(*opened) != encodeWorld(SavedWorld{saved->world, false, {}}))
+        if (encodeWorld(SavedWorld{*s_, false, {}}) !=
+            encodeWorld(SavedWorld{saved->world, false, {}}))
             fail("the opened world is not the saved one");
         sizePaused_ = false;
         striking_ = false;
@@ -336,16 +337,17 @@ class RandomPlay : public Services {
         // meteor draw hit. During a strike this only checks that no second one starts.
         if (game_->meteor()) {
             say("strike while one plays");
-            game_->meteoStart(*s_);
+            game_->session().meteoStart(*s_);
             return;
         }
-        if (!b->ticking()) return say("strike (no step could start one)");
+        if (game_->session().run() != Run::Running) return say("strike (no step could start one)");
         say("step and strike");
-        b->tick();
+        (void)b;
+        game_->tick();
         ++steps_;
         afterStep();
         if (game_->meteor()) return;  // the step's own draw hit
-        game_->meteoStart(*s_);
+        game_->session().meteoStart(*s_);
         if (game_->meteor()) ++strikes_;
     }
 
@@ -407,31 +409,34 @@ class RandomPlay : public Services {
         if (crater_ && s_->DayCount != craterDay_) crater_.reset();
         if (const Outcome fault = checkField(*s_, crater_); !fault) fail(fault.message());
 
-        int shown = 0, running = 0;
-        for (int mode = 0; mode < 2; ++mode) {
-            BoardWindow* b = game_->board(mode);
+        int shown = 0;
+        for (const BoardSize size : {BoardSize::Standard, BoardSize::Mini}) {
+            BoardWindow* b = game_->board(size);
             if (b && b->isVisible()) ++shown;
-            if (b && b->ticking()) ++running;
         }
         MeteorWindow* m = game_->meteor();
         if (shown != 1) fail(std::to_string(shown) + " boards shown");
-        if (running > 1) fail("two board timers run");
-        if (m && running) fail("the board timer runs during a strike");
-        if (m && m->impacting() && m->falling()) fail("impact frames during the fall");
 
         BoardWindow* b = board();
         const BoardControls& c = b->controls();
-        const bool timer = b->ticking();
+        const bool clock = game_->ticking();
         const bool field = c.Matrix->isEnabledTo(b);
-        switch (b->runState()) {
+        const Run run = game_->session().run();
+        if ((m != nullptr) != (run == Run::Striking)) fail("a strike shown but not played");
+        switch (run) {
             case Run::Placing:
             case Run::Placed:
             case Run::Paused:
-                if (timer || !field) fail("placing, placed or paused state broken");
+                if (clock || !field) fail("placing, placed or paused state broken");
                 break;
             case Run::Running:
-                if (field) fail("running state broken");
-                if (!timer && !m && !sizePaused_) fail("running without a timer");
+                if (field || !clock) fail("running state broken");
+                break;
+            case Run::Held:
+                if (field || clock || !sizePaused_) fail("held state broken");
+                break;
+            case Run::Striking:
+                if (field || !clock) fail("striking state broken");
                 break;
         }
         if (m && c.Command1->isEnabledTo(b)) fail("button enabled during a strike");
@@ -441,8 +446,8 @@ class RandomPlay : public Services {
     std::uint32_t seed_;
     long actions_;
     std::mt19937 rng_;
-    std::unique_ptr<State> s_;
     std::unique_ptr<Game> game_;
+    WorldState* s_ = nullptr;  // the game's world
     std::vector<std::string> log_;
     bool finished_ = false;
     bool sizePaused_ = false;

@@ -108,11 +108,12 @@ Rgb rgbAt(const QImage& image, QPoint p) {
 
 class X11Test : public ::testing::Test {
   protected:
-    X11Test() {
-        s.rng.useSeed(5);
-        condDefault(s);
-        mtrReset(s);
-        game = std::make_unique<Game>(s, Assets::get(), services);
+    X11Test() { freshGame(); }
+    void freshGame() {
+        game = std::make_unique<Game>(Assets::get(), services);
+        game->world().rng.useSeed(5);
+        condDefault(game->world());
+        mtrReset(game->world());
         QObject::connect(game.get(), &Game::finished, [this] { ++finished; });
     }
     ~X11Test() override {
@@ -121,7 +122,7 @@ class X11Test : public ::testing::Test {
     }
 
     BoardWindow* openBoard(int mode) {
-        BoardWindow* b = game->openBoard(mode);
+        BoardWindow* b = game->openBoard(static_cast<BoardSize>(mode));
         EXPECT_TRUE(QTest::qWaitForWindowExposed(b));
         return b;
     }
@@ -138,7 +139,6 @@ class X11Test : public ::testing::Test {
         }
     }
 
-    State s;
     test::RecordingServices services;
     std::unique_ptr<Game> game;
     int finished = 0;
@@ -239,7 +239,7 @@ TEST_F(X11Test, BoardsShowTheirFieldFrameAndCounters) {
         EXPECT_EQ(b->controls().SumPokoN->text(), QStringLiteral("30"));
         b->close();
         QApplication::processEvents();
-        game = std::make_unique<Game>(s, Assets::get(), services);
+        freshGame();
     }
 }
 
