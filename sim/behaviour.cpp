@@ -25,6 +25,10 @@ int total(__m128i sums) {
 // at the end. The turtles and those alike share one sum, the alike weighted 32: at most 25
 // turtles leave the low five bits to them.
 Survey surveyAround(const Grid& world, int x, int y, std::uint8_t self) {
+    // From any cell of the area: the loads of the first column from two rows above it, those of
+    // the last from two rows above the area's last row, and the five rows in use, in the grid.
+    static_assert(Grid::holds(-2, -2, 8) && Grid::holds(kAreaW + 1, kAreaH - 3, 8));
+    static_assert(inGrid(kAreaW + 1, kAreaH + 1));
     constexpr int kStride = Grid::kColumnStride;
     const std::uint8_t* p = world.cells(x - 2, y - 2);
     auto column = [](const std::uint8_t* q) {
@@ -158,8 +162,6 @@ struct StreamDraws {
     float rnd() { return rng.rnd(); }
     float rndIf(bool take) { return rng.rndIf(take); }
 };
-// The most draws a turn makes: nine for the decision, two for the egg left behind.
-constexpr std::uint32_t kTurnDraws = 11;
 
 // The decision on locals, without a branch on a draw but the early return: which draws are
 // made depends on it alone, the one conditional draw is taken with rndIf.

@@ -21,6 +21,7 @@ FieldCount countField(const WorldState& s) {
     const __m128i kind1 = _mm_set1_epi8(3), kind2 = _mm_set1_epi8(5), kind3 = _mm_set1_epi8(9);
     const __m128i tail = _mm_setr_epi8(-1, -1, -1, -1, -1, -1, -1, -1, -1, 0, 0, 0, 0, 0, 0, 0);
     static_assert(kAreaH == 16 + 9);
+    static_assert(Grid::holds(kAreaW - 1, 0, 32));
     // Byte lanes count at most two cells a column over 35 columns: no lane overflows.
     __m128i n1 = _mm_setzero_si128(), n2 = n1, n3 = n1, grass = n1;
     auto load = [](const std::uint8_t* p) {

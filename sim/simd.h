@@ -1,4 +1,5 @@
-// Whether the hot loops use SSE2: on every amd64 build unless the build asks for the plain code.
+// Whether the hot loops use SSE2: on every amd64 build but the plain library (sim_plain), which
+// builds the plain code as a machine without SSE2 runs it.
 #pragma once
 
 #if defined(__SSE2__) && !defined(POKO_PORTABLE)

@@ -57,6 +57,8 @@ __m128i load16(const std::uint8_t* p) {
 // The cells of a column that act or age when the scan meets them, as they stand now: bits
 // 0..24 for fresh adults, eggs and young. The set can only shrink as the scan goes on (whatever
 // an adult writes carries its done bit), so each cell is looked at again when its turn comes.
+// Both read 32 bytes of the column from row 0, the last column's too.
+static_assert(Grid::holds(kAreaW - 1, 0, 32));
 std::uint32_t freshCells(const std::uint8_t* column) {
     const __m128i unactedBits =
         _mm_set1_epi8(static_cast<char>(0x80 | cell::kDone | cell::kOccupied));
@@ -100,6 +102,7 @@ __m128i byteMasks(std::uint32_t bits) {
 // the scan passed (bits of `eaten`), that cell's bite taken off; held in 100..235.
 void growAndGraze(std::uint8_t* grass, std::uint32_t eaten, const std::uint8_t* bites, int growth) {
     static_assert(kAreaH == 16 + 9);
+    static_assert(Grid::holds(kAreaW - 1, 0, 32));
     const __m128i zero = _mm_setzero_si128();
     // A growth beyond +-300 gives the same grass as +-300 and keeps the sums in 16 bits.
     const __m128i grow = _mm_set1_epi16(static_cast<short>(std::clamp(growth, -300, 300)));
@@ -135,6 +138,7 @@ int stepColumn(WorldState& s, int x, const std::array<int, 4>& bite, int lastBit
     // bites[y]: the bite of the last actor when the scan passed row y. A store from row y on
     // sets the rows from y; a later one overrides its own rows.
     alignas(16) std::uint8_t bites[kAreaH + 32];
+    static_assert(sizeof bites >= kAreaH - 1 + 32, "a store from the last row stays inside");
     auto biteFrom = [&](int y, int value) {
         const __m128i v = _mm_set1_epi8(static_cast<char>(value));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(bites + y), v);

@@ -107,6 +107,7 @@ void Twister::generate(Sink& sink) {
     }
 #if POKO_SSE2
     // The far words lie 227 back, long renewed; four at a time stay clear of the last word.
+    static_assert(kN - kM >= 4, "four far words are all renewed ones");
     for (; i + 4 <= kN - 1; i += 4) {
         const __m128i v = twist4(load4(x + i), load4(x + i + 1), load4(x + i + kM - kN));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(x + i), v);

@@ -47,6 +47,7 @@ void clearDoneBits(WorldState& s) {
 #if POKO_SSE2
     // A column of the area is 25 bytes: 16, then 9 of the next 16 (the rest is kept as it is).
     static_assert(kAreaH == 16 + 9);
+    static_assert(Grid::holds(kAreaW - 1, 0, 32));
     const __m128i top = _mm_set1_epi8(static_cast<char>(~cell::kDone));
     const __m128i bottom = _mm_setr_epi8(~cell::kDone, ~cell::kDone, ~cell::kDone, ~cell::kDone,
                                          ~cell::kDone, ~cell::kDone, ~cell::kDone, ~cell::kDone,

@@ -136,6 +136,13 @@ class Grid {
         return bytes_.data() + index(x, y);
     }
 
+    // Whether `count` bytes from the cell (x, y) on lie inside the grid. A wide load of a column
+    // may run on past its last row into the next column's top margin, and the last column's
+    // into the right margin; it never leaves the grid.
+    static constexpr bool holds(int x, int y, int count) {
+        return inGrid(x, y) && index(x, y) + count <= kGridW * kGridH;
+    }
+
   private:
     static constexpr int index(int x, int y) { return (x - kGridMinX) * kGridH + (y - kGridMinY); }
     std::array<std::uint8_t, kGridW * kGridH> bytes_{};
@@ -221,6 +228,9 @@ int mtrDecide(WorldState& s, int x, int y, int heading, AdultTurn& turn);
 // decision and what comes of it. Returns its kind, whose bite is the last actor's from then on,
 // or -1 when it stood on the deadly outer ring and so never looked around.
 int mtrAct(WorldState& s, int x, int y);
+// The most draws a turn makes: nine for the decision, two for the egg left behind. A turn with
+// this many numbers ready in the stream's block takes them from there without a check each.
+inline constexpr std::uint32_t kTurnDraws = 11;
 void mtrCensus(WorldState& s, Host& host);
 // What the census records in a History column: turtles / 2, food / 450 and each kind / 2.
 std::array<int, kSeries> historyValues(const WorldState& s);

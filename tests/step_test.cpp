@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <memory>
+#include <random>
 
 #include "tests/world_fixture.h"
 
@@ -75,6 +77,49 @@ TEST_F(StepTest, MutationSwitchedOffKeepsTheKindAndDrawsOnce) {
     mtrStep(s, host);
     expectScriptUsed();
     EXPECT_EQ(s.World(10, 10), cell::egg(1));
+}
+
+// A turn takes its draws from the stream's block unchecked when kTurnDraws of them are ready
+// there: a turn that drew more would read past the block, and a larger kTurnDraws would leave
+// the fast path for nothing.
+TEST_F(StepTest, TheLongestTurnDrawsKTurnDraws) {
+    // Every draw a turn can make: a random heading, then an egg left behind that mutates.
+    s.World(10, 10) = cell::adult(1);
+    auto draws = lone(0.6f, 0.5f, 0.1f);
+    draws.insert(draws.end(), {0.003f, 0.7f});
+    script(draws);
+    mtrAct(s, 10, 10);
+    expectScriptUsed();
+    EXPECT_EQ(s.World(10, 9) & ~cell::kDone, cell::adult(1));
+    EXPECT_EQ(s.World(10, 10) & ~cell::kDone, cell::egg(3));
+    EXPECT_EQ(draws.size(), kTurnDraws);
+}
+
+TEST_F(StepTest, NoTurnDrawsMoreThanKTurnDraws) {
+    // A crowded field run for a while; each day every adult's turn is also taken on a copy, in
+    // the step's order and from the stream's block as the step takes it, and its draws counted.
+    std::mt19937 pick(3);
+    for (int i = 0; i < 500; ++i) {
+        const int x = static_cast<int>(pick() % kAreaW), y = static_cast<int>(pick() % kAreaH);
+        if (s.World(x, y) == 0) mtrPlace(s, host, x, y, static_cast<int>(pick() % 3) + 1);
+    }
+    std::map<std::uint64_t, int> turns;  // draws of a turn: how many turns drew that many
+    auto copy = std::make_unique<WorldState>();
+    for (int day = 0; day < 400; ++day) {
+        *copy = s;
+        for (int x = 0; x < kAreaW; ++x) {
+            for (int y = 0; y < kAreaH; ++y) {
+                if (!cell::isFreshAdult(copy->World(x, y))) continue;
+                const std::uint64_t before = copy->rng.draws();
+                mtrAct(*copy, x, y);
+                ++turns[copy->rng.draws() - before];
+            }
+        }
+        mtrStep(s, host);
+    }
+    ASSERT_FALSE(turns.empty());
+    EXPECT_EQ(turns.rbegin()->first, kTurnDraws)
+        << "turns by their draws: " << testing::PrintToString(turns);
 }
 
 TEST_F(StepTest, LoneAdultStatistics) {
