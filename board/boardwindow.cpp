@@ -139,7 +139,7 @@ void BoardWindow::buildMenus() {
 
 void BoardWindow::load(bool resumeRun) {
     const int c = spec_.cell;
-    const QSize client(35 * c + spec_.panelWidth, 25 * c + 35);
+    const QSize client(kAreaW * c + spec_.panelWidth, kAreaH * c + 35);
     panel_->setFixedSize(client);
     setFixedSize(client.width(), client.height() + menuBar()->sizeHint().height());
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
@@ -148,14 +148,14 @@ void BoardWindow::load(bool resumeRun) {
         move(designPosition(area, outer));
     }
 
-    const int w = 35 * c + 5, h = 25 * c + 5;
+    const int w = kAreaW * c + 5, h = kAreaH * c + 5;
     c_.Matrix->setGeometry(client.width() - w - spec_.matrixRightMargin, client.height() - h - 15,
                            w, h);
     if (c_.Matrix->image().size() != QSize(w, h)) c_.Matrix->setSurfaceSize(w, h);
     c_.Matrix->setCoordinates({-2, -2});
     c_.Matrix->setPen(Surface::Pen::Xor);
-    c_.Matrix->outlineBox(-1, -1, 35 * c + 1, 25 * c + 1, rgb(170, 170, 170));
-    c_.Matrix->outlineBox(-2, -2, 35 * c + 2, 25 * c + 2, rgb(170, 170, 170));
+    c_.Matrix->outlineBox(-1, -1, kAreaW * c + 1, kAreaH * c + 1, rgb(170, 170, 170));
+    c_.Matrix->outlineBox(-2, -2, kAreaW * c + 2, kAreaH * c + 2, rgb(170, 170, 170));
 
     session_.loadBoard(resumeRun);
 }

@@ -9,6 +9,7 @@
 #include <set>
 #include <utility>
 
+#include "play/rules.h"
 #include "sim/version.h"
 #include "sim/world.h"
 
@@ -510,7 +511,7 @@ Outcome loadSavedWorld(Options& options) {
 
 int randomCount(const Options& options) {
     if (options.random) return *options.random;
-    return options.placeFile || options.loadFile ? 0 : 30;
+    return options.placeFile || options.loadFile ? 0 : poko::kTurtlesToPlace;
 }
 
 std::array<int, 4> conditionsOf(const Options& options, int kind) {

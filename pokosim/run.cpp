@@ -42,8 +42,8 @@ void prepareWorld(const Options& options, poko::WorldState& s, poko::Host& host)
     for (int n = randomCount(options); n > 0; --n) {
         int x, y, kind;
         do {
-            x = static_cast<int>(std::floor(s.rng.rnd() * 35.0f));
-            y = static_cast<int>(std::floor(s.rng.rnd() * 25.0f));
+            x = static_cast<int>(std::floor(s.rng.rnd() * float{poko::kAreaW}));
+            y = static_cast<int>(std::floor(s.rng.rnd() * float{poko::kAreaH}));
             kind = static_cast<int>(std::floor(s.rng.rnd() * 3.0f)) + 1;
         } while (s.World(x, y) & poko::cell::kOccupied);
         poko::mtrPlace(s, host, x, y, kind);

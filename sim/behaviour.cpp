@@ -14,10 +14,6 @@ struct Survey {
 };
 
 #if POKO_SSE2
-// The two 64-bit halves of a byte sum added up.
-int total(__m128i sums) {
-    return _mm_cvtsi128_si32(_mm_add_epi32(sums, _mm_srli_si128(sums, 8)));
-}
 
 // Five columns of five cells, two columns to a register, eight rows loaded a column of which
 // the last three are cleared (an empty cell counts for nothing). Weighted byte sums give the
@@ -59,12 +55,12 @@ Survey surveyAround(const Grid& world, int x, int y, std::uint8_t self) {
         byColumn = _mm_add_epi8(byColumn, _mm_and_si128(turtle, colWeight[i]));
     }
     const __m128i zero = _mm_setzero_si128();
-    const int both = total(_mm_sad_epu8(counts, zero));
+    const int both = sumOfHalves(_mm_sad_epu8(counts, zero));
     Survey r;
     r.near = both & 31;
     r.same = both >> 5;
-    r.sumDy = total(_mm_sad_epu8(byRow, zero)) - 2 * r.near;
-    r.sumDx = total(_mm_sad_epu8(byColumn, zero)) - 2 * r.near;
+    r.sumDy = sumOfHalves(_mm_sad_epu8(byRow, zero)) - 2 * r.near;
+    r.sumDx = sumOfHalves(_mm_sad_epu8(byColumn, zero)) - 2 * r.near;
     return r;
 }
 #else
@@ -139,12 +135,6 @@ constexpr auto kTurned = [] {
     }
     return turned;
 }();
-
-// a where c holds, else b, in plain arithmetic: the conditions of a decision come from the
-// draws, so a branch on them would be mispredicted half the time.
-int pick(bool c, int a, int b) {
-    return b ^ ((a ^ b) & -static_cast<int>(c));
-}
 
 // Where the draws of one adult's turn come from: straight from the numbers ready in the
 // stream's block, or, near the block's end or while a source feeds, from the stream itself.

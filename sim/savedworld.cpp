@@ -38,10 +38,10 @@ static_assert(fileBytes(kSaveFormat) == kSaveBytes);
 static_assert(fileBytes(1) == kSaveBytesFormat1);
 
 // Largest and smallest History values a census can write: half of a full field, and the food
-// of a field between crater grass (90) and the grass ceiling (235), over 450.
+// of a field between crater grass (90) and the grass ceiling, over the food unit.
 constexpr int kMaxHalfCount = kAreaW * kAreaH / 2;
-constexpr int kMinFoodColumn = -(kAreaW * kAreaH * 10) / 450 - 1;
-constexpr int kMaxFoodColumn = kAreaW * kAreaH * 135 / 450;
+constexpr int kMinFoodColumn = -(kAreaW * kAreaH * (kGrassMin - 90)) / kFoodPerUnit - 1;
+constexpr int kMaxFoodColumn = kAreaW * kAreaH * (kGrassMax - kGrassMin) / kFoodPerUnit;
 
 constexpr std::array<std::uint32_t, 256> makeCrcTable() {
     std::array<std::uint32_t, 256> table{};
@@ -183,7 +183,8 @@ std::string checkRanges(const SavedWorld& saved, unsigned placing, unsigned seed
     // A re-placement empties the field without a census (see decodeWorld).
     check.rule(placing || w.Population == w.KindCount[1] + w.KindCount[2] + w.KindCount[3],
                "population " + std::to_string(w.Population) + " is not the sum of the kinds");
-    check.fraction("food", w.FoodSum, -10.0f * kAreaW * kAreaH, 135.0f * kAreaW * kAreaH);
+    check.fraction("food", w.FoodSum, -float{kGrassMin - 90} * kAreaW * kAreaH,
+                   float{kGrassMax - kGrassMin} * kAreaW * kAreaH);
     check.whole("grass growth", w.GrassGrowth, 0, 8);
     check.whole("graph origin", w.GraphOrigin, 0, kLastDay);
     check.rule(w.GraphOrigin % 50 == 0,

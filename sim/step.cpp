@@ -30,11 +30,6 @@ void restartTrend(WorldState& s, Host& host) {
     host.graphRestart(s);
 }
 
-// a where c holds, else b, without a branch: whether a cell is an egg is as good as random.
-int pick(bool c, int a, int b) {
-    return b ^ ((a ^ b) & -static_cast<int>(c));
-}
-
 // An egg hatches with a chance that grows with its time in the egg (one draw); a young
 // grows up on its second step. Either way the timer counts the steps spent in the stage.
 void age(WorldState& s, std::uint8_t* cellByte, std::uint8_t* timer) {
@@ -106,7 +101,7 @@ void growAndGraze(std::uint8_t* grass, std::uint32_t eaten, const std::uint8_t* 
     const __m128i zero = _mm_setzero_si128();
     // A growth beyond +-300 gives the same grass as +-300 and keeps the sums in 16 bits.
     const __m128i grow = _mm_set1_epi16(static_cast<short>(std::clamp(growth, -300, 300)));
-    const __m128i low = _mm_set1_epi16(100), high = _mm_set1_epi16(235);
+    const __m128i low = _mm_set1_epi16(kGrassMin), high = _mm_set1_epi16(kGrassMax);
     auto next = [&](__m128i g, __m128i b) {
         auto half = [&](__m128i gs, __m128i bs) {
             const __m128i v = _mm_sub_epi16(_mm_add_epi16(gs, grow), bs);
@@ -120,7 +115,7 @@ void growAndGraze(std::uint8_t* grass, std::uint32_t eaten, const std::uint8_t* 
     };
     const __m128i top = load16(grass), bottom = load16(grass + 16);
     store(grass, next(top, _mm_and_si128(byteMasks(eaten), load16(bites))));
-    const __m128i area = _mm_setr_epi8(-1, -1, -1, -1, -1, -1, -1, -1, -1, 0, 0, 0, 0, 0, 0, 0);
+    const __m128i area = areaTail();
     const __m128i bitten = _mm_and_si128(byteMasks(eaten >> 16), load16(bites + 16));
     store(grass + 16,
           _mm_or_si128(_mm_and_si128(area, next(bottom, bitten)), _mm_andnot_si128(area, bottom)));
@@ -171,7 +166,8 @@ int stepColumn(WorldState& s, int x, const std::array<int, 4>& bite, int lastBit
 void growAndGraze(WorldState& s, int x, int y, int growth, int bite) {
     int grass = s.Grass(x, y) + growth;
     if (cell::isAdult(s.World(x, y))) grass -= bite;
-    s.Grass(x, y) = static_cast<std::uint8_t>(grass > 99 ? std::min(grass, 235) : 100);
+    s.Grass(x, y) =
+        static_cast<std::uint8_t>(grass >= kGrassMin ? std::min(grass, kGrassMax) : kGrassMin);
 }
 
 int stepColumn(WorldState& s, int x, const std::array<int, 4>& bite, int lastBite, int growth) {

@@ -49,9 +49,9 @@ void clearDoneBits(WorldState& s) {
     static_assert(kAreaH == 16 + 9);
     static_assert(Grid::holds(kAreaW - 1, 0, 32));
     const __m128i top = _mm_set1_epi8(static_cast<char>(~cell::kDone));
-    const __m128i bottom = _mm_setr_epi8(~cell::kDone, ~cell::kDone, ~cell::kDone, ~cell::kDone,
-                                         ~cell::kDone, ~cell::kDone, ~cell::kDone, ~cell::kDone,
-                                         ~cell::kDone, -1, -1, -1, -1, -1, -1, -1);
+    // In the lanes past the area's last row the bytes are kept as they are.
+    const __m128i bottom = _mm_or_si128(_mm_andnot_si128(areaTail(), _mm_set1_epi8(-1)),
+                                        _mm_and_si128(areaTail(), top));
     for (int x = 0; x < kAreaW; ++x) {
         auto* p = reinterpret_cast<__m128i*>(s.World.cells(x, 0));
         _mm_storeu_si128(p, _mm_and_si128(_mm_loadu_si128(p), top));

@@ -23,6 +23,12 @@ inline constexpr int kGridW = kGridMaxX - kGridMinX + 1;  // 46
 inline constexpr int kGridH = kGridMaxY - kGridMinY + 1;  // 36
 
 inline constexpr int kSeries = 5;
+
+// A step holds every cell's grass in kGrassMin..kGrassMax; the food of the field is the grass
+// above kGrassMin, and the History records it in units of kFoodPerUnit.
+inline constexpr int kGrassMin = 100;
+inline constexpr int kGrassMax = 235;
+inline constexpr int kFoodPerUnit = 450;
 inline constexpr int kHistoryColumns = 401;
 inline constexpr int kLastDay = 99999;
 
