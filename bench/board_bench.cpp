@@ -21,7 +21,7 @@ void run(benchmark::State& state, bool drawOnly, bool redrawAll, int mode = 0) {
     *world = *days[0];
     poko::BoardWindow* board = game->openBoard(static_cast<poko::BoardSize>(mode));
     board->setRedrawAll(redrawAll);
-    board->controls().Matrix->setPen(poko::Surface::Pen::Copy);
+    board->controls().field->setPen(poko::Surface::Pen::Copy);
     std::size_t i = 0;
     for (auto _ : state) {
         *world = *days[i++ % days.size()];

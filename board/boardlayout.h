@@ -40,17 +40,17 @@ class BoardPanel : public QWidget {
     void paintEvent(QPaintEvent* event) override;
 };
 
-// Everything a board's code touches, by the names of the design.
+// Everything a board's code touches; the design's names stay the controls' object names.
 struct BoardControls {
-    Surface* Matrix = nullptr;
-    Surface* picMatrix = nullptr;          // the meteor overlay inside Matrix
-    std::array<SpriteBox*, 10> picpoko{};  // 1..9 on the standard board, 1..3 on the mini one
-    std::array<ClickLabel*, 3> lblType{};  // standard board only
-    QLabel* SumPokoN = nullptr;
-    std::array<QLabel*, 4> SumPoko{};  // 1..3
-    QLabel* lblAgelabel = nullptr;
-    QPushButton* Command1 = nullptr;
-    QLabel* lblMes = nullptr;  // standard board only
+    Surface* field = nullptr;                   // "Matrix": the cells
+    Surface* meteorOverlay = nullptr;           // "picMatrix": inside the field
+    std::array<SpriteBox*, 10> kindPictures{};  // "picpoko": 1..9 standard, 1..3 mini
+    std::array<ClickLabel*, 3> kindLabels{};    // "lblType": standard board only
+    QLabel* totalCount = nullptr;               // "SumPokoN"
+    std::array<QLabel*, 4> kindCounts{};        // "SumPoko": 1..3
+    QLabel* dayCount = nullptr;                 // "lblAgelabel"
+    QPushButton* runButton = nullptr;           // "Command1"
+    QLabel* message = nullptr;                  // "lblMes": standard board only
 };
 
 // The design of one board size.

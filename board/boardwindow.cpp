@@ -75,13 +75,13 @@ BoardWindow::BoardWindow(BoardSize size, Session& session, const Assets& assets,
 
     panel_->setMouseTracking(true);
     panel_->installEventFilter(this);
-    connect(c_.Matrix, &Surface::mouseMoved, this, &BoardWindow::matrixMove);
-    connect(c_.Matrix, &Surface::mousePressed, this, &BoardWindow::matrixPress);
-    connect(c_.Command1, &QPushButton::clicked, this, &BoardWindow::command1Click);
+    connect(c_.field, &Surface::mouseMoved, this, &BoardWindow::matrixMove);
+    connect(c_.field, &Surface::mousePressed, this, &BoardWindow::matrixPress);
+    connect(c_.runButton, &QPushButton::clicked, this, &BoardWindow::command1Click);
     for (int k = 1; k <= 3; ++k) {
-        connect(c_.picpoko[k], &SpriteBox::clicked, this, [this, k] { chooseKind(k); });
-        if (c_.lblType[k - 1])
-            connect(c_.lblType[k - 1], &ClickLabel::clicked, this, [this, k] { chooseKind(k); });
+        connect(c_.kindPictures[k], &SpriteBox::clicked, this, [this, k] { chooseKind(k); });
+        if (c_.kindLabels[k - 1])
+            connect(c_.kindLabels[k - 1], &ClickLabel::clicked, this, [this, k] { chooseKind(k); });
     }
     buildMenus();
 }
@@ -149,13 +149,13 @@ void BoardWindow::load(bool resumeRun) {
     }
 
     const int w = kAreaW * c + 5, h = kAreaH * c + 5;
-    c_.Matrix->setGeometry(client.width() - w - spec_.matrixRightMargin, client.height() - h - 15,
-                           w, h);
-    if (c_.Matrix->image().size() != QSize(w, h)) c_.Matrix->setSurfaceSize(w, h);
-    c_.Matrix->setCoordinates({-2, -2});
-    c_.Matrix->setPen(Surface::Pen::Xor);
-    c_.Matrix->outlineBox(-1, -1, kAreaW * c + 1, kAreaH * c + 1, rgb(170, 170, 170));
-    c_.Matrix->outlineBox(-2, -2, kAreaW * c + 2, kAreaH * c + 2, rgb(170, 170, 170));
+    c_.field->setGeometry(client.width() - w - spec_.matrixRightMargin, client.height() - h - 15, w,
+                          h);
+    if (c_.field->image().size() != QSize(w, h)) c_.field->setSurfaceSize(w, h);
+    c_.field->setCoordinates({-2, -2});
+    c_.field->setPen(Surface::Pen::Xor);
+    c_.field->outlineBox(-1, -1, kAreaW * c + 1, kAreaH * c + 1, rgb(170, 170, 170));
+    c_.field->outlineBox(-2, -2, kAreaW * c + 2, kAreaH * c + 2, rgb(170, 170, 170));
 
     session_.loadBoard(resumeRun);
 }
@@ -172,13 +172,13 @@ std::uint16_t BoardWindow::lookOf(std::uint8_t b, int grass) const {
 // overlap, so that it does not spoil its neighbours; the edge strip follows in drawEdge.
 void BoardWindow::drawCell(int x, int y, std::uint16_t look, bool withOverlap) {
     const int c = spec_.cell, over = withOverlap ? c : c - 1;
-    Surface& m = *c_.Matrix;
+    Surface& m = *c_.field;
     const Rgb grass = grassColour(look & 0xFF);
     const int mark = look >> 8;
     if (size_ == BoardSize::Standard) {
         if (mark) {
             // What the sprite box shows over the cell's grass colour.
-            m.copySprite(c_.picpoko[mark]->icon(), x * c, y * c, c, grass);
+            m.copySprite(c_.kindPictures[mark]->icon(), x * c, y * c, c, grass);
         } else {
             m.fillBox(x * c, y * c, x * c + over, y * c + over, grass);
         }
@@ -198,7 +198,7 @@ void BoardWindow::drawCell(int x, int y, std::uint16_t look, bool withOverlap) {
 // as the last time, over which writing them again changes nothing.
 void BoardWindow::drawEdge(bool lastColumn, bool lastRow) {
     const int c = spec_.cell;
-    Surface& m = *c_.Matrix;
+    Surface& m = *c_.field;
     auto fills = [this](int x, int y) {
         const std::uint16_t look = shown_[x * kAreaH + y];
         return size_ == BoardSize::Mini || (look >> 8) == 0;
@@ -217,7 +217,7 @@ void BoardWindow::drawEdge(bool lastColumn, bool lastRow) {
 }
 
 void BoardWindow::mtrDraw() {
-    Surface& m = *c_.Matrix;
+    Surface& m = *c_.field;
     // A run always draws with the copy pen; keep it so even if called mid-placement.
     const Surface::Pen pen = m.pen();
     m.setPen(Surface::Pen::Copy);
@@ -246,20 +246,20 @@ void BoardWindow::mtrDraw() {
 }
 
 void BoardWindow::showOpenedWorld() {
-    HiX = HiY = -1;
+    highlightX_ = highlightY_ = -1;
     mtrDraw();
     showCounts();
 }
 
 void BoardWindow::showRun(RunState from, RunState to) {
-    c_.Command1->setText(captionOf(to));
+    c_.runButton->setText(captionOf(to));
     // The button waits for a strike, and comes back when it ends.
-    c_.Command1->setEnabled(to != RunState::Striking);
-    if (from == RunState::Striking) c_.picMatrix->hide();
+    c_.runButton->setEnabled(to != RunState::Striking);
+    if (from == RunState::Striking) c_.meteorOverlay->hide();
     switch (to) {
         case RunState::Placing:
             // Placement draws with the exclusive-or pen.
-            c_.Matrix->setPen(Surface::Pen::Xor);
+            c_.field->setPen(Surface::Pen::Xor);
             setControlsEnabled(true);
             // The number stands after two blanks: the message's own and the one it is
             // written with.
@@ -268,7 +268,7 @@ void BoardWindow::showRun(RunState from, RunState to) {
                            .arg(kTurtlesToPlace));
             break;
         case RunState::Placed:
-            c_.Matrix->setPen(Surface::Pen::Copy);
+            c_.field->setPen(Surface::Pen::Copy);
             setControlsEnabled(true);
             setMessage(
                 tr(" 亀の配置が 完了しま した。\n "
@@ -276,12 +276,12 @@ void BoardWindow::showRun(RunState from, RunState to) {
             break;
         case RunState::Running:
             if (from == RunState::Striking) break;
-            c_.Matrix->setPen(Surface::Pen::Copy);
+            c_.field->setPen(Surface::Pen::Copy);
             setControlsEnabled(false);
             setMessage(tr(" ぽこぽこワールド へ  ようこそ！\n ゆっくりして 行って\n ください。"));
             break;
         case RunState::Paused:
-            c_.Matrix->setPen(Surface::Pen::Copy);
+            c_.field->setPen(Surface::Pen::Copy);
             setControlsEnabled(true);
             setMessage(tr("時間が止まっています。"));
             break;
@@ -292,8 +292,8 @@ void BoardWindow::showRun(RunState from, RunState to) {
 }
 
 void BoardWindow::clearField() {
-    c_.Matrix->clear();
-    HiX = HiY = -1;
+    c_.field->clear();
+    highlightX_ = highlightY_ = -1;
 }
 
 void BoardWindow::showCounts() {
@@ -302,9 +302,9 @@ void BoardWindow::showCounts() {
         const QString text = QString::number(value);
         if (label->text() != text) label->setText(text);
     };
-    show(c_.SumPokoN, s_.Population);
-    for (int k = 1; k <= 3; ++k) show(c_.SumPoko[k], s_.KindCount[k]);
-    show(c_.lblAgelabel, s_.DayCount);
+    show(c_.totalCount, s_.Population);
+    for (int k = 1; k <= 3; ++k) show(c_.kindCounts[k], s_.KindCount[k]);
+    show(c_.dayCount, s_.DayCount);
 }
 
 void BoardWindow::chooseKind(int kind) {
@@ -319,63 +319,68 @@ QPoint BoardWindow::cellAt(QPoint p) const {
 }
 
 void BoardWindow::xorBox(int x1, int y1, int x2, int y2, Rgb colour) {
-    const Surface::Pen pen = c_.Matrix->pen();
-    c_.Matrix->setPen(Surface::Pen::Xor);
-    c_.Matrix->fillBox(x1, y1, x2, y2, colour);
-    c_.Matrix->setPen(pen);
+    const Surface::Pen pen = c_.field->pen();
+    c_.field->setPen(Surface::Pen::Xor);
+    c_.field->fillBox(x1, y1, x2, y2, colour);
+    c_.field->setPen(pen);
 }
 
 void BoardWindow::removeHighlight() {
     const int c = spec_.cell;
-    if (HiX != -1 || HiY != -1) xorBox(HiX * c, HiY * c, HiX * c + c - 1, HiY * c + c - 1, HiColor);
+    if (highlightX_ != -1 || highlightY_ != -1)
+        xorBox(highlightX_ * c, highlightY_ * c, highlightX_ * c + c - 1, highlightY_ * c + c - 1,
+               highlightColour_);
 }
 
 void BoardWindow::matrixMove(QPoint logical) {
     const QPoint at = cellAt(logical);
-    CurX = at.x();
-    CurY = at.y();
+    cursorX_ = at.x();
+    cursorY_ = at.y();
     // Drags report positions far outside the board; keep the lookup inside the grid.
-    if (CurX > kGridMaxX || CurX < kGridMinX) CurX = -3;
-    if (CurY > kGridMaxY || CurY < kGridMinY) CurY = -3;
-    if (!session_.canHighlight(CurX, CurY)) return;
+    if (cursorX_ > kGridMaxX || cursorX_ < kGridMinX) cursorX_ = -3;
+    if (cursorY_ > kGridMaxY || cursorY_ < kGridMinY) cursorY_ = -3;
+    if (!session_.canHighlight(cursorX_, cursorY_)) return;
     removeHighlight();
     const int c = spec_.cell;
     const Rgb colour = kCursorColor[session_.selectedKind()];
-    xorBox(CurX * c, CurY * c, CurX * c + c - 1, CurY * c + c - 1, colour);
-    HiX = CurX;
-    HiY = CurY;
-    HiColor = colour;
+    xorBox(cursorX_ * c, cursorY_ * c, cursorX_ * c + c - 1, cursorY_ * c + c - 1, colour);
+    highlightX_ = cursorX_;
+    highlightY_ = cursorY_;
+    highlightColour_ = colour;
 }
 
 void BoardWindow::mouseOutsideMatrix() {
     if (session_.run() != RunState::Placing) return;
     removeHighlight();
-    HiX = HiY = -1;
+    highlightX_ = highlightY_ = -1;
 }
 
 void BoardWindow::matrixPress(QPoint logical) {
     const QPoint at = cellAt(logical);
-    CurX = at.x();
-    CurY = at.y();
-    if (!session_.canPlace(CurX, CurY)) {
+    cursorX_ = at.x();
+    cursorY_ = at.y();
+    if (!session_.canPlace(cursorX_, cursorY_)) {
         services_.beep();
         return;
     }
     const int c = spec_.cell;
     const int kind = session_.selectedKind();
     if (size_ == BoardSize::Standard) {
-        if (HiX != -1 || HiY != -1)
-            xorBox(HiX * c, HiY * c, HiX * c + c - 1, HiY * c + c - 1, rgb(255, 255, 255));
-        c_.Matrix->copySprite(c_.picpoko[kind]->icon(), CurX * c, CurY * c, c, rgb(255, 255, 255));
+        if (highlightX_ != -1 || highlightY_ != -1)
+            xorBox(highlightX_ * c, highlightY_ * c, highlightX_ * c + c - 1,
+                   highlightY_ * c + c - 1, rgb(255, 255, 255));
+        c_.field->copySprite(c_.kindPictures[kind]->icon(), cursorX_ * c, cursorY_ * c, c,
+                             rgb(255, 255, 255));
     } else {
         removeHighlight();
-        xorBox(CurX * c + 2, CurY * c + 2, CurX * c + 5, CurY * c + 5, kCursorColor[kind]);
-        c_.Matrix->setPen(Surface::Pen::Copy);
-        c_.Matrix->pixel(CurX * c + 4, CurY * c + 4, 0);
-        c_.Matrix->setPen(Surface::Pen::Xor);
+        xorBox(cursorX_ * c + 2, cursorY_ * c + 2, cursorX_ * c + 5, cursorY_ * c + 5,
+               kCursorColor[kind]);
+        c_.field->setPen(Surface::Pen::Copy);
+        c_.field->pixel(cursorX_ * c + 4, cursorY_ * c + 4, 0);
+        c_.field->setPen(Surface::Pen::Xor);
     }
-    HiX = HiY = -1;
-    session_.place(CurX, CurY);
+    highlightX_ = highlightY_ = -1;
+    session_.place(cursorX_, cursorY_);
 }
 
 void BoardWindow::command1Click() {
@@ -383,14 +388,14 @@ void BoardWindow::command1Click() {
 }
 
 void BoardWindow::setControlsEnabled(bool enabled) {
-    c_.Matrix->setEnabled(enabled);
-    for (int k = 1; k <= 3; ++k) c_.picpoko[k]->setEnabled(enabled);
-    for (ClickLabel* l : c_.lblType)
+    c_.field->setEnabled(enabled);
+    for (int k = 1; k <= 3; ++k) c_.kindPictures[k]->setEnabled(enabled);
+    for (ClickLabel* l : c_.kindLabels)
         if (l) l->setEnabled(enabled);
 }
 
 void BoardWindow::setMessage(const QString& text) {
-    if (c_.lblMes) c_.lblMes->setText(text);
+    if (c_.message) c_.message->setText(text);
 }
 
 void BoardWindow::closeEvent(QCloseEvent* event) {

@@ -32,8 +32,8 @@ class BoardWindow : public QMainWindow, public StrikeStage {
     void load(bool resumeRun);
 
     // StrikeStage: what a meteor strike may touch.
-    Surface& field() override { return *c_.Matrix; }
-    Surface& overlay() override { return *c_.picMatrix; }
+    Surface& field() override { return *c_.field; }
+    Surface& overlay() override { return *c_.meteorOverlay; }
     QWidget& stageWindow() override { return *this; }
 
     // Brings Matrix up to date with the cells and clears the done bit of every cell. The board
@@ -62,7 +62,7 @@ class BoardWindow : public QMainWindow, public StrikeStage {
 
     // The cell under a point of the cell area, as this board computes it.
     QPoint cellAt(QPoint logical) const;
-    QPoint highlight() const { return {HiX, HiY}; }
+    QPoint highlight() const { return {highlightX_, highlightY_}; }
 
   signals:
     void newGameChosen();
@@ -109,8 +109,8 @@ class BoardWindow : public QMainWindow, public StrikeStage {
     std::uint64_t drawnAt_ = 0;  // Matrix's draw count after the last mtrDraw
     bool redrawAll_ = false;
 
-    int CurX = 0, CurY = 0, HiX = 0, HiY = 0;
-    Rgb HiColor = 0;
+    int cursorX_ = 0, cursorY_ = 0, highlightX_ = 0, highlightY_ = 0;
+    Rgb highlightColour_ = 0;
 };
 
 }  // namespace poko

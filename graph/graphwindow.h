@@ -30,9 +30,9 @@ class GraphWindow : public QWidget {
     // within a column series 0..4.
     void drawColumns(int first, int last);
 
-    Surface* plot() const { return picGragh_; }
+    Surface* plot() const { return plot_; }
     // 0 is the axis title, 1..3 the day numbers at the left, middle and right.
-    QLabel* scaleLabel(int i) const { return lblScale_.at(static_cast<std::size_t>(i)); }
+    QLabel* scaleLabel(int i) const { return axisLabels_.at(static_cast<std::size_t>(i)); }
 
   signals:
     // The window closed (OK, close box or close()); the census no longer feeds it.
@@ -47,9 +47,9 @@ class GraphWindow : public QWidget {
 
     const WorldState& s_;
     TrendView& trend_;
-    Surface* picGragh_ = nullptr;
-    QPushButton* Command1_ = nullptr;
-    std::array<QLabel*, 4> lblScale_{};
+    Surface* plot_ = nullptr;
+    QPushButton* okButton_ = nullptr;
+    std::array<QLabel*, 4> axisLabels_{};
 };
 
 }  // namespace poko

@@ -19,13 +19,13 @@ TEST_P(BoardTest, PlacingThirtyTurtlesEndsPlacement) {
         const int x = 2 + (i * 3) % 31, y = 2 + (i / 10) * 7;
         press(x, y);
         ASSERT_EQ(s.World(x, y), cell::adult(kind)) << i;
-        ASSERT_EQ(b->controls().SumPokoN->text(), QString::number(i + 1));
+        ASSERT_EQ(b->controls().totalCount->text(), QString::number(i + 1));
         ASSERT_EQ(run() == RunState::Placing, i < 29);
     }
-    EXPECT_EQ(b->controls().SumPoko[1]->text(), QStringLiteral("10"));
+    EXPECT_EQ(b->controls().kindCounts[1]->text(), QStringLiteral("10"));
     EXPECT_EQ(run(), RunState::Placed);
-    if (b->controls().lblMes) {
-        EXPECT_EQ(b->controls().lblMes->text(),
+    if (b->controls().message) {
+        EXPECT_EQ(b->controls().message->text(),
                   QStringLiteral(" 亀の配置が 完了しま した。\n "
                                  "Startボタンをクリックすると、亀の生活が始まります。"));
     }
@@ -86,10 +86,10 @@ TEST_P(BoardTest, StartStopAndResumeKeepTheWorld) {
     EXPECT_TRUE(game->ticking());
     EXPECT_TRUE(game->session().runStarted());
     EXPECT_FALSE(matrix()->isEnabled());
-    EXPECT_FALSE(b->controls().picpoko[1]->isEnabled());
+    EXPECT_FALSE(b->controls().kindPictures[1]->isEnabled());
     for (int i = 0; i < 3; ++i) game->tick();
     EXPECT_EQ(s.DayCount, 3);
-    EXPECT_EQ(b->controls().lblAgelabel->text(), QStringLiteral("3"));
+    EXPECT_EQ(b->controls().dayCount->text(), QStringLiteral("3"));
 
     clickButton();
     EXPECT_EQ(run(), RunState::Paused);
@@ -116,7 +116,7 @@ TEST_P(BoardTest, StopWithNoTurtleLeftReturnsToPlacement) {
         for (int y = 0; y < kAreaH; ++y) s.World(x, y) = (x == 0 && y == 3) ? cell::adult(1) : 0;
     game->tick();
     EXPECT_EQ(s.Population, 0);
-    const QString lastDay = b->controls().lblAgelabel->text();
+    const QString lastDay = b->controls().dayCount->text();
     clickButton();
     EXPECT_EQ(run(), RunState::Placing);
     EXPECT_FALSE(game->session().runStarted());
@@ -124,12 +124,11 @@ TEST_P(BoardTest, StopWithNoTurtleLeftReturnsToPlacement) {
     EXPECT_EQ(s.DayCount, 0);
     EXPECT_EQ(s.Grass(10, 10), 210);
     EXPECT_EQ(s.History[0][3], 0);
-    EXPECT_EQ(b->controls().lblAgelabel->text(), lastDay)
-        << "the label waits for the next placement";
+    EXPECT_EQ(b->controls().dayCount->text(), lastDay) << "the label waits for the next placement";
     EXPECT_TRUE(matrix()->isEnabled());
     press(3, 3);
     EXPECT_EQ(s.Population, 1);
-    EXPECT_EQ(b->controls().lblAgelabel->text(), QStringLiteral("0"));
+    EXPECT_EQ(b->controls().dayCount->text(), QStringLiteral("0"));
 }
 
 TEST_P(BoardTest, ReplaceDuringPlacementStartsOver) {
@@ -143,7 +142,7 @@ TEST_P(BoardTest, ReplaceDuringPlacementStartsOver) {
     EXPECT_EQ(s.World(4, 4), 0);
     EXPECT_EQ(s.World(-1, 2), 0);
     EXPECT_EQ(s.Population, 0);
-    EXPECT_EQ(b->controls().SumPokoN->text(), QStringLiteral("2"))
+    EXPECT_EQ(b->controls().totalCount->text(), QStringLiteral("2"))
         << "counters wait for the next turtle";
     EXPECT_EQ(run(), RunState::Placing);
     press(4, 4);
@@ -326,8 +325,8 @@ TEST_F(SwitchTest, NewGameReturnsToPlacement) {
     EXPECT_EQ(s.Population, 0);
     EXPECT_EQ(run(), RunState::Placing);
     EXPECT_FALSE(game->ticking());
-    EXPECT_EQ(b->controls().SumPokoN->text(), QStringLiteral("0"));
-    EXPECT_EQ(b->controls().lblAgelabel->text(), QStringLiteral("0"));
+    EXPECT_EQ(b->controls().totalCount->text(), QStringLiteral("0"));
+    EXPECT_EQ(b->controls().dayCount->text(), QStringLiteral("0"));
     EXPECT_EQ(pixel(3, 3), rgb(255, 255, 255));
     EXPECT_EQ(pixel(-1, -1), rgb(85, 85, 85)) << "the frame is drawn once, not XORed away";
 }

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "fuzz/pokosim_entry.h"
-#include "tests/program_fixture.h"
 #include "pokosim/options.h"
+#include "tests/program_fixture.h"
 
 namespace pokosim {
 namespace {

@@ -100,8 +100,8 @@ TEST_F(GameSaveTest, APokosimWorldOpensOnEitherBoardAndGoesOnTheSame) {
     openFile(path("day300.poko"));
     ASSERT_TRUE(services.messages.isEmpty()) << services.messages.join('\n').toStdString();
     EXPECT_EQ(s.DayCount, 300);
-    EXPECT_EQ(standard->controls().lblAgelabel->text(), QStringLiteral("300"));
-    EXPECT_EQ(standard->controls().SumPokoN->text(), QString::number(s.Population));
+    EXPECT_EQ(standard->controls().dayCount->text(), QStringLiteral("300"));
+    EXPECT_EQ(standard->controls().totalCount->text(), QString::number(s.Population));
     EXPECT_EQ(button()->text(), QStringLiteral("Start")) << "ready to resume";
     EXPECT_EQ(run(), RunState::Paused);
     EXPECT_FALSE(game->ticking());
@@ -115,10 +115,10 @@ TEST_F(GameSaveTest, APokosimWorldOpensOnEitherBoardAndGoesOnTheSame) {
     dialogs.openName = path("standard.poko");
     mini->findChild<QAction*>(QStringLiteral("mnuFileOpen"))->trigger();
     ASSERT_TRUE(services.messages.isEmpty()) << services.messages.join('\n').toStdString();
-    QTest::mouseClick(mini->controls().Command1, Qt::LeftButton);
+    QTest::mouseClick(mini->controls().runButton, Qt::LeftButton);
     const int from = other->DayCount;
     while (other->DayCount - from < 30) second.tick();
-    QTest::mouseClick(mini->controls().Command1, Qt::LeftButton);
+    QTest::mouseClick(mini->controls().runButton, Qt::LeftButton);
     const int second_days = other->DayCount - from;
     dialogs.saveName = path("mini.poko");
     mini->findChild<QAction*>(QStringLiteral("mnuFileSave"))->trigger();

@@ -40,8 +40,8 @@ class GameTest : public ::testing::Test {
         return b;
     }
     BoardWindow* board() { return game->board(); }
-    Surface* matrix() { return board()->controls().Matrix; }
-    QPushButton* button() { return board()->controls().Command1; }
+    Surface* matrix() { return board()->controls().field; }
+    QPushButton* button() { return board()->controls().runButton; }
     RunState run() { return game->session().run(); }
 
     // The widget pixel at the middle of a cell of the board in use.
@@ -55,7 +55,7 @@ class GameTest : public ::testing::Test {
         QTest::mouseClick(matrix(), Qt::LeftButton, {}, cellPixel(x, y));
     }
     void clickKind(int kind) {
-        QTest::mouseClick(board()->controls().picpoko[kind], Qt::LeftButton);
+        QTest::mouseClick(board()->controls().kindPictures[kind], Qt::LeftButton);
     }
     void clickButton() { QTest::mouseClick(button(), Qt::LeftButton); }
     // Thirty turtles, kinds in turn, on cells (2 + 3i mod 33, ...) spread over the field.

@@ -43,12 +43,12 @@ TEST_P(MeteorTest, StrikePlaysItsFramesAndLeavesACrater) {
     MeteorWindow* m = game->meteor();
     ASSERT_NE(m, nullptr);
     const Strike strike = m->strike();
-    EXPECT_FALSE(b->controls().Command1->isEnabled());
+    EXPECT_FALSE(b->controls().runButton->isEnabled());
     EXPECT_EQ(run(), RunState::Striking) << "the days wait for the strike";
     ASSERT_TRUE(waitLanded());
-    EXPECT_TRUE(b->controls().picMatrix->isVisible());
-    EXPECT_EQ(b->controls().picMatrix->geometry().topLeft(),
-              b->controls().Matrix->toPixel(strike.HitX * b->cell(), strike.HitY * b->cell()));
+    EXPECT_TRUE(b->controls().meteorOverlay->isVisible());
+    EXPECT_EQ(b->controls().meteorOverlay->geometry().topLeft(),
+              b->controls().field->toPixel(strike.HitX * b->cell(), strike.HitY * b->cell()));
     EXPECT_EQ(s.DayCount, 200) << "no step before the meteor has landed";
 
     // The impact frames step twice, and their own meteor draws start nothing new.
@@ -69,8 +69,8 @@ TEST_P(MeteorTest, StrikePlaysItsFramesAndLeavesACrater) {
     });
     ASSERT_TRUE(waitEnded());
     ASSERT_EQ(days, std::vector<int>{202});
-    EXPECT_FALSE(b->controls().picMatrix->isVisible());
-    EXPECT_TRUE(b->controls().Command1->isEnabled());
+    EXPECT_FALSE(b->controls().meteorOverlay->isVisible());
+    EXPECT_TRUE(b->controls().runButton->isEnabled());
     EXPECT_TRUE(game->ticking());
     EXPECT_EQ(run(), RunState::Running);
     game->tick();
@@ -107,8 +107,8 @@ TEST_P(MeteorTest, NewGameDuringTheImpactFramesCancelsTheStrike) {
     for (int x = 0; x < kAreaW; ++x)
         for (int y = 0; y < kAreaH; ++y) ASSERT_EQ(s.World(x, y), 0) << "no crater, no step";
     EXPECT_FALSE(game->ticking());
-    EXPECT_TRUE(b->controls().Command1->isEnabled());
-    EXPECT_FALSE(b->controls().picMatrix->isVisible());
+    EXPECT_TRUE(b->controls().runButton->isEnabled());
+    EXPECT_FALSE(b->controls().meteorOverlay->isVisible());
 }
 
 TEST_P(MeteorTest, SizeChoicesDuringTheImpactFramesCancelTheStrike) {
@@ -125,8 +125,8 @@ TEST_P(MeteorTest, SizeChoicesDuringTheImpactFramesCancelTheStrike) {
     const int day = s.DayCount;
     ASSERT_TRUE(waitDestroyed(strike));
     EXPECT_EQ(s.DayCount, day) << "no impact step on the new board";
-    EXPECT_TRUE(now->controls().Command1->isEnabled());
-    EXPECT_FALSE(now->controls().picMatrix->isVisible());
+    EXPECT_TRUE(now->controls().runButton->isEnabled());
+    EXPECT_FALSE(now->controls().meteorOverlay->isVisible());
 
     // Choosing the size in use pauses: the strike must not restart the timer later.
     game->session().meteoStart(s);
@@ -135,7 +135,7 @@ TEST_P(MeteorTest, SizeChoicesDuringTheImpactFramesCancelTheStrike) {
     now->findChild<QAction*>(QStringLiteral("mnuSizeItem%1").arg(other))->trigger();
     ASSERT_TRUE(waitDestroyed(strike));
     EXPECT_FALSE(game->ticking());
-    EXPECT_TRUE(now->controls().Command1->isEnabled());
+    EXPECT_TRUE(now->controls().runButton->isEnabled());
     EXPECT_EQ(run(), RunState::Held);
     clickButton();
     EXPECT_EQ(run(), RunState::Paused) << "the button then pauses";

@@ -16,10 +16,10 @@
 #include <thread>
 #include <vector>
 
-#include "tests/program_fixture.h"
 #include "pokosim/batch.h"
 #include "pokosim/options.h"
 #include "pokosim/spillbuffer.h"
+#include "tests/program_fixture.h"
 
 namespace pokosim {
 namespace {

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/program_fixture.h"
 #include "pokosim/options.h"
+#include "tests/program_fixture.h"
 
 namespace pokosim {
 namespace {

@@ -147,7 +147,7 @@ class RandomPlay : public Services {
 
     // A press or a move somewhere on the field surface, margins and frame included.
     void mouseOnField(BoardWindow* b, bool press) {
-        Surface* m = b->controls().Matrix;
+        Surface* m = b->controls().field;
         const QPoint at(pick(m->width()), pick(m->height()));
         say(std::string(press ? "press " : "move ") + std::to_string(at.x()) + "," +
             std::to_string(at.y()));
@@ -161,10 +161,11 @@ class RandomPlay : public Services {
     // A player placing turtle after turtle until placement ends.
     void placeQuickly(BoardWindow* b) {
         say("place quickly");
-        Surface* m = b->controls().Matrix;
+        Surface* m = b->controls().field;
         for (int i = 0; i < 60 && board() && game_->session().run() == Run::Placing && !finished_;
              ++i) {
-            if (pick(4) == 0) QTest::mouseClick(b->controls().picpoko[1 + pick(3)], Qt::LeftButton);
+            if (pick(4) == 0)
+                QTest::mouseClick(b->controls().kindPictures[1 + pick(3)], Qt::LeftButton);
             const QPoint at(pick(m->width()), pick(m->height()));
             QTest::mouseMove(m, at);
             QTest::mouseClick(m, Qt::LeftButton, {}, at);
@@ -173,7 +174,7 @@ class RandomPlay : public Services {
 
     // Move reports keep coming while a button is held and the mouse leaves the board.
     void dragReport(BoardWindow* b) {
-        if (inputBlocked() || !b->controls().Matrix->isEnabledTo(b))
+        if (inputBlocked() || !b->controls().field->isEnabledTo(b))
             return say("drag (board takes no input)");
         const QPoint at(pick(4000) - 2000, pick(4000) - 2000);
         say("drag report " + std::to_string(at.x()) + "," + std::to_string(at.y()));
@@ -189,15 +190,15 @@ class RandomPlay : public Services {
 
     void chooseKind(BoardWindow* b) {
         const int kind = 1 + pick(3);
-        const bool label = b->controls().lblType[0] && pick(2) == 0;
+        const bool label = b->controls().kindLabels[0] && pick(2) == 0;
         say("kind " + std::to_string(kind) + (label ? " (label)" : " (picture)"));
-        QWidget* target = label ? static_cast<QWidget*>(b->controls().lblType[kind - 1])
-                                : static_cast<QWidget*>(b->controls().picpoko[kind]);
+        QWidget* target = label ? static_cast<QWidget*>(b->controls().kindLabels[kind - 1])
+                                : static_cast<QWidget*>(b->controls().kindPictures[kind]);
         QTest::mouseClick(target, Qt::LeftButton);
     }
 
     void clickButton(BoardWindow* b) {
-        QPushButton* button = b->controls().Command1;
+        QPushButton* button = b->controls().runButton;
         say("button \"" + button->text().toStdString() + "\"");
         QTest::mouseClick(button, Qt::LeftButton);
         // The pause left by choosing the size in use ends once the button has been used.
@@ -395,11 +396,11 @@ class RandomPlay : public Services {
         BoardWindow* b = board();
         if (!b) return;
         const BoardControls& c = b->controls();
-        const bool shown = c.SumPokoN->text() == QString::number(s_->Population) &&
-                           c.lblAgelabel->text() == QString::number(s_->DayCount) &&
-                           c.SumPoko[1]->text() == QString::number(s_->KindCount[1]) &&
-                           c.SumPoko[2]->text() == QString::number(s_->KindCount[2]) &&
-                           c.SumPoko[3]->text() == QString::number(s_->KindCount[3]);
+        const bool shown = c.totalCount->text() == QString::number(s_->Population) &&
+                           c.dayCount->text() == QString::number(s_->DayCount) &&
+                           c.kindCounts[1]->text() == QString::number(s_->KindCount[1]) &&
+                           c.kindCounts[2]->text() == QString::number(s_->KindCount[2]) &&
+                           c.kindCounts[3]->text() == QString::number(s_->KindCount[3]);
         if (!shown) fail("counters on screen differ from the census");
     }
 
@@ -420,7 +421,7 @@ class RandomPlay : public Services {
         BoardWindow* b = board();
         const BoardControls& c = b->controls();
         const bool clock = game_->ticking();
-        const bool field = c.Matrix->isEnabledTo(b);
+        const bool field = c.field->isEnabledTo(b);
         const Run run = game_->session().run();
         if ((m != nullptr) != (run == Run::Striking)) fail("a strike shown but not played");
         switch (run) {
@@ -439,8 +440,8 @@ class RandomPlay : public Services {
                 if (field || !clock) fail("striking state broken");
                 break;
         }
-        if (m && c.Command1->isEnabledTo(b)) fail("button enabled during a strike");
-        if (!m && !c.Command1->isEnabledTo(b)) fail("button left disabled");
+        if (m && c.runButton->isEnabledTo(b)) fail("button enabled during a strike");
+        if (!m && !c.runButton->isEnabledTo(b)) fail("button left disabled");
     }
 
     std::uint32_t seed_;

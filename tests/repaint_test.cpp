@@ -34,7 +34,7 @@ struct Player {
         s.MeteorOn = 0;
     }
     BoardWindow* board() const { return game->board(); }
-    Surface& field() const { return *board()->controls().Matrix; }
+    Surface& field() const { return *board()->controls().field; }
     // Every board this game opens draws the way it was told to; its own timer never runs a
     // day by itself (the test runs them).
     void adopt() {

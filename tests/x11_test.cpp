@@ -210,7 +210,7 @@ TEST_F(X11Test, BoardsShowTheirFieldFrameAndCounters) {
         BoardWindow* b = openBoard(mode);
         const int c = b->cell();
         placeThirty(b);
-        const Surface* m = b->controls().Matrix;
+        const Surface* m = b->controls().field;
         const QImage image = shown(b);
         const QPoint origin = m->mapTo(b, m->toPixel(0, 0));
         EXPECT_EQ(rgbAt(image, origin + QPoint(-1, -1)), rgb(85, 85, 85)) << "the frame";
@@ -236,7 +236,7 @@ TEST_F(X11Test, BoardsShowTheirFieldFrameAndCounters) {
             for (QPoint p : {QPoint(2, 2), QPoint(3, 3), QPoint(5, 5)})
                 EXPECT_EQ(rgbAt(image, first + p), rgb(255, 255, 255) ^ kCursorColor[1]);
         }
-        EXPECT_EQ(b->controls().SumPokoN->text(), QStringLiteral("30"));
+        EXPECT_EQ(b->controls().totalCount->text(), QStringLiteral("30"));
         b->close();
         QApplication::processEvents();
         freshGame();
@@ -268,7 +268,7 @@ TEST_F(X11Test, MiniIconIsDrawnCrisp) {
 
 TEST_F(X11Test, DisabledKindLabelsAreGreyed) {
     BoardWindow* b = openBoard(0);
-    ClickLabel* blue = b->controls().lblType[0];
+    ClickLabel* blue = b->controls().kindLabels[0];
     const auto inkOf = [&](const QImage& image) {
         // The darkest pixel of the label: its text.
         const QRect r(blue->mapTo(b, QPoint(0, 0)), blue->size());
