@@ -1,10 +1,9 @@
-// The file dialogs of saved worlds, and their files written through QSaveFile.
+// The file dialogs of saved worlds, and their files read and written by the world library.
 #include "app/worldfiles.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 namespace poko {
@@ -39,14 +38,10 @@ QString PlatformWorldFileDialogs::fileToSave(QWidget* parent) {
 }
 
 QString WorldFiles::write(const QString& path, const SavedWorld& saved) {
-    const std::string bytes = encodeWorld(saved);
-    QSaveFile file(path);
-    const bool ok = file.open(QIODevice::WriteOnly) &&
-                    file.write(bytes.data(), static_cast<qint64>(bytes.size())) ==
-                        static_cast<qint64>(bytes.size()) &&
-                    file.commit();
-    if (ok) return {};
-    return tr("「%1」に保存できませんでした。\n%2").arg(shownName(path), file.errorString());
+    const Outcome written = writeWorldFile(QFile::encodeName(path).toStdString(), saved);
+    if (written) return {};
+    return tr("「%1」に保存できませんでした。\n%2")
+        .arg(shownName(path), QString::fromStdString(written.message()));
 }
 
 QString WorldFiles::read(const QString& path, SavedWorld& out) {

@@ -31,8 +31,9 @@ class PlatformWorldFileDialogs : public WorldFileDialogs {
 class WorldFiles {
     Q_DECLARE_TR_FUNCTIONS(poko::WorldFiles)
   public:
-    // Writes the file whole or not at all (QSaveFile): an earlier file of that name survives a
-    // full disk or a crash. Returns an empty string, or the message naming the file.
+    // Writes the file whole and durably or not at all (writeWorldFile): an earlier file of that
+    // name survives a full disk, a crash or a power cut. Returns an empty string, or the message
+    // naming the file.
     static QString write(const QString& path, const SavedWorld& saved);
     // Reads and checks the file into out; on failure out is untouched and the message names
     // the file and what is wrong.

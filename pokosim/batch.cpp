@@ -8,12 +8,14 @@
 #include <fstream>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <sstream>
 #include <string_view>
 #include <system_error>
 #include <thread>
 
 #include "pokosim/run.h"
+#include "pokosim/sharddigest.h"
 #include "pokosim/spillbuffer.h"
 #include "pokosim/summary.h"
 #include "pokosim/svgplot.h"
@@ -41,6 +43,7 @@ struct Slot {
     bool finished = false;
     bool complete = false;
     RunSummary summary;
+    std::uint64_t rowsDigest = 0;  // of a shard's run
 };
 
 class Batch {
@@ -144,6 +147,8 @@ void Batch::execute(std::int64_t run, Slot& slot) {
     SummaryRecorder summary;
     std::string chunk;
     chunk.reserve(kChunk + kRowMax + prefix.size());
+    std::optional<RowsDigest> digest;
+    if (options_.shard) digest.emplace();
     std::int64_t uncounted = 0;
     bool written = true;
     poko::Strike pending;
@@ -152,13 +157,13 @@ void Batch::execute(std::int64_t run, Slot& slot) {
         o, *world,
         [&](const poko::WorldState& s, std::int64_t step, bool started) {
             if (stopping()) return false;
-            if (options_.summary) {
-                summary.day(s, step, started);
-            } else {
+            if (options_.summary || io_.combos) summary.day(s, step, started);
+            if (!options_.summary) {
                 char row[kRowMax];
                 chunk += prefix;
                 chunk.append(row, formatRow(row, s, started));
                 if (chunk.size() >= kChunk) {
+                    if (digest) digest->add(chunk);
                     written = deliver(slot, chunk);
                     chunk.clear();
                     if (!written) return false;
@@ -174,12 +179,16 @@ void Batch::execute(std::int64_t run, Slot& slot) {
         &pending);
     daysDone_ += uncounted;
     // Whole rows only, even when the run was cut short.
-    if (written && !chunk.empty()) written = deliver(slot, chunk);
+    if (written && !chunk.empty()) {
+        if (digest) digest->add(chunk);
+        written = deliver(slot, chunk);
+    }
     const RunSummary result = summary.result();
     if (whole && written && options_.summary) {
         std::string row = summaryRow(run, swept, o.seed.value_or(0), result);
         // A shard's rows carry the exact sum behind mean_total, for the merge's statistics.
         if (options_.shard) row.insert(row.size() - 1, "," + std::to_string(result.totalSum));
+        if (digest) digest->add(row);
         written = deliver(slot, row);
     }
     if (whole && written && io_.dump) {
@@ -195,6 +204,7 @@ void Batch::execute(std::int64_t run, Slot& slot) {
         slot.finished = true;
         slot.complete = complete;
         slot.summary = result;
+        slot.rowsDigest = digest ? digest->value() : 0;
     }
     finished_.notify_all();
 }
@@ -224,14 +234,22 @@ BatchResult Batch::run() {
         // Fewer threads than asked for give the same bytes, only later.
         if (workers.empty()) {
             ok = false;
-            fail(Stream::Out, e.code().value());
+            {
+                std::lock_guard lock(failureLock_);
+                if (!failed_) failure_ = {BatchStatus::NoThreads, Stream::Out, e.code().value()};
+                failed_ = true;
+            }
+            abort_ = true;
         }
     }
 
     const std::int64_t replicas = replicates(options_);
-    const bool block = options_.summary && replicas > 1 && !options_.shard;
     CombinationStats stats;
-    SpillBuffer blockRows(io_.memoryPerRun);
+    ShardDigest shardDigest;
+    if (ok && io_.combos && std::fputs(combinationHeader(options_).c_str(), io_.combos) < 0) {
+        ok = false;
+        fail(Stream::Combos, errno);
+    }
     std::int64_t done = 0;  // runs written out
     while (ok && done < total_) {
         Slot& head = *slots_[static_cast<std::size_t>(done % window_)];
@@ -245,11 +263,13 @@ BatchResult Batch::run() {
         }
         if (finished) {
             if (!complete) break;
-            if (block) {
+            shardDigest.addRun(head.rowsDigest);
+            if (io_.combos) {
                 stats.add(head.summary);
                 if (stats.runs() == replicas) {
-                    ok = blockRows.append(stats.row(sweptValues(options_, done)));
-                    if (!ok) failHeld(blockRows);
+                    ok =
+                        std::fputs(stats.row(sweptValues(options_, done)).c_str(), io_.combos) >= 0;
+                    if (!ok) fail(Stream::Combos, errno);
                     stats.clear();
                 }
             }
@@ -292,21 +312,16 @@ BatchResult Batch::run() {
     advanced_.notify_all();
     for (std::thread& t : workers) t.join();
 
-    if (!failed_ && done == total_ && block) {
-        if (std::fputs("\n", io_.out) < 0 ||
-            std::fputs(combinationHeader(options_).c_str(), io_.out) < 0) {
-            fail(Stream::Out, errno);
-        } else if (!blockRows.copyTo(io_.out)) {
-            failHeld(blockRows);
-        }
-    }
     // The last line of a shard tells a whole one from one that was cut short.
     if (!failed_ && done == total_ && options_.shard &&
-        std::fputs(shardEnd(options_).c_str(), io_.out) < 0) {
+        std::fputs(shardEnd(options_, shardDigest.value()).c_str(), io_.out) < 0) {
         fail(Stream::Out, errno);
     }
     if (std::fflush(io_.out) != 0 || std::ferror(io_.out)) {
         if (!failed_) fail(Stream::Out, errno);
+    }
+    if (io_.combos && (std::fflush(io_.combos) != 0 || std::ferror(io_.combos))) {
+        if (!failed_) fail(Stream::Combos, errno);
     }
     if (io_.progress) report(start);
     if (failed_) return failure_;
@@ -332,6 +347,12 @@ std::uint64_t fnv1a(std::string_view bytes) {
         h *= 0x100000001b3u;
     }
     return h;
+}
+
+// The column of a swept value in the daily rows: its name, but for the meteor switch, whose name
+// the column of strikes has; a table with two columns of one name reads badly in any CSV tool.
+std::string dailyColumn(const Sweep& sweep) {
+    return sweep.kind == 0 && sweep.field == 1 ? "meteor_switch" : sweep.name;
 }
 
 std::string duration(double seconds) {
@@ -389,7 +410,7 @@ std::string batchHeader(const Options& options) {
             columns.insert(columns.size() - 1, ",total_sum");
         } else {
             columns = "run,";
-            for (const Sweep& sweep : options.sweeps) columns += sweep.name + ",";
+            for (const Sweep& sweep : options.sweeps) columns += dailyColumn(sweep) + ",";
             columns = columns + kRowHeader + "\n";
         }
         return shardIdentity(options) + columns;
@@ -398,7 +419,7 @@ std::string batchHeader(const Options& options) {
     std::string header;
     if (hasRunColumn(options)) {
         header = "run,";
-        for (const Sweep& sweep : options.sweeps) header += sweep.name + ",";
+        for (const Sweep& sweep : options.sweeps) header += dailyColumn(sweep) + ",";
     }
     return header + kRowHeader + "\n";
 }
@@ -450,10 +471,10 @@ std::string shardIdentity(const Options& options) {
     return text + "\n";
 }
 
-std::string shardEnd(const Options& options) {
+std::string shardEnd(const Options& options, std::uint64_t digest) {
     const auto [i, n] = *options.shard;
     return "# end of shard " + std::to_string(i) + "/" + std::to_string(n) + ": " +
-           std::to_string(shardRuns(options)) + " runs\n";
+           std::to_string(shardRuns(options)) + " runs, xxh3 " + digestText(digest) + "\n";
 }
 
 std::string progressText(const Progress& p, int width) {

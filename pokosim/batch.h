@@ -27,8 +27,12 @@ struct Progress {
 // characters: a narrower line has a shorter bar, then fewer parts.
 std::string progressText(const Progress& progress, int width = 80);
 
+// Where a batch writes. Each stream is one table with one header: out holds the daily rows or,
+// with --summary, one row per run (summaryHeader/summaryRow); combos, when given, one row per
+// combination of swept values (combinationHeader/CombinationStats).
 struct BatchIo {
     std::FILE* out = nullptr;
+    std::FILE* combos = nullptr;
     std::FILE* dump = nullptr;       // the final grids; a batch of one run only
     TrendRecorder* trend = nullptr;  // fed every day; a batch of one run only
     // Given the world and the strike still playing after a whole run; a batch of one run only.
@@ -39,10 +43,11 @@ struct BatchIo {
     std::size_t memoryPerRun = std::size_t{1} << 20;
 };
 
-enum class BatchStatus { Done, WriteFailed, Interrupted };
+// NoThreads: not one thread could be started (error holds the reason); nothing was simulated.
+enum class BatchStatus { Done, WriteFailed, NoThreads, Interrupted };
 
-// Where writing failed: io.out, io.dump, or a temporary file holding a run's rows.
-enum class Stream { Out, Dump, Spill };
+// Where writing failed: io.out, io.combos, io.dump, or a temporary file holding a run's rows.
+enum class Stream { Out, Combos, Dump, Spill };
 
 struct BatchResult {
     BatchStatus status = BatchStatus::Done;
@@ -68,8 +73,8 @@ std::int64_t shardRuns(const Options& options);
 // Lines naming the shard and everything that makes its batch: two shards with the same lines
 // but for I are parts of one batch.
 std::string shardIdentity(const Options& options);
-// The last line of a shard that ran every one of its runs.
-std::string shardEnd(const Options& options);
+// The last line of a shard that ran every one of its runs, with the ShardDigest of its rows.
+std::string shardEnd(const Options& options, std::uint64_t digest);
 
 // Runs the batch on `jobs` threads and writes to io.out exactly what one thread would: rows of
 // each run in run order, the next run in order streamed as it is simulated, at most `jobs`

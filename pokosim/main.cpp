@@ -84,10 +84,13 @@ std::string plotTitle(const pokosim::Options& options) {
     return "pokosim trend: " + seed + ", " + std::to_string(options.days) + " days";
 }
 
-std::string writeFailure(const pokosim::BatchResult& result, const pokosim::OutputFile& dump) {
+std::string writeFailure(const pokosim::BatchResult& result, const pokosim::OutputFile& dump,
+                         const pokosim::OutputFile& combos) {
     switch (result.failed) {
         case pokosim::Stream::Dump:
             return dump.writeError(result.error);
+        case pokosim::Stream::Combos:
+            return combos.writeError(result.error);
         case pokosim::Stream::Spill:
             return "cannot hold rows in a temporary file in '" +
                    pokosim::printable(pokosim::temporaryFolder()) +
@@ -109,18 +112,27 @@ int merge(const std::vector<std::string>& args) {
     }
     std::vector<pokosim::RunFile> files{{"standard output", std::nullopt}};
     for (const std::string& name : options.files) files.push_back({"merge", name});
+    if (options.combosFile) files.push_back({"--combos", options.combosFile});
     if (auto r = pokosim::checkDistinct(files); !r) return refuse(r.message());
+    pokosim::OutputFile combos;
+    if (options.combosFile) {
+        if (auto r = combos.open(*options.combosFile, "--combos"); !r)
+            return refuse("merge: " + r.message());
+    }
     static char buffer[1 << 16];
     std::setvbuf(stdout, buffer, _IOFBF, sizeof buffer);
-    const pokosim::MergeResult result = pokosim::mergeShards(options, stdout);
+    const pokosim::MergeResult result = pokosim::mergeShards(options, stdout, combos.file());
     switch (result.status) {
         case pokosim::MergeResult::Status::Refused:
             return refuse(result.message);
         case pokosim::MergeResult::Status::WriteFailed:
             return fail(result.message);
+        case pokosim::MergeResult::Status::CombosFailed:
+            return fail("merge: " + combos.writeError(result.error));
         case pokosim::MergeResult::Status::Done:
             break;
     }
+    if (auto r = combos.commit(); !r) return fail("merge: " + r.message());
     return 0;
 }
 
@@ -153,15 +165,21 @@ int main(int argc, char** argv) {
 
     std::vector<pokosim::RunFile> files{{"standard output", std::nullopt}};
     if (options.placeFile) files.push_back({"--place", options.placeFile});
-    if (options.loadFile) files.push_back({"--load", options.loadFile});
-    if (options.saveFile) files.push_back({"--save", options.saveFile});
+    // A world may be continued in place: it is read whole before the run, and the save
+    // replaces it only once it is whole.
+    if (options.loadFile) files.push_back({"--load", options.loadFile, true});
+    if (options.saveFile) files.push_back({"--save", options.saveFile, true});
     if (options.dumpFile) files.push_back({"--dump", options.dumpFile});
     if (options.plotFile) files.push_back({"--plot", options.plotFile});
+    if (options.combosFile) files.push_back({"--combos", options.combosFile});
     if (auto r = pokosim::checkDistinct(files); !r) return refuse(r.message());
 
     // The saved world's file is made before the run too: a save that cannot be made would
     // otherwise only be found out after the whole run.
-    pokosim::OutputFile dump, plot, save;
+    pokosim::OutputFile dump, plot, save, combos;
+    if (options.combosFile) {
+        if (auto r = combos.open(*options.combosFile, "--combos"); !r) return refuse(r.message());
+    }
     if (options.dumpFile) {
         if (auto r = dump.open(*options.dumpFile, "--dump"); !r) return refuse(r.message());
     }
@@ -190,6 +208,7 @@ int main(int argc, char** argv) {
     if (plot.file()) trend.emplace(options.days);
     pokosim::BatchIo io;
     io.out = stdout;
+    io.combos = combos.file();
     io.dump = dump.file();
     io.trend = trend ? &*trend : nullptr;
     io.stop = &pokosim::stopRequested;
@@ -209,7 +228,12 @@ int main(int argc, char** argv) {
     const pokosim::BatchResult result = pokosim::runBatch(options, jobs, io);
     if (progress) std::fputs("\r\033[K", stderr);
 
-    if (result.status == pokosim::BatchStatus::WriteFailed) return fail(writeFailure(result, dump));
+    if (result.status == pokosim::BatchStatus::WriteFailed)
+        return fail(writeFailure(result, dump, combos));
+    if (result.status == pokosim::BatchStatus::NoThreads) {
+        return fail(std::string("cannot start a thread to run the simulation: ") +
+                    std::strerror(result.error));
+    }
     if (result.status == pokosim::BatchStatus::Interrupted) {
         // The old files stay as they were: a run that did not finish has no final grids.
         return 128 + pokosim::stopSignal();
@@ -220,6 +244,7 @@ int main(int argc, char** argv) {
             return fail(plot.writeError(errno));
         }
     }
+    if (auto r = combos.commit(); !r) return fail(r.message());
     if (auto r = dump.commit(); !r) return fail(r.message());
     if (auto r = plot.commit(); !r) return fail(r.message());
     if (kept) {

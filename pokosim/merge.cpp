@@ -1,8 +1,12 @@
-// Merging reads every shard twice: once to check the batch is whole before a byte is written,
-// then run by run, round the shards, in the batch's order.
+// Merging reads every shard once, from its first line to its last, checking every value and the
+// digest of its rows and keeping them aside (in memory, beyond a limit in a temporary file);
+// only when every shard has passed does it write the batch's output, run by run, round the
+// shards. So a refusal prints nothing, and a pipe serves as a shard.
 #include "pokosim/merge.h"
 
+#include <array>
 #include <cerrno>
+#include <charconv>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -12,6 +16,8 @@
 
 #include "pokosim/batch.h"
 #include "pokosim/options.h"
+#include "pokosim/sharddigest.h"
+#include "pokosim/spillbuffer.h"
 #include "pokosim/summary.h"
 
 namespace pokosim {
@@ -46,9 +52,7 @@ class ShardFile {
     ShardFile& operator=(const ShardFile&) = delete;
 
     Outcome open() {
-        if (file_) std::fclose(file_);
         file_ = std::fopen(name_.c_str(), "r");
-        line_ = 0;
         if (!file_) return fail(std::string("cannot read it: ") + std::strerror(errno));
         return {};
     }
@@ -73,12 +77,15 @@ class ShardFile {
         return Outcome::fail(printable(name_) + ":" + std::to_string(line_) + ": " + reason);
     }
     const std::string& name() const { return name_; }
+    std::int64_t lineNumber() const { return line_; }
 
     // From the first lines.
     std::string version;  // "# pokosim VERSION"
     std::string batch, world;
     std::int64_t index = 0, count = 0;
     Options options;  // the batch, with this shard
+    // Each run's record once read: its text's length, its summary, its text.
+    SpillBuffer records{std::size_t{1} << 20};
 
   private:
     std::string name_;
@@ -138,61 +145,89 @@ std::size_t fieldsPerRow(const Options& o) {
     return 1 + o.sweeps.size() + (o.summary ? 12 : 8);
 }
 
-// Checks a whole shard: its runs in order, each complete, and its end line.
-Outcome checkRows(ShardFile& f) {
-    const Options& o = f.options;
-    std::optional<std::string> line;
-    for (std::int64_t k = 0; k < shardRuns(o); ++k) {
-        const std::int64_t run = f.index + k * f.count;
-        for (std::int64_t row = 0; row < rowsPerRun(o); ++row) {
-            if (auto r = f.next(line); !r) return r;
-            if (!line || line->rfind("# ", 0) == 0) {
-                return f.fail("truncated: run " + std::to_string(run) + " is not complete");
-            }
-            const std::vector<std::string> fields = split(*line, ',');
-            if (fields.size() != fieldsPerRow(o)) return f.failLine("not a row of the batch");
-            if (fields[0] != std::to_string(run)) {
-                return f.failLine("run " + fields[0] + " where run " + std::to_string(run) +
-                                  " belongs");
-            }
-        }
+constexpr std::int64_t kCells = poko::kAreaW * poko::kAreaH;
+
+// A decimal whole number as pokosim writes one: digits after an optional minus sign, no
+// leading zero, within lo..hi. Empty when it is one, else the reason.
+std::string decimal(std::string_view column, const std::string& text, std::int64_t lo,
+                    std::int64_t hi, std::int64_t& value) {
+    const std::string name(column);
+    const std::string_view digits = std::string_view(text).substr(text.rfind('-', 0) == 0);
+    const bool wellFormed = !digits.empty() &&
+                            digits.find_first_not_of("0123456789") == std::string_view::npos &&
+                            (digits == "0" || digits.front() != '0') && text != "-0";
+    if (!wellFormed) return name + ": " + quoted(text) + " is not a decimal whole number";
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size() || value < lo || value > hi) {
+        return name + ": " + printable(text) + " is outside " + std::to_string(lo) + ".." +
+               std::to_string(hi);
     }
-    if (auto r = f.next(line); !r) return r;
-    if (!line) return f.fail("truncated: it has no end line");
-    if (*line + "\n" != shardEnd(o)) return f.failLine("expected the end line of the shard");
-    if (auto r = f.next(line); !r) return r;
-    if (line) return f.failLine("more after the end line");
     return {};
 }
 
-// The summary a shard's summary row holds, checked against its printed fields.
-Outcome runFromSummary(ShardFile& f, const std::string& line, std::int64_t run, RunSummary& out) {
-    const Options& o = f.options;
-    const std::vector<std::string> fields = split(line, ',');
-    const std::size_t at = 2 + o.sweeps.size();  // total
-    auto number = [&](std::size_t i, std::int64_t& value) {
-        return static_cast<bool>(
-            parseRanged<std::int64_t>("field", fields[i], INT64_MIN, INT64_MAX, value));
-    };
-    std::int64_t v = 0;
-    for (int i = 0; i < 4; ++i) {
-        if (!number(at + static_cast<std::size_t>(i), v))
-            return f.failLine("not a row of the batch");
-        out.final[static_cast<std::size_t>(i)] = static_cast<int>(v);
+// The fields of one day after the run and the swept values, checked against what a census can
+// give; `day` is the previous row's day on entry (or absent on a run's first row).
+std::string checkDay(const std::vector<std::string>& fields, std::size_t lead,
+                     std::optional<std::int64_t>& day, std::array<int, 4>& counts, bool& struck) {
+    std::int64_t v[8] = {};
+    static constexpr std::string_view kNames[8] = {"day",    "total", "blue",   "red",
+                                                   "yellow", "food",  "growth", "meteor"};
+    static constexpr std::int64_t kLo[8] = {0, 0, 0, 0, 0, -1000, 0, 0};
+    static constexpr std::int64_t kHi[8] = {poko::kLastDay, kCells,       kCells, kCells,
+                                            kCells,         135 * kCells, 8,      1};
+    for (std::size_t i = 0; i < 8; ++i) {
+        if (auto fault = decimal(kNames[i], fields[lead + i], kLo[i], kHi[i], v[i]); !fault.empty())
+            return fault;
     }
-    for (int kind = 1; kind <= 3; ++kind) {
-        const std::string& died = fields[at + 3 + static_cast<std::size_t>(kind)];
-        out.diedOut[static_cast<std::size_t>(kind)] = -1;
-        if (!died.empty() && !number(at + 3 + static_cast<std::size_t>(kind),
-                                     out.diedOut[static_cast<std::size_t>(kind)])) {
-            return f.failLine("not a row of the batch");
+    if (day && v[0] != (*day + 1) % (poko::kLastDay + 1)) {
+        return "day " + std::to_string(v[0]) + " where day " +
+               std::to_string((*day + 1) % (poko::kLastDay + 1)) + " belongs";
+    }
+    if (v[1] != v[2] + v[3] + v[4]) {
+        return "total " + std::to_string(v[1]) + " is not blue + red + yellow (" +
+               std::to_string(v[2] + v[3] + v[4]) + ")";
+    }
+    day = v[0];
+    for (std::size_t i = 0; i < 4; ++i) counts[i] = static_cast<int>(v[1 + i]);
+    struck = v[7] == 1;
+    return {};
+}
+
+// The summary a shard's summary row holds, each value checked, and the row checked against
+// the one these values make.
+Outcome runFromSummary(ShardFile& f, const std::vector<std::string>& fields,
+                       const std::string& line, std::int64_t run, RunSummary& out) {
+    const Options& o = f.options;
+    const std::size_t at = 2 + o.sweeps.size();  // total
+    auto check = [&](std::string_view column, std::size_t i, std::int64_t lo, std::int64_t hi,
+                     std::int64_t& value) { return decimal(column, fields[i], lo, hi, value); };
+    std::int64_t v = 0;
+    static constexpr std::string_view kCounts[4] = {"total", "blue", "red", "yellow"};
+    static constexpr std::string_view kDied[4] = {"", "blue_died", "red_died", "yellow_died"};
+    for (std::size_t i = 0; i < 4; ++i) {
+        if (auto fault = check(kCounts[i], at + i, 0, kCells, v); !fault.empty())
+            return f.failLine(fault);
+        out.final[i] = static_cast<int>(v);
+    }
+    for (std::size_t kind = 1; kind <= 3; ++kind) {
+        out.diedOut[kind] = -1;
+        if (fields[at + 3 + kind].empty()) continue;
+        if (auto fault = check(kDied[kind], at + 3 + kind, 0, o.days, out.diedOut[kind]);
+            !fault.empty()) {
+            return f.failLine(fault);
         }
     }
-    if (!number(at + 7, out.strikes) || !number(at + 9, v) || !number(at + 10, out.totalSum)) {
-        return f.failLine("not a row of the batch");
+    std::int64_t minTotal = 0;
+    const std::int64_t rows = o.days + 1;
+    std::string fault = check("strikes", at + 7, 0, o.days, out.strikes);
+    if (fault.empty()) fault = check("min_total", at + 9, 0, kCells, minTotal);
+    if (fault.empty()) {
+        fault = check("total_sum", at + 10, 0,
+                      kCells * std::min<std::int64_t>(rows, INT64_MAX / kCells), out.totalSum);
     }
-    out.minTotal = static_cast<int>(v);
-    out.meanTotal = static_cast<double>(out.totalSum) / static_cast<double>(o.days + 1);
+    if (!fault.empty()) return f.failLine(fault);
+    out.minTotal = static_cast<int>(minTotal);
+    out.meanTotal = static_cast<double>(out.totalSum) / static_cast<double>(rows);
     const std::string row =
         summaryRow(run, sweptValues(o, run), runOptions(o, run).seed.value_or(0), out);
     if (row != line.substr(0, line.rfind(',')) + "\n") {
@@ -201,16 +236,108 @@ Outcome runFromSummary(ShardFile& f, const std::string& line, std::int64_t run, 
     return {};
 }
 
+// Reads and checks a shard's rows, each run's in turn, and its end line with the digest of
+// them all, keeping each run's record: its summary where summaries are wanted, and with text
+// the daily rows the batch prints for it (without the run column where the batch has none).
+Outcome readRows(ShardFile& f, bool summaries, bool text, bool runColumn) {
+    const Options& o = f.options;
+    const std::size_t lead = 1 + o.sweeps.size();
+    std::optional<std::string> line;
+    ShardDigest shardDigest;
+    std::string rows;
+    for (std::int64_t k = 0; k < shardRuns(o); ++k) {
+        const std::int64_t run = f.index + k * f.count;
+        const std::vector<int> swept = sweptValues(o, run);
+        RowsDigest rowsDigest;
+        SummaryRecorder recorder;
+        RunSummary summary;
+        std::optional<std::int64_t> day;
+        rows.clear();
+        for (std::int64_t row = 0; row < rowsPerRun(o); ++row) {
+            if (auto r = f.next(line); !r) return r;
+            if (!line || line->rfind("# ", 0) == 0) {
+                return f.fail("truncated: run " + std::to_string(run) + " is not complete");
+            }
+            rowsDigest.add(*line);
+            rowsDigest.add("\n");
+            const std::vector<std::string> fields = split(*line, ',');
+            if (fields.size() != fieldsPerRow(o)) return f.failLine("not a row of the batch");
+            if (fields[0] != std::to_string(run)) {
+                return f.failLine("run " + printable(fields[0]) + " where run " +
+                                  std::to_string(run) + " belongs");
+            }
+            for (std::size_t i = 0; i < swept.size(); ++i) {
+                if (fields[1 + i] != std::to_string(swept[i])) {
+                    return f.failLine(o.sweeps[i].name + ": " + quoted(fields[1 + i]) + " where " +
+                                      std::to_string(swept[i]) + " belongs");
+                }
+            }
+            if (o.summary) {
+                if (auto r = runFromSummary(f, fields, *line, run, summary); !r) return r;
+                continue;
+            }
+            std::array<int, 4> counts{};
+            bool struck = false;
+            if (auto fault = checkDay(fields, lead, day, counts, struck); !fault.empty())
+                return f.failLine(fault);
+            if (summaries) recorder.day(counts, row, struck);
+            if (text) {
+                const std::size_t cut = runColumn ? 0 : line->find(',') + 1;
+                rows.append(*line, cut);
+                rows += '\n';
+            }
+        }
+        if (summaries && !o.summary) summary = recorder.result();
+        shardDigest.addRun(rowsDigest.value());
+        const std::uint64_t length = rows.size();
+        const bool kept =
+            f.records.append({reinterpret_cast<const char*>(&length), sizeof length}) &&
+            (!summaries ||
+             f.records.append({reinterpret_cast<const char*>(&summary), sizeof summary})) &&
+            f.records.append(rows);
+        if (!kept) {
+            return Outcome::fail("cannot hold rows in a temporary file in '" +
+                                 printable(temporaryFolder()) +
+                                 "': " + std::strerror(f.records.error()));
+        }
+    }
+    if (auto r = f.next(line); !r) return r;
+    if (!line) return f.fail("truncated: it has no end line");
+    const std::string end = shardEnd(o, shardDigest.value());
+    if (*line + "\n" != end) {
+        const std::string runs = end.substr(0, end.find(", xxh3 "));
+        if (line->rfind(runs + ", xxh3 ", 0) == 0) {
+            return f.failLine(
+                "its rows do not match their digest: the file was changed after "
+                "pokosim wrote it");
+        }
+        return f.failLine("expected the end line of the shard");
+    }
+    if (auto r = f.next(line); !r) return r;
+    if (line) return f.failLine("more after the end line");
+    return {};
+}
+
 }  // namespace
 
 Outcome parseMergeArgs(const std::vector<std::string>& args, MergeOptions& out) {
-    for (const std::string& arg : args) {
-        if (arg == "--summary") {
+    bool options = true;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (options && arg == "--") {
+            options = false;
+        } else if (options && arg == "--summary") {
             out.summary = true;
-        } else if (arg == "--help") {
+        } else if (options && (arg == "--combos" || arg.rfind("--combos=", 0) == 0)) {
+            if (arg == "--combos" && ++i == args.size())
+                return Outcome::fail("merge: --combos: missing value");
+            const std::string name = arg == "--combos" ? args[i] : arg.substr(9);
+            if (name.empty()) return Outcome::fail("merge: --combos: empty file name");
+            out.combosFile = name;
+        } else if (options && arg == "--help") {
             out.help = true;
             return {};
-        } else if (arg.rfind("-", 0) == 0 && arg != "-") {
+        } else if (options && arg.rfind("-", 0) == 0 && arg != "-") {
             return Outcome::fail("merge: " + printable(arg) + ": unknown option");
         } else {
             out.files.push_back(arg);
@@ -220,7 +347,7 @@ Outcome parseMergeArgs(const std::vector<std::string>& args, MergeOptions& out) 
     return {};
 }
 
-MergeResult mergeShards(const MergeOptions& options, std::FILE* out) {
+MergeResult mergeShards(const MergeOptions& options, std::FILE* out, std::FILE* combos) {
     auto refuse = [](const Outcome& r) {
         return MergeResult{MergeResult::Status::Refused, "merge: " + r.message()};
     };
@@ -256,83 +383,68 @@ MergeResult mergeShards(const MergeOptions& options, std::FILE* out) {
         return refuse(Outcome::fail((missed > 1 ? "shards " : "shard ") + missing +
                                     (missed > 1 ? " are missing" : " is missing")));
     }
+
+    Options batch = first.options;
+    batch.shard.reset();
+    const bool printSummaries = batch.summary || options.summary;
+    const bool summaries = printSummaries || combos;
+    batch.summary = printSummaries;
+    const bool runColumn = hasRunColumn(batch);
     for (const auto& f : files) {
-        if (auto r = checkRows(*f); !r) return refuse(r);
+        if (auto r = readRows(*f, summaries, !printSummaries, runColumn); !r) return refuse(r);
     }
 
     // Everything checked: the batch's own output, run by run.
-    Options batch = first.options;
-    batch.shard.reset();
-    const bool fromDays = !batch.summary;
-    const bool summaries = batch.summary || options.summary;
-    batch.summary = summaries;
-    std::string text = batchHeader(batch);
-    std::string block;
     CombinationStats stats;
     const std::int64_t replicas = replicates(batch);
-    const bool runColumn = hasRunColumn(batch);
-    bool ok = std::fputs(text.c_str(), out) >= 0;
-    for (const auto& f : files) {
-        if (auto r = readIdentity(*f); !r) return refuse(r);
-    }
-    std::optional<std::string> line;
-    const std::size_t lead = 1 + batch.sweeps.size();
+    bool ok = std::fputs(batchHeader(batch).c_str(), out) >= 0;
+    bool combosOk = !combos || std::fputs(combinationHeader(batch).c_str(), combos) >= 0;
     for (std::int64_t run = 0; ok && run < batchRuns(batch); ++run) {
         ShardFile& f = *byIndex.at(run % first.count);
+        std::uint64_t length = 0;
         RunSummary summary;
-        if (fromDays) {
-            SummaryRecorder recorder;
-            for (std::int64_t step = 0; step <= batch.days; ++step) {
-                if (auto r = f.next(line); !r || !line)
-                    return refuse(r ? f.fail("changed while merging") : r);
-                if (!summaries) {
-                    const std::size_t cut = runColumn ? 0 : line->find(',') + 1;
-                    text = line->substr(cut) + "\n";
-                    ok = std::fputs(text.c_str(), out) >= 0;
-                    continue;
-                }
-                const std::vector<std::string> fields = split(*line, ',');
-                std::array<int, 4> counts{};
-                for (std::size_t i = 0; i < 4; ++i) {
-                    counts[i] = std::atoi(fields[lead + 1 + i].c_str());
-                }
-                recorder.day(counts, step, fields[lead + 7] == "1");
-            }
-            if (!summaries) continue;
-            summary = recorder.result();
-        } else {
-            if (auto r = f.next(line); !r || !line)
-                return refuse(r ? f.fail("changed while merging") : r);
-            if (auto r = runFromSummary(f, *line, run, summary); !r) return refuse(r);
+        ok = f.records.readNext(reinterpret_cast<char*>(&length), sizeof length) &&
+             (!summaries || f.records.readNext(reinterpret_cast<char*>(&summary), sizeof summary));
+        if (ok && !printSummaries) ok = f.records.copyNext(length, out);
+        if (!ok && !f.records.outputFailed()) {
+            return {MergeResult::Status::WriteFailed,
+                    "cannot read back the rows held in a temporary file in '" +
+                        printable(temporaryFolder()) + "': " + std::strerror(f.records.error())};
         }
-        text = summaryRow(run, sweptValues(batch, run), runOptions(batch, run).seed.value_or(0),
-                          summary);
-        ok = std::fputs(text.c_str(), out) >= 0;
-        if (replicas > 1) {
+        if (!ok) continue;
+        if (printSummaries) {
+            const std::string row = summaryRow(run, sweptValues(batch, run),
+                                               runOptions(batch, run).seed.value_or(0), summary);
+            ok = std::fputs(row.c_str(), out) >= 0;
+        }
+        if (combos && combosOk) {
             stats.add(summary);
             if (stats.runs() == replicas) {
-                block += stats.row(sweptValues(batch, run));
+                combosOk = std::fputs(stats.row(sweptValues(batch, run)).c_str(), combos) >= 0;
                 stats.clear();
             }
         }
-    }
-    if (ok && summaries && replicas > 1) {
-        ok = std::fputs("\n", out) >= 0 && std::fputs(combinationHeader(batch).c_str(), out) >= 0 &&
-             std::fputs(block.c_str(), out) >= 0;
     }
     if (!ok || std::fflush(out) != 0 || std::ferror(out)) {
         return {MergeResult::Status::WriteFailed,
                 std::string("cannot write to standard output: ") + std::strerror(errno)};
     }
+    if (combos && (!combosOk || std::fflush(combos) != 0 || std::ferror(combos))) {
+        return {MergeResult::Status::CombosFailed, std::strerror(errno), errno};
+    }
     return {};
 }
 
 std::string mergeUsage() {
-    return "usage: pokosim merge [--summary] FILE...\n"
+    return "usage: pokosim merge [--summary] [--combos FILE] [--] FILE...\n"
            "Puts the outputs of pokosim --shard I/N back together: the files, in any order,\n"
            "must be every shard of one batch, each whole and each once. Prints exactly what\n"
            "the batch prints unsharded; with --summary, the summary rows and statistics\n"
-           "computed from shards of daily rows.\n";
+           "computed from shards of daily rows; with --combos FILE, the statistics of each\n"
+           "combination in FILE (see pokosim --help). Every value and the digest closing each\n"
+           "shard are checked before anything is printed: a shard changed after pokosim\n"
+           "wrote it is refused. Each file is read once, so pipes serve; -- ends the\n"
+           "options, for files whose names start with '-'.\n";
 }
 
 }  // namespace pokosim

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@ namespace pokosim {
 struct MergeOptions {
     bool summary = false;  // summaries from shards of daily rows
     bool help = false;
+    std::optional<std::string> combosFile;  // the statistics of each combination
     std::vector<std::string> files;
 };
 
@@ -19,15 +21,17 @@ struct MergeOptions {
 poko::Outcome parseMergeArgs(const std::vector<std::string>& args, MergeOptions& out);
 
 struct MergeResult {
-    enum class Status { Done, Refused, WriteFailed };
+    // CombosFailed: the combinations could not be written (message: the system's reason).
+    enum class Status { Done, Refused, WriteFailed, CombosFailed };
     Status status = Status::Done;
-    std::string message;  // why, for Refused and WriteFailed
+    std::string message;  // why, for Refused and the failures
+    int error = 0;        // errno, for CombosFailed
 };
 
 // Checks that the files are every shard of one batch, each whole, each once, then writes to out
 // exactly what the batch would have printed unsharded: with summary, or when the shards hold
-// summaries, the summary rows and the statistics of each combination.
-MergeResult mergeShards(const MergeOptions& options, std::FILE* out);
+// summaries, the summary rows; and to combos, when given, the statistics of each combination.
+MergeResult mergeShards(const MergeOptions& options, std::FILE* out, std::FILE* combos = nullptr);
 
 std::string mergeUsage();
 

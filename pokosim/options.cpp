@@ -21,17 +21,6 @@ using poko::Outcome;
 constexpr int kFieldCells = poko::kAreaW * poko::kAreaH;
 constexpr int kMaxJobs = 1024;
 
-// A whole number: an optional minus sign and digits, nothing else.
-template <typename T>
-bool parseWhole(std::string_view text, T& value) {
-    if (text.empty()) return false;
-    const char* first = text.data();
-    const char* last = first + text.size();
-    if (*first == '+') return false;
-    auto [ptr, ec] = std::from_chars(first, last, value);
-    return ec == std::errc() && ptr == last;
-}
-
 std::string quoted(std::string_view text) {
     return "'" + printable(text) + "'";
 }
@@ -65,10 +54,12 @@ Outcome parseSwitch(std::string_view name, std::string_view text, bool& out) {
 }
 
 constexpr OptionSpec kOptions[] = {
-    {"--days"},  {"--seed"},   {"--place"},          {"--random"},      {"--blue"},
-    {"--red"},   {"--yellow"}, {"--mutation"},       {"--meteor"},      {"--dump"},
-    {"--load"},  {"--save"},   {"--runs"},           {"--sweep"},       {"--jobs"},
-    {"--shard"}, {"--plot"},   {"--summary", false}, {"--help", false}, {"--version", false},
+    {"--days"},           {"--seed"},   {"--place"},          {"--random"},
+    {"--blue"},           {"--red"},    {"--yellow"},         {"--mutation"},
+    {"--meteor"},         {"--dump"},   {"--load"},           {"--save"},
+    {"--runs"},           {"--sweep"},  {"--jobs"},           {"--shard"},
+    {"--plot"},           {"--combos"}, {"--summary", false}, {"--help", false},
+    {"--version", false},
 };
 
 // Finds what a sweep name stands for; false for an unknown name.
@@ -178,6 +169,10 @@ Outcome checkCombination(const Options& out, const std::set<std::string>& given)
         if (out.placeFile) return Outcome::fail("--place: not with --load, whose world is placed");
         if (out.random) return Outcome::fail("--random: not with --load, whose world is placed");
     }
+    if (out.shard && out.combosFile) {
+        return Outcome::fail(
+            "--combos: not with --shard; pokosim merge --combos FILE writes them for the batch");
+    }
     if (out.shard && !out.seed) {
         return Outcome::fail("--shard: needs --seed, so that every shard runs the same batch");
     }
@@ -231,6 +226,8 @@ Outcome applyValue(std::string_view name, const std::string& value, Options& out
         out.placeFile = value;
     } else if (name == "--plot") {
         out.plotFile = value;
+    } else if (name == "--combos") {
+        out.combosFile = value;
     } else if (name == "--load") {
         out.loadFile = value;
     } else if (name == "--save") {
@@ -260,86 +257,6 @@ std::string defaultsText(int kind) {
 }
 
 }  // namespace
-
-template <typename T>
-Outcome parseRanged(std::string_view name, std::string_view text, T lo, T hi, T& value) {
-    long long wide = 0;
-    bool tooBig = false;
-    if (!parseWhole(text, wide)) {
-        // Digits that do not fit are a number out of range, not garbage.
-        std::string_view digits = text.substr(!text.empty() && text[0] == '-' ? 1 : 0);
-        tooBig =
-            !digits.empty() && digits.find_first_not_of("0123456789") == std::string_view::npos;
-        if (!tooBig)
-            return Outcome::fail(std::string(name) + ": not a whole number: " + quoted(text));
-    }
-    if (tooBig || wide < static_cast<long long>(lo) || wide > static_cast<long long>(hi)) {
-        return Outcome::fail(std::string(name) + ": " + std::string(text) + " is out of range " +
-                             std::to_string(lo) + ".." + std::to_string(hi));
-    }
-    value = static_cast<T>(wide);
-    return {};
-}
-
-template Outcome parseRanged<int>(std::string_view, std::string_view, int, int, int&);
-template Outcome parseRanged<std::int64_t>(std::string_view, std::string_view, std::int64_t,
-                                           std::int64_t, std::int64_t&);
-template Outcome parseRanged<std::uint32_t>(std::string_view, std::string_view, std::uint32_t,
-                                            std::uint32_t, std::uint32_t&);
-
-// A refusal is one line: control characters of the user's text are shown as escapes.
-std::string printable(std::string_view text) {
-    std::string out;
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (c == '\n') {
-            out += "\\n";
-        } else if (c == '\r') {
-            out += "\\r";
-        } else if (c == '\t') {
-            out += "\\t";
-        } else if (byte < 0x20 || byte == 0x7F) {
-            char hex[5];
-            std::snprintf(hex, sizeof hex, "\\x%02x", byte);
-            out += hex;
-        } else {
-            out += c;
-        }
-    }
-    return out;
-}
-
-Outcome scanOptions(const std::vector<std::string>& args, std::span<const OptionSpec> known,
-                    const OptionHandler& apply) {
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        const std::size_t eq = arg.find('=');
-        const std::string name = arg.substr(0, eq);
-        const bool inlineValue = eq != std::string::npos;
-        const OptionSpec* match = nullptr;
-        for (const OptionSpec& s : known) {
-            if (s.name == name) match = &s;
-        }
-        if (!match) {
-            if (arg.rfind("-", 0) == 0) return Outcome::fail(printable(name) + ": unknown option");
-            return Outcome::fail(quoted(arg) + ": unexpected argument (options start with --)");
-        }
-        std::string value;
-        if (!match->valued) {
-            if (inlineValue) return Outcome::fail(name + ": takes no value");
-        } else if (inlineValue) {
-            value = arg.substr(eq + 1);
-        } else if (i + 1 < args.size()) {
-            value = args[++i];
-        } else {
-            return Outcome::fail(name + ": missing value");
-        }
-        bool stop = false;
-        if (auto r = apply(name, value, stop); !r) return r;
-        if (stop) break;
-    }
-    return {};
-}
 
 Outcome parseArgs(const std::vector<std::string>& args, Options& out) {
     std::set<std::string> given;
@@ -511,7 +428,7 @@ Outcome loadSavedWorld(Options& options) {
 
 int randomCount(const Options& options) {
     if (options.random) return *options.random;
-    return options.placeFile || options.loadFile ? 0 : poko::kTurtlesToPlace;
+    return options.placeFile || options.loadFile ? 0 : kDefaultRandom;
 }
 
 std::array<int, 4> conditionsOf(const Options& options, int kind) {
@@ -529,7 +446,8 @@ std::int64_t combinations(const Options& options) {
 }
 
 bool isBatch(const Options& options) {
-    return options.runs || !options.sweeps.empty() || options.summary || options.shard;
+    return options.runs || !options.sweeps.empty() || options.summary || options.shard ||
+           options.combosFile;
 }
 
 bool hasRunColumn(const Options& options) {
@@ -550,15 +468,22 @@ Outcome checkPlacementRoom(const Options& options) {
 }
 
 std::string usage() {
+    // The defaults shown are those the options start from.
+    const Options defaults;
+    const auto onOff = [](bool on) { return std::string(on ? "on" : "off"); };
     return "usage: pokosim [options]\n"
            "Runs the turtle world without windows and prints one CSV row a day:\n"
            "  day,total,blue,red,yellow,food,growth,meteor\n"
            "\n"
-           "  --days D               days to simulate after placement (default 1000)\n"
+           "  --days D               days to simulate after placement (default " +
+           std::to_string(defaults.days) +
+           ")\n"
            "  --seed N               reproducible run with seed N (0..4294967295);\n"
            "                         without it the clock seeds the run\n"
            "  --place FILE           place the turtles listed in FILE, one \"x y kind\" a line\n"
-           "  --random N             place N adults at random cells (0..875; default 30\n"
+           "  --random N             place N adults at random cells (0.." +
+           std::to_string(kFieldCells) + "; default " + std::to_string(kDefaultRandom) +
+           "\n"
            "                         when --place is absent)\n"
            "  --blue AT,GR,MV,BIR    conditions of the blue kind, 0..100 each (" +
            defaultsText(1) +
@@ -569,8 +494,12 @@ std::string usage() {
            "  --yellow AT,GR,MV,BIR  conditions of the yellow kind (" +
            defaultsText(3) +
            ")\n"
-           "  --mutation on|off      eggs may mutate into another kind (on)\n"
-           "  --meteor on|off        meteors may strike after day 120 (on)\n"
+           "  --mutation on|off      eggs may mutate into another kind (" +
+           onOff(defaults.mutation) +
+           ")\n"
+           "  --meteor on|off        meteors may strike after day 120 (" +
+           onOff(defaults.meteor) +
+           ")\n"
            "  --dump FILE            write the final grids to FILE\n"
            "  --load FILE            start from the world saved in FILE (.poko, from the game\n"
            "                         or --save) instead of a placement; its conditions,\n"
@@ -602,10 +531,13 @@ std::string usage() {
            "                         --seed. pokosim merge FILE... puts the N outputs\n"
            "                         back together (pokosim merge --help)\n"
            "  --summary              one row per run instead of the daily rows\n"
+           "  --combos FILE          write to FILE one row per combination of swept values:\n"
+           "                         means, deviations and extinctions over its runs\n"
            "  --plot FILE.svg        draw the trend of a single run as an SVG chart\n"
            "\n"
            "With more than one run, or with --sweep, each daily row starts with the run\n"
-           "number and the swept values: run,NAME...,day,total,...\n"
+           "number and the swept values: run,NAME...,day,total,... (a swept meteor\n"
+           "switch is the column meteor_switch there; meteor is the strike column)\n"
            "\n"
            "--summary columns, one row per run:\n"
            "  run,NAME...,seed,total,blue,red,yellow,blue_died,red_died,yellow_died,\n"
@@ -614,8 +546,7 @@ std::string usage() {
            "  placement, not wrapped at 99999) from which that kind stayed at 0 to the end,\n"
            "  0 if it never had a turtle, empty if it is still alive; strikes counts meteor\n"
            "  strikes; mean_total and min_total are taken over the D + 1 rows of the run.\n"
-           "With more than one run per combination a blank line and one row per\n"
-           "combination follow:\n"
+           "--combos columns, one row per combination, in FILE:\n"
            "  NAME...,runs,total_mean,total_sd,blue_mean,blue_sd,red_mean,red_sd,\n"
            "  yellow_mean,yellow_sd,mean_total_mean,mean_total_sd,blue_died,red_died,\n"
            "  yellow_died\n"
@@ -625,8 +556,9 @@ std::string usage() {
            "A progress line is shown on standard error when it is a terminal (and standard\n"
            "output is not). Ctrl-C, SIGTERM or SIGHUP stops a run or batch after its last\n"
            "complete row; a second one ends it at once, even in the middle of a row.\n"
-           "--dump and --plot files appear only when the run is complete: until then a\n"
-           "file of that name keeps what it had.\n"
+           "Each stream and file holds one CSV table with one header. --dump, --plot,\n"
+           "--combos and --save files appear only when the run is complete and they are\n"
+           "on the disk: until then a file of that name keeps what it had.\n"
            "\n"
            "A value may follow its option or be joined to it with '=' (--days=50).\n"
            "Exit status: 0 done, 1 output could not be written, 2 bad input,\n"

@@ -14,10 +14,17 @@
 #include <utility>
 #include <vector>
 
+#include "cli/options.h"
 #include "sim/outcome.h"
 #include "sim/savedworld.h"
 
 namespace pokosim {
+
+using cli::OptionHandler;
+using cli::OptionSpec;
+using cli::parseRanged;
+using cli::printable;
+using cli::scanOptions;
 
 struct Placement {
     int x = 0;
@@ -60,6 +67,8 @@ struct Options {
     std::optional<int> jobs;           // absent: one thread per core
     bool summary = false;
     std::optional<std::string> plotFile;
+    // The statistics of each combination of swept values, a table of its own.
+    std::optional<std::string> combosFile;
 
     std::optional<std::pair<std::int64_t, std::int64_t>> shard;  // I and N of --shard I/N
 
@@ -108,22 +117,8 @@ poko::Outcome loadSavedWorld(Options& options);
 poko::Outcome readInput(const std::vector<std::string>& args, Options& out,
                         std::optional<std::string_view> placeText = std::nullopt);
 
-// The option machinery, shared by every command line of these tools. An option is a name,
-// with a value after it or joined by '=' when it takes one.
-struct OptionSpec {
-    std::string_view name;
-    bool valued = true;
-};
-// Called with each option in turn (value empty for one that takes none); setting `stop`
-// ends the reading there, successfully.
-using OptionHandler =
-    std::function<poko::Outcome(std::string_view name, const std::string& value, bool& stop)>;
-poko::Outcome scanOptions(const std::vector<std::string>& args, std::span<const OptionSpec> known,
-                          const OptionHandler& apply);
-// A whole number in lo..hi, refused as "NAME: not a whole number" or "NAME: V is out of range".
-template <typename T>
-poko::Outcome parseRanged(std::string_view name, std::string_view text, T lo, T hi, T& value);
-
+// Turtles placed at random when no place file and no saved world is given.
+inline constexpr int kDefaultRandom = 30;
 // Number of turtles --random places.
 int randomCount(const Options& options);
 
@@ -140,9 +135,6 @@ std::int64_t combinations(const Options& options);
 bool isBatch(const Options& options);
 // The daily rows lead with the run and the swept values.
 bool hasRunColumn(const Options& options);
-
-// The user's text with control characters escaped, so that a message stays on one line.
-std::string printable(std::string_view text);
 
 std::string usage();
 std::string versionText();

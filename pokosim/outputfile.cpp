@@ -1,5 +1,5 @@
-// Writing beside the target and renaming is what keeps a user's file from being half written
-// by a run that fails or is interrupted.
+// pokosim's files go through the one writer of whole files, so that a user's file is never half
+// written by a run that fails or is interrupted, and is on the disk once pokosim says so.
 #include "pokosim/outputfile.h"
 
 #include <fcntl.h>
@@ -7,29 +7,21 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <climits>
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <utility>
 
 #include "pokosim/options.h"
-#include "pokosim/stopsignals.h"
 
 namespace pokosim {
 namespace {
 
 namespace fs = std::filesystem;
 using poko::Outcome;
+using Step = fileio::WriteFailure::Step;
 
 std::string quotedName(const std::string& name) {
     return "'" + printable(name) + "'";
-}
-
-mode_t creationMode() {
-    const mode_t mask = umask(0);
-    umask(mask);
-    return 0666 & ~mask;
 }
 
 }  // namespace
@@ -38,51 +30,39 @@ OutputFile::~OutputFile() {
     discard();
 }
 
+std::string OutputFile::failure(const fileio::WriteFailure& failed) const {
+    const std::string reason = std::strerror(failed.error);
+    switch (failed.step) {
+        case Step::Create:
+            return option_ + ": cannot create " + quotedName(target_) + ": " + reason;
+        case Step::Permissions:
+            return option_ + ": cannot give " + quotedName(target_) +
+                   " the permissions of the file it replaces: " + reason;
+        case Step::Sync:
+            return option_ + ": cannot get " + quotedName(target_) + " onto the disk: " + reason;
+        case Step::Link:
+            return option_ + ": cannot put " + quotedName(target_) + " in place: " + reason;
+        case Step::SyncFolder:
+            return option_ + ": cannot get the name of " + quotedName(target_) +
+                   " onto the disk: " + reason;
+        case Step::Write:
+            break;
+    }
+    return writeError(failed.error);
+}
+
 Outcome OutputFile::open(const std::string& target, const std::string& option) {
     target_ = target;
     option_ = option;
-    real_ = target;
-    auto refuse = [&](int error) {
-        return Outcome::fail(option + ": cannot create " + quotedName(target) + ": " +
-                             std::strerror(error));
-    };
-    struct stat st {};
-    const bool exists = ::stat(target.c_str(), &st) == 0;
-    if (exists && !S_ISREG(st.st_mode)) {
-        if (S_ISDIR(st.st_mode)) return refuse(EISDIR);
-        file_ = std::fopen(target.c_str(), "w");
-        return file_ ? Outcome() : refuse(errno);
-    }
-    // Renaming over a file its owner made read-only would get round the permission.
-    if (exists && ::access(target.c_str(), W_OK) != 0) return refuse(errno);
-    if (exists) {
-        // Replace the file a symbolic link points to, not the link.
-        if (char* resolved = realpath(target.c_str(), nullptr)) {
-            real_ = resolved;
-            std::free(resolved);
-        }
-    }
-    const fs::path parent = fs::path(real_).parent_path();
-    const std::string folder = parent.empty() ? std::string(".") : parent.string();
-    const std::string pattern =
-        folder + "/." + fs::path(real_).filename().string() + ".pokosim-XXXXXX";
-    temporary_ = holdTemporary(pattern.c_str());
-    if (!temporary_) return refuse(ENAMETOOLONG);
-    const int fd = mkstemp(temporary_);
-    if (fd < 0) {
-        const int error = errno;
-        releaseTemporary(temporary_);
-        temporary_ = nullptr;
-        return refuse(error);
-    }
-    // The file gets the permissions the target has, or those a new file would have.
-    fchmod(fd, exists ? (st.st_mode & 07777) : creationMode());
-    file_ = fdopen(fd, "w");
+    if (auto failed = whole_.open(target)) return Outcome::fail(failure(*failed));
+    // The stream has a descriptor of its own, so that the file stays open for commit().
+    const int fd = ::dup(whole_.fd());
+    file_ = fd >= 0 ? fdopen(fd, "w") : nullptr;
     if (!file_) {
         const int error = errno;
-        ::close(fd);
-        discard();
-        return refuse(error);
+        if (fd >= 0) ::close(fd);
+        whole_.discard();
+        return Outcome::fail(failure({Step::Create, error}));
     }
     return {};
 }
@@ -102,15 +82,7 @@ Outcome OutputFile::commit() {
         discard();
         return Outcome::fail(writeError(error));
     }
-    if (temporary_) {
-        if (std::rename(temporary_, real_.c_str()) != 0) {
-            error = errno;
-            discard();
-            return Outcome::fail(writeError(error));
-        }
-        releaseTemporary(temporary_);
-        temporary_ = nullptr;
-    }
+    if (auto failed = whole_.commit()) return Outcome::fail(failure(*failed));
     return {};
 }
 
@@ -119,11 +91,7 @@ void OutputFile::discard() {
         std::fclose(file_);
         file_ = nullptr;
     }
-    if (temporary_) {
-        ::unlink(temporary_);
-        releaseTemporary(temporary_);
-        temporary_ = nullptr;
-    }
+    whole_.discard();
 }
 
 Outcome checkDistinct(const std::vector<RunFile>& files) {
@@ -149,7 +117,7 @@ Outcome checkDistinct(const std::vector<RunFile>& files) {
             const bool same = exists && other.exists
                                   ? st.st_dev == other.dev && st.st_ino == other.ino
                                   : !exists && !other.exists && !path.empty() && path == other.path;
-            if (!same) continue;
+            if (!same || (f.inPlace && other.file->inPlace)) continue;
             const RunFile& a = *other.file;
             const std::string subject = f.name ? f.what + ": " + quotedName(*f.name) : f.what;
             return Outcome::fail(subject + " is the same file as " + a.what +

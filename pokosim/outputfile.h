@@ -7,13 +7,14 @@
 #include <string>
 #include <vector>
 
+#include "fileio/wholefile.h"
 #include "sim/outcome.h"
 
 namespace pokosim {
 
-// Written to a temporary file beside the target and renamed over it once complete, so that an
-// old file stays as it was until the new one is whole. A target that is not a regular file (a
-// terminal, /dev/null, a pipe) is written directly.
+// Written as a fileio::WholeFile: the target keeps what it had until the new file is whole and
+// on the disk; links are followed as the shell's `>` follows them, permissions kept. A target
+// that is not a regular file (a terminal, /dev/null, a pipe) is written directly.
 class OutputFile {
   public:
     OutputFile() = default;
@@ -32,21 +33,25 @@ class OutputFile {
     std::string writeError(int error) const;
 
   private:
+    // What failed, in the words of the option: "--save: cannot get 'w.poko' onto the disk: ...".
+    std::string failure(const fileio::WriteFailure& failed) const;
+
     std::string target_;
     std::string option_;
-    std::string real_;  // the target with its symbolic links followed: what is replaced
+    fileio::WholeFile whole_;
     std::FILE* file_ = nullptr;
-    char* temporary_ = nullptr;  // held for the signal handler; null when written directly
 };
 
 // A named file of the run (the place file, the dump, the plot) or standard output.
 struct RunFile {
     std::string what;                 // "--place", "--dump", "--plot", "standard output"
     std::optional<std::string> name;  // absent for standard output
+    bool inPlace = false;             // a world read and one written may be one file
 };
 
 // Refuses two of the files that are one: compared by device and inode where the file exists,
-// else by absolute path. Character devices (a terminal, /dev/null) may be shared.
+// else by absolute path. Character devices (a terminal, /dev/null) may be shared, and so may two
+// files marked inPlace.
 poko::Outcome checkDistinct(const std::vector<RunFile>& files);
 
 }  // namespace pokosim

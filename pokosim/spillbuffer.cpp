@@ -4,8 +4,10 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 namespace pokosim {
@@ -79,6 +81,40 @@ bool SpillBuffer::copyTo(std::FILE* out) {
     return true;
 }
 
+bool SpillBuffer::readNext(char* into, std::size_t n) {
+    if (!reading_) {
+        reading_ = true;
+        read_ = 0;
+        if (file_ && (std::fflush(file_) != 0 || std::fseek(file_, 0, SEEK_SET) != 0))
+            return failed(false);
+    }
+    if (file_) {
+        if (std::fread(into, 1, n, file_) != n) {
+            if (!std::ferror(file_)) errno = EIO;
+            return failed(false);
+        }
+        return true;
+    }
+    if (n > memory_.size() - read_) {
+        errno = EIO;
+        return failed(false);
+    }
+    std::memcpy(into, memory_.data() + read_, n);
+    read_ += n;
+    return true;
+}
+
+bool SpillBuffer::copyNext(std::size_t n, std::FILE* out) {
+    char block[1 << 16];
+    while (n > 0) {
+        const std::size_t piece = std::min(n, sizeof block);
+        if (!readNext(block, piece)) return false;
+        if (std::fwrite(block, 1, piece, out) != piece) return failed(true);
+        n -= piece;
+    }
+    return true;
+}
+
 void SpillBuffer::clear() {
     if (file_) {
         std::fclose(file_);
@@ -86,6 +122,8 @@ void SpillBuffer::clear() {
     }
     memory_.clear();
     size_ = 0;
+    reading_ = false;
+    read_ = 0;
 }
 
 }  // namespace pokosim

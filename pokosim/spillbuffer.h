@@ -19,6 +19,10 @@ class SpillBuffer {
     bool append(std::string_view bytes);
     // Writes everything held, in order; false when reading or writing fails.
     bool copyTo(std::FILE* out);
+    // Reads what is held from its start on, piece by piece, once nothing more is appended:
+    // exactly n bytes into `into`, or to `out`. False when they cannot be read or written.
+    bool readNext(char* into, std::size_t n);
+    bool copyNext(std::size_t n, std::FILE* out);
     // Forgets everything held; the memory stays reserved for the next use.
     void clear();
 
@@ -36,6 +40,8 @@ class SpillBuffer {
     std::string memory_;
     std::FILE* file_ = nullptr;
     std::size_t size_ = 0;
+    bool reading_ = false;
+    std::size_t read_ = 0;  // bytes of memory_ read so far
     int error_ = 0;
     bool outputFailed_ = false;
 };

@@ -3,9 +3,9 @@
 
 #include <unistd.h>
 
-#include <array>
 #include <csignal>
-#include <cstring>
+
+#include "fileio/wholefile.h"
 
 namespace pokosim {
 namespace {
@@ -14,20 +14,13 @@ std::atomic<int> firstSignal{0};
 static_assert(std::atomic<int>::is_always_lock_free, "read and written by a signal handler");
 static_assert(std::atomic<bool>::is_always_lock_free, "read and written by a signal handler");
 
-constexpr std::size_t kPathMax = 4096;
-// A slot's first byte is its flag: 0 free, 1 taken; the path follows.
-std::array<std::array<char, kPathMax + 1>, 4> temporaries{};
-std::atomic<bool> temporariesLock{false};
-
 extern "C" void onStop(int signal) {
     int none = 0;
     if (firstSignal.compare_exchange_strong(none, signal)) {
         stopRequested.store(true);
         return;
     }
-    for (auto& slot : temporaries) {
-        if (slot[0] == 1 && slot[1] != '\0') unlink(slot.data() + 1);
-    }
+    fileio::removeTemporaries();
     _exit(128 + signal);
 }
 
@@ -52,28 +45,6 @@ void catchStopSignals() {
         action.sa_flags = SA_RESTART;
         sigaction(signal, &action, nullptr);
     }
-}
-
-char* holdTemporary(const char* pathTemplate) {
-    if (std::strlen(pathTemplate) >= kPathMax) return nullptr;
-    while (temporariesLock.exchange(true)) {
-    }
-    char* held = nullptr;
-    for (auto& slot : temporaries) {
-        if (slot[0] != 0) continue;
-        std::strcpy(slot.data() + 1, pathTemplate);
-        slot[0] = 1;
-        held = slot.data() + 1;
-        break;
-    }
-    temporariesLock.store(false);
-    return held;
-}
-
-void releaseTemporary(char* slot) {
-    if (!slot) return;
-    slot[0] = '\0';
-    slot[-1] = 0;
 }
 
 }  // namespace pokosim

@@ -11,14 +11,9 @@ extern std::atomic<bool> stopRequested;
 int stopSignal();
 
 // Catches SIGINT, SIGTERM and SIGHUP, except those the process was started ignoring (a
-// background job, nohup). A second signal removes the files held by holdTemporary and ends
-// the process at once with status 128 + signal: a run blocked on a full pipe cannot finish.
+// background job, nohup). A second signal removes the named temporaries of whole files not yet
+// committed and ends the process at once with status 128 + signal: a run blocked on a full pipe
+// cannot finish.
 void catchStopSignals();
-
-// A slot for the path of a temporary file that a second signal removes. `path` is handed to
-// mkstemp in place, so a file is covered from the moment it exists; empty slots are skipped.
-// Returns nullptr when every slot is taken.
-char* holdTemporary(const char* pathTemplate);
-void releaseTemporary(char* slot);
 
 }  // namespace pokosim

@@ -20,8 +20,9 @@ ensure_packages() {
     fi
 }
 
-# What building and playing the game needs (the Qt tools compile its translations).
-GAME_PACKAGES=(cmake g++ ninja-build ccache pkg-config qt6-base-dev libxcb1-dev qt6-tools-dev qt6-l10n-tools fonts-ipafont-gothic)
+# What building and playing the game needs (the Qt tools compile its translations; pokosim
+# checks its shards with libxxhash).
+GAME_PACKAGES=(cmake g++ ninja-build ccache pkg-config qt6-base-dev libxcb1-dev qt6-tools-dev qt6-l10n-tools fonts-ipafont-gothic libxxhash-dev)
 # The whole build: the game, and the test and benchmark libraries.
 BUILD_PACKAGES=("${GAME_PACKAGES[@]}" libgtest-dev libbenchmark-dev)
 # scripts/check-install: the validators of the desktop entry, the metainfo and the manual pages,

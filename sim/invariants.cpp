@@ -3,14 +3,9 @@
 
 #include <array>
 #include <cmath>
-#include <string>
 
 namespace poko {
 namespace {
-
-std::string at(int x, int y) {
-    return "(" + std::to_string(x) + ", " + std::to_string(y) + ")";
-}
 
 bool validCell(std::uint8_t b) {
     if (b == 0) return true;
@@ -23,19 +18,21 @@ bool validCell(std::uint8_t b) {
     return false;
 }
 
-bool inCrater(const Strike& strike, int x, int y) {
+}  // namespace
+
+bool inCraterSquare(const Strike& strike, int x, int y) {
     return x >= strike.HitX - 1 && x <= strike.HitX + 8 && y >= strike.HitY - 1 &&
            y <= strike.HitY + 8;
 }
-
-}  // namespace
 
 Outcome checkCells(const WorldState& s) {
     for (int x = kGridMinX; x <= kGridMaxX; ++x) {
         for (int y = kGridMinY; y <= kGridMaxY; ++y) {
             const std::uint8_t b = s.World(x, y);
-            if (!validCell(b))
-                return Outcome::fail("cell " + at(x, y) + " holds " + std::to_string(b));
+            if (!validCell(b)) {
+                return Outcome::fail(
+                    Fault::about(Fault::Reason::NotATurtle, Fault::Subject::Cell, b, 0, 0, x, y));
+            }
         }
     }
     return Outcome();
@@ -44,15 +41,23 @@ Outcome checkCells(const WorldState& s) {
 Outcome checkField(const WorldState& s, const std::optional<Strike>& crater) {
     if (Outcome fault = checkCells(s); !fault) return fault;
     if (s.DayCount < 0 || s.DayCount > kLastDay)
-        return Outcome::fail("day count " + std::to_string(s.DayCount));
+        return Outcome::fail(
+            Fault::outOfRange(Fault::Subject::DayCount, s.DayCount, 0LL, kLastDay));
     for (int x = 0; x < kAreaW; ++x) {
         for (int y = 0; y < kAreaH; ++y) {
-            if (s.World(x, y) & cell::kDone) return Outcome::fail("done bit left in " + at(x, y));
+            if (s.World(x, y) & cell::kDone) {
+                Fault f = Fault::of(Fault::Reason::DoneBitLeft);
+                f.subject = Fault::Subject::Cell;
+                f.x = x;
+                f.y = y;
+                return Outcome::fail(f);
+            }
             const int grass = s.Grass(x, y);
             const bool craterGrass =
-                crater && inCrater(*crater, x, y) && grass >= 90 && grass <= 109;
+                crater && inCraterSquare(*crater, x, y) && grass >= 90 && grass <= 109;
             if ((grass < kGrassMin || grass > kGrassMax) && !craterGrass) {
-                return Outcome::fail("grass " + std::to_string(grass) + " in " + at(x, y));
+                return Outcome::fail(
+                    Fault::outOfRange(Fault::Subject::Grass, grass, kGrassMin, kGrassMax, x, y));
             }
         }
     }
@@ -74,27 +79,30 @@ Outcome checkInvariants(const WorldState& s, const std::optional<Strike>& crater
     }
     for (int kind = 1; kind <= 3; ++kind) {
         if (counts[kind] != s.KindCount[kind]) {
-            return Outcome::fail("kind " + std::to_string(kind) + " counted " +
-                                 std::to_string(s.KindCount[kind]) + ", field has " +
-                                 std::to_string(counts[kind]));
+            return Outcome::fail(Fault::about(Fault::Reason::Miscounted, Fault::Subject::KindCount,
+                                              s.KindCount[kind], counts[kind], 0, kind));
         }
     }
     if (s.Population != counts[1] + counts[2] + counts[3])
-        return Outcome::fail("population " + std::to_string(s.Population));
-    if (food != s.FoodSum && !crater)
-        return Outcome::fail("food " + std::to_string(s.FoodSum) + ", field has " +
-                             std::to_string(food));
+        return Outcome::fail(Fault::about(Fault::Reason::Miscounted, Fault::Subject::Population,
+                                          s.Population, counts[1] + counts[2] + counts[3]));
+    if (food != s.FoodSum) {
+        Fault f = Fault::of(Fault::Reason::Miscounted);
+        f.subject = Fault::Subject::Food;
+        f.value = plainNumber(s.FoodSum);
+        f.lo = plainNumber(food);
+        return Outcome::fail(f);
+    }
 
     const int column = s.DayCount - s.GraphOrigin;
     if (column < 0 || column > 399)
-        return Outcome::fail("history column " + std::to_string(column));
+        return Outcome::fail(Fault::outOfRange(Fault::Subject::HistoryColumn, column, 0LL, 399));
     const std::array<int, kSeries> expected = historyValues(s);
     for (int series = 0; series < kSeries; ++series) {
         if (s.History[series][column] != expected[series]) {
-            return Outcome::fail("history series " + std::to_string(series) + " column " +
-                                 std::to_string(column) + " holds " +
-                                 std::to_string(s.History[series][column]) + ", census gives " +
-                                 std::to_string(expected[series]));
+            return Outcome::fail(Fault::about(Fault::Reason::Miscounted, Fault::Subject::History,
+                                              s.History[series][column], expected[series], 0,
+                                              series, column));
         }
     }
     return Outcome();

@@ -18,6 +18,9 @@ Outcome checkInvariants(const WorldState& s, const std::optional<Strike>& crater
 // in range, no done bit left, grass in range (crater grass inside a crater just blasted).
 Outcome checkField(const WorldState& s, const std::optional<Strike>& crater = std::nullopt);
 
+// The crater's square of a strike: ten by ten cells from one above and left of the impact.
+bool inCraterSquare(const Strike& strike, int x, int y);
+
 // Cell bytes only: every byte of the grids (margins included) is empty or a turtle, with at
 // most the done bit added, and bit 7 is never set.
 Outcome checkCells(const WorldState& s);

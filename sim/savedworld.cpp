@@ -3,18 +3,16 @@
 #include "sim/savedworld.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <array>
 #include <bit>
 #include <cerrno>
-#include <cmath>
-#include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <memory>
 #include <optional>
 
+#include "fileio/wholefile.h"
 #include "sim/invariants.h"
 
 namespace poko {
@@ -42,6 +40,10 @@ static_assert(fileBytes(1) == kSaveBytesFormat1);
 constexpr int kMaxHalfCount = kAreaW * kAreaH / 2;
 constexpr int kMinFoodColumn = -(kAreaW * kAreaH * (kGrassMin - 90)) / kFoodPerUnit - 1;
 constexpr int kMaxFoodColumn = kAreaW * kAreaH * (kGrassMax - kGrassMin) / kFoodPerUnit;
+// The food a census can find: grass kGrassMin..kGrassMax everywhere, but 90 in a fresh
+// crater's square.
+constexpr float kMinFood = -float{kGrassMin - 90} * 10 * 10;
+constexpr float kMaxFood = float{kGrassMax - kGrassMin} * kAreaW * kAreaH;
 
 constexpr std::array<std::uint32_t, 256> makeCrcTable() {
     std::array<std::uint32_t, 256> table{};
@@ -115,44 +117,35 @@ class Reader {
     std::size_t pos_ = 0;
 };
 
-std::string at(int x, int y) {
-    return "(" + std::to_string(x) + ", " + std::to_string(y) + ")";
-}
-
-// First value outside lo..hi, named as the message shows it.
+// The first value outside its range.
 class RangeCheck {
   public:
-    void whole(const std::string& what, long long v, long long lo, long long hi) {
-        if (fault_.empty() && (v < lo || v > hi)) {
-            fault_ = what + " " + std::to_string(v) + " is outside " + std::to_string(lo) + ".." +
-                     std::to_string(hi);
-        }
+    using Subject = Fault::Subject;
+    void whole(Subject what, long long v, long long lo, long long hi, int x = 0, int y = 0) {
+        if (!fault_ && (v < lo || v > hi)) fault_ = Fault::outOfRange(what, v, lo, hi, x, y);
     }
-    void fraction(const std::string& what, float v, float lo, float hi) {
-        if (fault_.empty() && !(v >= lo && v <= hi)) {
-            fault_ = what + " " + std::to_string(v) + " is outside " + std::to_string(lo) + ".." +
-                     std::to_string(hi);
-        }
+    void fraction(Subject what, int kind, float v, float lo, float hi) {
+        if (!fault_ && !(v >= lo && v <= hi))
+            fault_ = Fault::fractionOutOfRange(what, v, lo, hi, kind);
     }
-    void rule(bool holds, const std::string& what) {
-        if (fault_.empty() && !holds) fault_ = what;
+    void rule(bool holds, const Fault& fault) {
+        if (!fault_ && !holds) fault_ = fault;
     }
-    const std::string& fault() const { return fault_; }
+    const std::optional<Fault>& fault() const { return fault_; }
 
   private:
-    std::string fault_;
+    std::optional<Fault> fault_;
 };
 
-std::string checkRanges(const SavedWorld& saved, unsigned placing, unsigned seeded,
-                        unsigned position, int graphDrawnTo) {
+std::optional<Fault> checkRanges(const SavedWorld& saved, unsigned placing, unsigned seeded,
+                                 unsigned position, int graphDrawnTo) {
+    using S = Fault::Subject;
     const WorldState& w = saved.world;
     RangeCheck check;
     for (int x = kGridMinX; x <= kGridMaxX; ++x) {
         for (int y = kGridMinY; y <= kGridMaxY; ++y) {
             // An egg hatches at the latest when its timer reaches 4, a young at 2.
-            // Named only when out of range: the message is built for the fault alone.
-            if (w.StageTimer(x, y) > 3)
-                check.whole("stage timer in " + at(x, y), w.StageTimer(x, y), 0, 3);
+            check.whole(S::StageTimer, w.StageTimer(x, y), 0, 3, x, y);
         }
     }
     for (int series = 0; series < kSeries; ++series) {
@@ -160,53 +153,43 @@ std::string checkRanges(const SavedWorld& saved, unsigned placing, unsigned seed
         const int lo = food ? kMinFoodColumn : 0;
         const int hi = food ? kMaxFoodColumn : kMaxHalfCount;
         for (int column = 0; column < kHistoryColumns; ++column) {
-            const int v = w.History[series][column];
-            if (v < lo || v > hi) {
-                check.whole("history series " + std::to_string(series) + " column " +
-                                std::to_string(column),
-                            v, lo, hi);
-            }
+            check.whole(S::History, w.History[series][column], lo, hi, series, column);
         }
     }
-    static constexpr std::array<const char*, 4> kKinds{"", "blue", "red", "yellow"};
     for (int kind = 1; kind <= 3; ++kind) {
-        const std::string name = std::string(kKinds[kind]) + " ";
-        check.fraction(name + "aggressiveness", w.prmAt[kind], 0.0f, 1.0f);
-        check.fraction(name + "gregariousness", w.prmGr[kind], 0.0f, 1.0f);
-        check.fraction(name + "activity", w.prmMv[kind], 0.0f, 1.0f);
-        check.fraction(name + "egg-laying rate", w.prmBir[kind], 0.0f, 1.0f);
-        check.whole(name + "count", w.KindCount[kind], 0, kAreaW * kAreaH);
+        check.fraction(S::Aggressiveness, kind, w.prmAt[kind], 0.0f, 1.0f);
+        check.fraction(S::Gregariousness, kind, w.prmGr[kind], 0.0f, 1.0f);
+        check.fraction(S::Activity, kind, w.prmMv[kind], 0.0f, 1.0f);
+        check.fraction(S::EggLaying, kind, w.prmBir[kind], 0.0f, 1.0f);
+        check.whole(S::KindCount, w.KindCount[kind], 0, kAreaW * kAreaH, kind);
     }
-    check.whole("mutation switch", w.MutationOn, 0, 1);
-    check.whole("meteor switch", w.MeteorOn, 0, 1);
-    check.whole("day count", w.DayCount, 0, kLastDay);
-    // A re-placement empties the field without a census (see decodeWorld).
-    check.rule(placing || w.Population == w.KindCount[1] + w.KindCount[2] + w.KindCount[3],
-               "population " + std::to_string(w.Population) + " is not the sum of the kinds");
-    check.fraction("food", w.FoodSum, -float{kGrassMin - 90} * kAreaW * kAreaH,
-                   float{kGrassMax - kGrassMin} * kAreaW * kAreaH);
-    check.whole("grass growth", w.GrassGrowth, 0, 8);
-    check.whole("graph origin", w.GraphOrigin, 0, kLastDay);
+    check.whole(S::MutationSwitch, w.MutationOn, 0, 1);
+    check.whole(S::MeteorSwitch, w.MeteorOn, 0, 1);
+    check.whole(S::DayCount, w.DayCount, 0, kLastDay);
+    check.whole(S::Population, w.Population, 0, kAreaW * kAreaH);
+    check.fraction(S::Food, 0, w.FoodSum, kMinFood, kMaxFood);
+    check.whole(S::GrassGrowth, w.GrassGrowth, 0, 8);
+    check.whole(S::GraphOrigin, w.GraphOrigin, 0, kLastDay);
     check.rule(w.GraphOrigin % 50 == 0,
-               "graph origin " + std::to_string(w.GraphOrigin) + " is not a multiple of 50");
-    check.whole("history column of the day", std::int64_t{w.DayCount} - w.GraphOrigin, 0,
-                kHistoryColumns - 2);
-    check.whole("graph columns drawn", graphDrawnTo, 0, kHistoryColumns - 1);
-    check.whole("placing flag", placing, 0, 1);
-    check.rule(!placing || (w.DayCount == 0 && saved.strike.Frame == 0),
-               "saved during placement, but day " + std::to_string(w.DayCount) +
-                   (saved.strike.Frame ? " with a meteor strike" : ""));
+               Fault::about(Fault::Reason::NotMultiple, S::GraphOrigin, w.GraphOrigin, 0, 50));
+    check.whole(S::HistoryColumn, std::int64_t{w.DayCount} - w.GraphOrigin, 0, kHistoryColumns - 2);
+    check.whole(S::GraphDrawn, graphDrawnTo, 0, kHistoryColumns - 1);
+    check.whole(S::PlacingFlag, placing, 0, 1);
+    check.rule(!placing || w.DayCount == 0,
+               Fault::count(Fault::Reason::PlacingAfterStart, w.DayCount));
+    check.rule(!placing || saved.strike.Frame == 0, Fault::of(Fault::Reason::PlacingInStrike));
     const Strike& strike = saved.strike;
     if (strike.Frame == 0) {
-        check.rule(strike.HitX == 0 && strike.HitY == 0, "impact square given without a strike");
+        check.rule(strike.HitX == 0 && strike.HitY == 0,
+                   Fault::of(Fault::Reason::ImpactWithoutStrike));
     } else {
-        check.whole("meteor frame", strike.Frame, 2, 5);
+        check.whole(S::MeteorFrame, strike.Frame, 2, 5);
         // As aimed: 23 columns and 13 rows from (2, 2).
-        check.whole("impact column", strike.HitX, 2, 24);
-        check.whole("impact row", strike.HitY, 2, 14);
+        check.whole(S::ImpactColumn, strike.HitX, 2, 24);
+        check.whole(S::ImpactRow, strike.HitY, 2, 14);
     }
-    check.whole("random mode", seeded, 0, 1);
-    check.whole("random stream position", position, 0, 624);
+    check.whole(S::RandomMode, seeded, 0, 1);
+    check.whole(S::RandomPosition, position, 0, 624);
     return check.fault();
 }
 
@@ -250,37 +233,29 @@ std::string encodeWorld(const SavedWorld& saved) {
 }
 
 Outcome decodeWorld(std::string_view bytes, SavedWorld& out) {
-    if (bytes.size() > kSaveMaxBytes) {
-        return Outcome::fail(std::to_string(bytes.size()) + " bytes, larger than any saved world");
-    }
-    if (bytes.empty()) return Outcome::fail("empty, not a saved world");
+    using R = Fault::Reason;
+    const auto size = static_cast<long long>(bytes.size());
+    if (bytes.size() > kSaveMaxBytes) return Outcome::fail(Fault::count(R::TooLarge, size));
+    if (bytes.empty()) return Outcome::fail(Fault::of(R::Empty));
     if (bytes.substr(0, kSaveMagic.size()) != kSaveMagic.substr(0, bytes.size()))
-        return Outcome::fail("not a saved world");
-    if (bytes.size() < kHeaderBytes) {
-        return Outcome::fail("truncated: " + std::to_string(bytes.size()) + " of " +
-                             std::to_string(kSaveBytes) + " bytes");
-    }
+        return Outcome::fail(Fault::of(R::NotSavedWorld));
+    if (bytes.size() < kHeaderBytes)
+        return Outcome::fail(Fault::count(R::Truncated, size, kSaveBytes));
     Reader in(bytes);
     in.skip(kSaveMagic.size());
     const unsigned format = in.u16();
-    if (format > kSaveFormat) {
-        return Outcome::fail("saved by a newer version in format " + std::to_string(format) +
-                             "; this version reads format " + std::to_string(kSaveFormat));
+    if (format > kSaveFormat)
+        return Outcome::fail(Fault::count(R::NewerFormat, format, kSaveFormat));
+    if (format == 0) return Outcome::fail(Fault::count(R::UnknownFormat, format));
+    const std::size_t whole = fileBytes(format);
+    if (bytes.size() < whole) return Outcome::fail(Fault::count(R::Truncated, size, whole));
+    if (bytes.size() > whole) {
+        return Outcome::fail(
+            Fault::count(R::TrailingBytes, static_cast<long long>(bytes.size() - whole)));
     }
-    if (format == 0) return Outcome::fail("unknown format 0");
-    const std::size_t size = fileBytes(format);
-    if (bytes.size() < size) {
-        return Outcome::fail("truncated: " + std::to_string(bytes.size()) + " of " +
-                             std::to_string(size) + " bytes");
-    }
-    if (bytes.size() > size) {
-        return Outcome::fail(std::to_string(bytes.size() - size) +
-                             " bytes too many after the end of the world");
-    }
-    const std::string_view covered = bytes.substr(0, size - 4);
+    const std::string_view covered = bytes.substr(0, whole - 4);
     Reader tail(bytes.substr(covered.size()));
-    if (tail.u32() != saveChecksum(covered))
-        return Outcome::fail("checksum mismatch: the file is damaged");
+    if (tail.u32() != saveChecksum(covered)) return Outcome::fail(Fault::of(R::Damaged));
 
     auto saved = std::make_unique<SavedWorld>();
     WorldState& w = saved->world;
@@ -316,68 +291,62 @@ Outcome decodeWorld(std::string_view bytes, SavedWorld& out) {
     stream.position = in.u16();
     for (std::uint32_t& word : stream.words) word = in.u32();
 
-    if (auto fault = checkRanges(*saved, placing, seeded, stream.position, graphDrawnTo);
-        !fault.empty())
-        return Outcome::fail(fault);
-    std::optional<Strike> crater;
-    if (saved->strike.Frame == 5) crater = saved->strike;
-    // During placement the counts may be those of before a re-placement, which empties the
-    // field and zeroes the population without a census; the next turtle placed takes one.
-    // Only the field is the world's then.
-    if (auto fault = saved->placing ? checkField(w) : checkInvariants(w, crater); !fault)
-        return Outcome::fail("the world breaks its rules: " + fault.message());
+    if (auto fault = checkRanges(*saved, placing, seeded, stream.position, graphDrawnTo))
+        return Outcome::fail(*fault);
+    if (auto fault = checkSavedWorld(*saved); !fault) return fault;
     w.rng.restoreState(stream);
     out = std::move(*saved);
     return {};
 }
 
 Outcome writeWorldFile(const std::string& path, const SavedWorld& saved) {
-    const std::string bytes = encodeWorld(saved);
-    std::string temp;
-    int fd = -1;
-    for (int attempt = 0; fd < 0; ++attempt) {
-        // Beside the target, so that the rename stays within one file system.
-        temp = path + ".part" + std::to_string(getpid()) + "-" + std::to_string(attempt);
-        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0 && (errno != EEXIST || attempt == 99))
-            return Outcome::fail(std::string("cannot create: ") + std::strerror(errno));
-    }
-    std::size_t done = 0;
-    bool ok = true;
-    while (ok && done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        ok = n > 0;
-        if (ok) done += static_cast<std::size_t>(n);
-    }
-    ok = ok && ::fsync(fd) == 0;
-    int error = errno;
-    if (::close(fd) != 0 && ok) {
-        ok = false;
-        error = errno;
-    }
-    if (ok && std::rename(temp.c_str(), path.c_str()) != 0) {
-        ok = false;
-        error = errno;
-    }
-    if (!ok) {
-        ::unlink(temp.c_str());
-        return Outcome::fail(std::string("cannot write: ") + std::strerror(error));
-    }
-    return {};
+    using Step = fileio::WriteFailure::Step;
+    const fileio::WriteResult failed = fileio::writeWholeFile(path, encodeWorld(saved));
+    if (!failed) return {};
+    const Fault::Reason reason = failed->step == Step::Create ? Fault::Reason::CannotCreate
+                                 : failed->step == Step::Permissions
+                                     ? Fault::Reason::CannotKeepPermissions
+                                     : Fault::Reason::CannotWrite;
+    return Outcome::fail(Fault::system(reason, failed->error));
 }
 
 Outcome readWorldFile(const std::string& path, SavedWorld& out) {
-    std::error_code error;
-    if (std::filesystem::is_directory(path, error)) return Outcome::fail("a folder, not a file");
-    std::ifstream file(path, std::ios::binary);
-    if (!file) return Outcome::fail(std::string("cannot open: ") + std::strerror(errno));
+    using R = Fault::Reason;
+    // Not blocking: a pipe with no writer would hold the open for ever. What is not a regular
+    // file is refused before a byte is read.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return Outcome::fail(Fault::system(R::CannotOpen, errno));
+    struct stat st {};
+    Outcome refused;
+    if (::fstat(fd, &st) != 0) {
+        refused = Outcome::fail(Fault::system(R::CannotRead, errno));
+    } else if (S_ISDIR(st.st_mode)) {
+        refused = Outcome::fail(Fault::of(R::Folder));
+    } else if (!S_ISREG(st.st_mode)) {
+        refused = Outcome::fail(Fault::of(R::NotRegularFile));
+    }
+    if (!refused) {
+        ::close(fd);
+        return refused;
+    }
     // One byte past the limit tells a file that is too large without reading all of it.
     std::string bytes(kSaveMaxBytes + 1, '\0');
-    file.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    if (file.bad()) return Outcome::fail(std::string("cannot read: ") + std::strerror(errno));
-    bytes.resize(static_cast<std::size_t>(file.gcount()));
-    if (bytes.size() > kSaveMaxBytes) return Outcome::fail("larger than any saved world");
+    std::size_t got = 0;
+    while (got < bytes.size()) {
+        const ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            const int error = errno;
+            ::close(fd);
+            return Outcome::fail(Fault::system(R::CannotRead, error));
+        }
+        if (n == 0) break;
+        got += static_cast<std::size_t>(n);
+    }
+    ::close(fd);
+    bytes.resize(got);
+    if (bytes.size() > kSaveMaxBytes)
+        return Outcome::fail(Fault::count(R::TooLarge, static_cast<long long>(st.st_size)));
     return decodeWorld(bytes, out);
 }
 

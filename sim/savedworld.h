@@ -46,11 +46,19 @@ std::string encodeWorld(const SavedWorld& saved);
 // and the message says what is wrong (without the file name; the caller adds it).
 Outcome decodeWorld(std::string_view bytes, SavedWorld& out);
 
-// Writes the file at path whole or not at all: a temporary file beside it, flushed to the disk,
-// is renamed over it, so a full disk or a crash leaves any earlier file of that name as it was.
+// What the world's counts may be in the state the file was saved in: recounted from the field
+// where that state makes them exact, within what the field allows where they are those of an
+// earlier census (during placement, and after a crater blasted since the last census). The
+// field itself is checked as well. Part of decodeWorld.
+Outcome checkSavedWorld(const SavedWorld& saved);
+
+// Writes the file at path whole or not at all, and on the disk before it reports success
+// (fileio::WholeFile): a full disk, a crash or a power cut leaves any earlier file of that name
+// as it was. Symbolic links are followed and a replaced file's permissions kept.
 Outcome writeWorldFile(const std::string& path, const SavedWorld& saved);
 
-// Reads and decodes the file at path; a file larger than kSaveMaxBytes is refused unread.
+// Reads and decodes the file at path; a file larger than kSaveMaxBytes, and anything that is not
+// a regular file (a pipe would block), is refused unread.
 Outcome readWorldFile(const std::string& path, SavedWorld& out);
 
 }  // namespace poko

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "fuzz/merge_entry.h"
 #include "fuzz/pokosim_entry.h"
 #include "pokosim/options.h"
 #include "tests/program_fixture.h"
@@ -114,6 +115,27 @@ TEST(FuzzCorpus, EveryInputReplaysClean) {
         ++replayed;
     }
     EXPECT_GT(replayed, 10);
+}
+
+// The merge fuzzer's corpus: real shards, which merge without a fault; and the same shards made
+// bad on their way in are refused with nothing printed.
+TEST(FuzzCorpus, EveryShardInputReplaysClean) {
+    int replayed = 0;
+    for (const auto& entry : fs::directory_iterator(MERGE_CORPUS_DIR)) {
+        if (!entry.is_regular_file()) continue;
+        SCOPED_TRACE(entry.path().string());
+        const std::string input = slurp(entry.path());
+        const MergeFuzzOutcome whole = fuzzMergeInput(input);
+        EXPECT_EQ(whole.fault, "");
+        EXPECT_TRUE(whole.merged);
+        for (const std::size_t cut : {input.size() / 2, input.size() - 1}) {
+            const MergeFuzzOutcome bad = fuzzMergeInput(input.substr(0, cut));
+            EXPECT_EQ(bad.fault, "");
+            EXPECT_FALSE(bad.merged);
+        }
+        ++replayed;
+    }
+    EXPECT_GE(replayed, 4);
 }
 
 }  // namespace

@@ -275,7 +275,8 @@ TEST_F(PokosimBatchRun, SameBytesWhateverTheJobsWithSweepColumnsInOrder) {
     EXPECT_EQ(one.out, four.out);
     const std::vector<std::string> all = lines(one.out);
     ASSERT_EQ(all.size(), 1u + 12 * 251);
-    EXPECT_EQ(all[0], "run,yellow.bir,meteor,day,total,blue,red,yellow,food,growth,meteor");
+    // The swept switch's column is not named like the strike column at the end.
+    EXPECT_EQ(all[0], "run,yellow.bir,meteor_switch,day,total,blue,red,yellow,food,growth,meteor");
     const std::string expected[] = {"20,0", "20,1", "60,0", "60,1"};
     int previous = -1;
     for (std::size_t i = 1; i < all.size(); ++i) {
@@ -448,12 +449,17 @@ TEST_F(PokosimBatchRun, SummaryGivesTheDayTurtlesOnTheBorderRingDie) {
               summaryFromRows(dataRows(run(args).out)));
 }
 
-TEST_F(PokosimBatchRun, BlockHoldsMeansAndSampleDeviationsPerCombination) {
-    Result r = run("--seed 2 --days 300 --runs 4 --sweep red.at=80:100:20 --summary");
+TEST_F(PokosimBatchRun, CombosHoldMeansAndSampleDeviationsPerCombination) {
+    Result r = run("--seed 2 --days 300 --runs 4 --sweep red.at=80:100:20 --summary --combos " +
+                   (dir / "combos.csv").string());
     ASSERT_EQ(r.status, 0) << r.err;
-    const std::vector<std::string> all = lines(r.out);
-    ASSERT_EQ(all.size(), 1u + 8 + 1 + 1 + 2);
-    EXPECT_EQ(all[9], "");
+    std::vector<std::string> all = lines(r.out);
+    ASSERT_EQ(all.size(), 1u + 8) << "standard output holds the runs' table alone";
+    const std::vector<std::string> combos = lines(slurp(dir / "combos.csv"));
+    ASSERT_EQ(combos.size(), 1u + 2);
+    // Laid out as before: the runs, a blank line, the combinations.
+    all.push_back("");
+    all.insert(all.end(), combos.begin(), combos.end());
     EXPECT_EQ(all[10],
               "red.at,runs,total_mean,total_sd,blue_mean,blue_sd,red_mean,red_sd,yellow_mean,"
               "yellow_sd,mean_total_mean,mean_total_sd,blue_died,red_died,yellow_died");
@@ -484,8 +490,17 @@ TEST_F(PokosimBatchRun, BlockHoldsMeansAndSampleDeviationsPerCombination) {
             EXPECT_NEAR(std::stod(b[12 + kind]), died[kind] / 4.0, 1e-9);
         }
     }
-    Result single = run("--seed 2 --days 20 --sweep red.at=80:100:20 --summary");
-    EXPECT_EQ(lines(single.out).size(), 3u) << "one run per combination: no block";
+    // One run per combination: its statistics are the run's, with no spread.
+    Result single = run("--seed 2 --days 20 --sweep red.at=80:100:20 --summary --combos " +
+                        (dir / "one.csv").string());
+    EXPECT_EQ(lines(single.out).size(), 3u);
+    const std::vector<std::string> one = lines(slurp(dir / "one.csv"));
+    ASSERT_EQ(one.size(), 3u);
+    EXPECT_EQ(split(one[1], ',')[1], "1");
+    EXPECT_EQ(split(one[1], ',')[3], "0.0000");
+    // Without --combos there is no second table anywhere.
+    const Result runsOnly = run("--seed 2 --days 20 --runs 2 --summary");
+    EXPECT_EQ(lines(runsOnly.out).size(), 3u);
 }
 
 // ---- The trend chart ----

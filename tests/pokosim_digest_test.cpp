@@ -27,7 +27,8 @@ struct Pinned {
     const char* name;
     const char* args;
     std::uint64_t out;
-    std::uint64_t dump;  // 0: the case writes no dump
+    std::uint64_t dump;   // 0: the case writes no dump
+    bool combos = false;  // the statistics go to a file of their own
 };
 
 class DigestTest : public ProgramTest, public ::testing::WithParamInterface<Pinned> {};
@@ -38,10 +39,14 @@ TEST_P(DigestTest, OutputBytesAreUnchanged) {
     const std::string placeFile = std::string(TEST_DATA_DIR) + "/margin_place.txt";
     if (auto at = args.find("PLACE"); at != std::string::npos) args.replace(at, 5, placeFile);
     if (c.dump) args += " --dump " + (dir / "dump").string();
+    if (c.combos) args += " --combos " + (dir / "combos").string();
 
     const Result r = run(args);
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(digest(r.out), c.out) << std::hex << digest(r.out);
+    // 1.02 printed the statistics after the runs' rows and a blank line, in one stream; the
+    // two tables together are still those bytes.
+    const std::string out = c.combos ? r.out + "\n" + slurp(dir / "combos") : r.out;
+    EXPECT_EQ(digest(out), c.out) << std::hex << digest(out);
     if (c.dump) {
         const std::string dump = slurp(dir / "dump");
         EXPECT_EQ(digest(dump), c.dump) << std::hex << digest(dump);
@@ -69,7 +74,7 @@ INSTANTIATE_TEST_SUITE_P(
         Pinned{"summary",
                "--seed 1 --runs 3 --sweep red.at=0:100:50 --sweep meteor=0:1:1 --days 300 "
                "--summary",
-               0x472a4bb217158864u, 0}),
+               0x472a4bb217158864u, 0, true}),
     [](const ::testing::TestParamInfo<Pinned>& info) { return std::string(info.param.name); });
 
 }  // namespace

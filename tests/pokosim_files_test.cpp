@@ -235,18 +235,19 @@ TEST_F(PokosimFiles, SpillFilesHonourTmpdir) {
     EXPECT_FALSE(buffer.outputFailed());
 
     Options o;
-    // The statistics of each combination wait for the runs' rows; they pass 64 bytes.
-    ASSERT_TRUE(parseArgs({"--seed", "8", "--days", "30", "--runs", "2", "--summary"}, o));
+    // Run 1 hands over its first 64 KiB of rows long before run 0, ten times as long, is done:
+    // they wait for their turn, past the 64 bytes allowed in memory.
+    ASSERT_TRUE(parseArgs({"--seed", "8", "--days", "20000", "--runs", "2"}, o));
     BatchIo io;
     io.out = std::fopen("/dev/null", "w");
     io.memoryPerRun = 64;
-    const BatchResult result = runBatch(o, 3, io);
+    const BatchResult result = runBatch(o, 2, io);
     EXPECT_EQ(result.status, BatchStatus::WriteFailed);
     EXPECT_EQ(result.failed, Stream::Spill);
     EXPECT_EQ(result.error, ENOENT);
 
     ::setenv("TMPDIR", dir.c_str(), 1);
-    EXPECT_EQ(runBatch(o, 3, io).status, BatchStatus::Done);
+    EXPECT_EQ(runBatch(o, 2, io).status, BatchStatus::Done);
     std::fclose(io.out);
     if (before) {
         ::setenv("TMPDIR", saved.c_str(), 1);

@@ -110,7 +110,7 @@ TEST_F(PokosimShard, MergeRefusesWhatIsNotOneWholeBatch) {
         {"s0 other_split s2", "'s0' and 'other_split' are shards of different batches"},
         {"s0 cut_in_row s2", "cut_in_row:28: truncated in the middle of a line"},
         {"s0 no_end s2", "no_end: truncated: it has no end line"},
-        {"s0 run_short s2", "run_short: truncated: run 4 is not complete"},
+        {"s0 run_short s2", "run_short:31: day 6 where day 5 belongs"},
         {"s0 wrong_run s2", "wrong_run:26: run 7 where run 4 belongs"},
         {"whole", "whole: not the output of pokosim --shard"},
         {"s0 s1 missing", "missing: cannot read it: No such file or directory"},
@@ -124,6 +124,155 @@ TEST_F(PokosimShard, MergeRefusesWhatIsNotOneWholeBatch) {
     }
     EXPECT_EQ(shell("POKOSIM merge s2 s0 s1 >out 2>err"), 0) << slurp(dir / "err");
     EXPECT_EQ(slurp(dir / "out"), slurp(dir / "whole"));
+}
+
+// Where field `field` of line `line` (both from 1) of `text` starts and ends.
+std::pair<std::size_t, std::size_t> fieldAt(const std::string& text, int line, std::size_t field) {
+    std::size_t start = 0;
+    for (int i = 1; i < line; ++i) start = text.find('\n', start) + 1;
+    for (std::size_t i = 1; i < field; ++i) start = text.find(',', start) + 1;
+    return {start, text.find_first_of(",\n", start)};
+}
+
+std::string edited(const std::string& text, int line, std::size_t field, const std::string& value) {
+    const auto [start, end] = fieldAt(text, line, field);
+    return text.substr(0, start) + value + text.substr(end);
+}
+
+std::string fieldOf(const std::string& text, int line, std::size_t field) {
+    const auto [start, end] = fieldAt(text, line, field);
+    return text.substr(start, end - start);
+}
+
+// Every value of a shard is read as a decimal in its column's range, and the digest in its end
+// line finds any other change: a refusal names FILE:LINE and prints nothing, even when the bad
+// shard comes after a good one.
+TEST_F(PokosimShard, MergeChecksEveryValueAndTheDigest) {
+    const std::string days = "--seed 3 --days 20 --runs 5";
+    for (int i = 0; i < 2; ++i) {
+        const std::string shard = " --shard " + std::to_string(i) + "/2 >";
+        ASSERT_EQ(shell("POKOSIM " + days + shard + "d" + std::to_string(i)), 0);
+        ASSERT_EQ(shell("POKOSIM " + days + " --summary" + shard + "s" + std::to_string(i)), 0);
+    }
+    const std::string d1 = slurp(dir / "d1"), s1 = slurp(dir / "s1");
+    // Line 10 of d1 is day 5 of run 1: run,day,total,blue,red,yellow,food,growth,meteor.
+    // Line 5 of s1 sums up run 1: run,seed,total,blue,red,yellow,*_died,strikes,...
+    const std::string food = fieldOf(d1, 10, 7);
+    const std::string foodPlusOne = std::to_string(std::stoi(food) + 1);
+    const std::string kinds =
+        std::to_string(std::stoi(fieldOf(d1, 10, 4)) + std::stoi(fieldOf(d1, 10, 5)) +
+                       std::stoi(fieldOf(d1, 10, 6)));
+    struct Case {
+        const char* what;
+        std::string file;  // d1 or s1, replaced by `text`
+        std::string text;
+        std::string mergeFlags;
+        std::string err;
+    };
+    const Case cases[] = {
+        {"letters", "d1", edited(d1, 10, 3, "abc"), "",
+         "d1:10: total: 'abc' is not a decimal whole number"},
+        {"empty", "d1", edited(d1, 10, 3, ""), "",
+         "d1:10: total: '' is not a decimal whole number"},
+        {"negative", "d1", edited(d1, 10, 4, "-5"), "", "d1:10: blue: -5 is outside 0..875"},
+        {"two points", "d1", edited(d1, 10, 7, "1.3.4"), "",
+         "d1:10: food: '1.3.4' is not a decimal whole number"},
+        {"twenty digits", "d1", edited(d1, 10, 7, "12345678901234567890"), "",
+         "d1:10: food: 12345678901234567890 is outside -1000..118125"},
+        {"a leading zero", "d1", edited(d1, 10, 7, "0" + food), "",
+         "d1:10: food: '0" + food + "' is not a decimal whole number"},
+        {"growth", "d1", edited(d1, 10, 8, "9"), "", "d1:10: growth: 9 is outside 0..8"},
+        {"meteor", "d1", edited(d1, 10, 9, "2"), "", "d1:10: meteor: 2 is outside 0..1"},
+        {"a day skipped", "d1", edited(d1, 10, 2, "17"), "", "d1:10: day 17 where day 5 belongs"},
+        {"a total that is no sum", "d1", edited(d1, 10, 3, "875"), "",
+         "d1:10: total 875 is not blue + red + yellow (" + kinds + ")"},
+        {"a value in range", "d1", edited(d1, 10, 7, foodPlusOne), "",
+         "d1:47: its rows do not match their digest: the file was changed after pokosim wrote "
+         "it"},
+        {"a total read for a summary", "d1", edited(d1, 30, 3, "abc"), "--summary",
+         "d1:30: total: 'abc' is not a decimal whole number"},
+        {"a summary's total", "s1", edited(s1, 5, 3, "abc"), "",
+         "s1:5: total: 'abc' is not a decimal whole number"},
+        {"a summary's strikes", "s1", edited(s1, 5, 10, "-1"), "",
+         "s1:5: strikes: -1 is outside 0..20"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        write(c.file, c.text);
+        const std::string files = c.file == "s1" ? "s0 s1" : "d0 d1";
+        EXPECT_EQ(shell("POKOSIM merge " + c.mergeFlags + " " + files + " >out 2>err"), 2);
+        EXPECT_EQ(slurp(dir / "out"), "");
+        EXPECT_EQ(slurp(dir / "err"), "pokosim: merge: " + c.err + "\n");
+        write("d1", d1);
+        write("s1", s1);
+    }
+}
+
+// Each shard is read once: pipes and process substitutions serve, and "--" lets a file's name
+// start with '-'.
+TEST_F(PokosimShard, MergeReadsPipesAndNamesAfterTheEndOfOptions) {
+    const std::string batch = "--seed 5 --days 30 --runs 3";
+    fs::create_directory(dir / "-x");
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_EQ(shell("POKOSIM " + batch + " --shard " + std::to_string(i) + "/3 >-x/s" +
+                        std::to_string(i)),
+                  0);
+    }
+    ASSERT_EQ(shell("POKOSIM " + batch + " >whole"), 0);
+    const std::string commands[] = {
+        "POKOSIM merge -- -x/s0 -x/s1 -x/s2",
+        "POKOSIM merge --summary -- -x/s2 -x/s0 -x/s1",
+        "bash -c 'POKOSIM merge <(cat ./-x/s0) ./-x/s1 <(cat ./-x/s2)'",
+        "cat ./-x/s1 | POKOSIM merge -- /dev/stdin -x/s0 -x/s2",
+    };
+    for (std::string command : commands) {
+        SCOPED_TRACE(command);
+        const bool summary = command.find("--summary") != std::string::npos;
+        for (std::size_t at; (at = command.find("POKOSIM")) != std::string::npos;)
+            command.replace(at, 7, POKOSIM_PATH);
+        EXPECT_EQ(shell(command + " >out 2>err"), 0) << slurp(dir / "err");
+        if (summary) {
+            ASSERT_EQ(shell("POKOSIM " + batch + " --summary >whole_summary"), 0);
+            EXPECT_EQ(slurp(dir / "out"), slurp(dir / "whole_summary"));
+        } else {
+            EXPECT_EQ(slurp(dir / "out"), slurp(dir / "whole"));
+        }
+    }
+    EXPECT_EQ(shell("POKOSIM --seed 1 --days 2 -- >out 2>err"), 0);
+    EXPECT_EQ(shell("POKOSIM --seed 1 --days 2 -- -x >out 2>err"), 2);
+    EXPECT_EQ(slurp(dir / "err"), "pokosim: '-x': unexpected argument\n");
+}
+
+// The Slurm scripts, run as a job array's tasks would run them: a task or merge that fails leaves
+// no part file and no older file that looks current, and a folder may start with '-'.
+TEST_F(PokosimShard, SlurmScriptsLeaveNothingStale) {
+    // The scripts find the program in the environment: not through shell(), which would
+    // replace the variable's name too.
+    auto script = [&](const std::string& env, const std::string& line) {
+        const std::string command = "cd " + dir.string() + " && " + env +
+                                    " POKOSIM=" + POKOSIM_PATH + " bash " + SCRIPTS_DIR + "/" +
+                                    line + " 2>>err";
+        return WEXITSTATUS(std::system(command.c_str()));
+    };
+    auto task = [&](int i, const std::string& options) {
+        return script("SLURM_ARRAY_TASK_ID=" + std::to_string(i), "shard.sh -out 2 " + options);
+    };
+    auto merge = [&] { return script("", "merge.sh -out"); };
+    const std::string batch = "--seed 2 --days 10 --runs 3";
+    ASSERT_EQ(task(0, batch), 0) << slurp(dir / "err");
+    ASSERT_EQ(task(1, batch), 0) << slurp(dir / "err");
+    ASSERT_EQ(merge(), 0) << slurp(dir / "err");
+    ASSERT_EQ(shell("POKOSIM " + batch + " >whole"), 0);
+    EXPECT_EQ(slurp(dir / "-out" / "merged.csv"), slurp(dir / "whole"));
+
+    // Task 1 fails on a bad option: its old shard goes, no part is left, the merge fails and
+    // takes the older merged.csv with it.
+    EXPECT_NE(task(1, batch + " --bogus"), 0);
+    EXPECT_NE(merge(), 0);
+    std::vector<std::string> left;
+    for (const auto& entry : fs::directory_iterator(dir / "-out"))
+        left.push_back(entry.path().filename().string());
+    EXPECT_EQ(left, std::vector<std::string>{"shard-0.csv"});
 }
 
 }  // namespace

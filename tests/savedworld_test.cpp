@@ -2,6 +2,7 @@
 #include "sim/savedworld.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cmath>
 #include <filesystem>
@@ -150,22 +151,127 @@ TEST_F(SavedWorldTest, ACraterBlastedSinceTheCensusIsAcceptedAndCountedNextDay) 
     EXPECT_TRUE(checkInvariants(*copy).ok()) << checkInvariants(*copy).message();
 }
 
-TEST_F(SavedWorldTest, DuringPlacementOnlyTheFieldMustHold) {
-    // As the game leaves a re-placement: the field emptied, the population zeroed, the rest of
-    // the counts from before, no census yet.
-    auto placing = std::make_unique<SavedWorld>();
-    placing->world = s;
-    placing->placing = true;
-    placing->world.DayCount = 0;
-    placing->world.GraphOrigin = 0;
-    placing->world.Population = 0;
-    auto back = std::make_unique<SavedWorld>();
-    const Outcome read = decodeWorld(encodeWorld(*placing), *back);
-    ASSERT_TRUE(read.ok()) << read.message();
-    EXPECT_TRUE(back->placing);
-    // The field itself is still checked.
-    placing->world.World(7, 7) = 0x80;
-    EXPECT_FALSE(decodeWorld(encodeWorld(*placing), *back).ok());
+// The two states whose counts are not a census of the field as it is: placement after the field
+// was reset without a census (a re-placement, which also zeroes the population, or a board
+// switched before the start), and a crater blasted since the last census. Each takes only the counts that state can
+// leave; a forged file with the right checksum gets no further.
+class SavedStatesTest : public SavedWorldTest {
+  protected:
+    SavedStatesTest() {
+        replaced = std::make_unique<SavedWorld>(*savedFrom(s, headless));
+        replaced->placing = true;
+        WorldState& w = replaced->world;
+        w.Population = 0;
+        for (int x = -2; x <= 37; ++x)
+            for (int y = -2; y <= 27; ++y) w.World(x, y) = 0;
+        auto reset = std::make_unique<WorldState>();
+        static_cast<WorldState&>(*reset) = w;
+        mtrReset(*reset);
+        w = *reset;
+
+        cratered = std::make_unique<SavedWorld>(*savedFrom(s, headless));
+        auto blasted = std::make_unique<WorldState>(s);
+        Strike strike;
+        meteoAim(*blasted, strike);
+        meteoCrater(*blasted, strike);
+        strike.Frame = 5;
+        cratered->world = *blasted;
+        cratered->strike = strike;
+    }
+    std::unique_ptr<SavedWorld> replaced, cratered;
+};
+
+TEST_F(SavedStatesTest, EachStateTakesOnlyTheCountsItCanLeave) {
+    const int blue = s.KindCount[1];
+    ASSERT_GT(blue, 2);
+    struct Case {
+        const char* what;
+        bool placing;  // else the crater
+        std::function<void(WorldState&)> forge;
+        const char* refusal;  // nullptr: accepted
+    };
+    const Case cases[] = {
+        {"a re-placement as the game leaves it", true, [](WorldState&) {}, nullptr},
+        {"a board switched before the start: the field reset, the counts kept", true,
+         [](WorldState& w) {
+             w.Population =
+                 static_cast<std::int16_t>(w.KindCount[1] + w.KindCount[2] + w.KindCount[3]);
+         },
+         nullptr},
+        {"placing: a population that is neither zero nor the kinds' sum", true,
+         [](WorldState& w) {
+             w.Population =
+                 static_cast<std::int16_t>(w.KindCount[1] + w.KindCount[2] + w.KindCount[3] + 1);
+         },
+         "population"},
+        {"a crater as the game leaves it", false, [](WorldState&) {}, nullptr},
+        {"placing: a population below zero", true, [](WorldState& w) { w.Population = -32768; },
+         "population -32768 is outside 0..875"},
+        {"crater: a population below zero", false, [](WorldState& w) { w.Population = -32768; },
+         "population -32768 is outside 0..875"},
+        {"placing: 875 of each kind", true,
+         [](WorldState& w) {
+             w.KindCount = {0, 875, 875, 875};
+         },
+         "population 2625, the field allows 0..875"},
+        {"crater: 875 of each kind", false,
+         [](WorldState& w) {
+             w.KindCount = {0, 875, 875, 875};
+             w.Population = 2625;
+         },
+         "population 2625 is outside 0..875"},
+        {"crater: 875 blue", false, [](WorldState& w) { w.KindCount[1] = 875; },
+         "blue count 875, the field allows"},
+        {"placing: food below any field", true, [](WorldState& w) { w.FoodSum = -8750; },
+         "food -8750 is outside -1000..118125"},
+        {"crater: food below any field", false, [](WorldState& w) { w.FoodSum = -8750; },
+         "food -8750 is outside -1000..118125"},
+        {"crater: food above what the square held", false,
+         [](WorldState& w) { w.FoodSum += 135 * 100 + 1; }, "food"},
+        {"crater: fewer turtles than the field shows", false,
+         [](WorldState& w) {
+             w.KindCount[1] = 0;
+             w.Population = static_cast<std::int16_t>(w.KindCount[2] + w.KindCount[3]);
+         },
+         "blue count 0, the field allows"},
+        {"crater: population not the sum", false, [](WorldState& w) { ++w.Population; },
+         "population"},
+        {"placing: turtles on the field, none counted", true,
+         [](WorldState& w) { w.World(4, 4) = cell::adult(3); }, "the field has"},
+        {"placing: a fraction of food", true, [](WorldState& w) { w.FoodSum = 0.5f; },
+         "food 0.5 is not a whole number"},
+        {"running: a fraction of food", false,
+         [](WorldState& w) { w.FoodSum = std::nextafter(w.FoodSum, 1e9f); },
+         "is not a whole number"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto forged = std::make_unique<SavedWorld>(c.placing ? *replaced : *cratered);
+        c.forge(forged->world);
+        auto out = std::make_unique<SavedWorld>();
+        const Outcome read = decodeWorld(encodeWorld(*forged), *out);
+        if (!c.refusal) {
+            EXPECT_TRUE(read.ok()) << read.message();
+            continue;
+        }
+        ASSERT_FALSE(read.ok());
+        EXPECT_NE(read.message().find(c.refusal), std::string::npos) << read.message();
+    }
+}
+
+TEST_F(SavedStatesTest, TheForgedFilesOfTheReportAreRefused) {
+    // All three forgeries at once, in either state: the numbers pokosim once ran 3,000 days on.
+    for (SavedWorld* state : {replaced.get(), cratered.get()}) {
+        auto forged = std::make_unique<SavedWorld>(*state);
+        forged->world.Population = -32768;
+        forged->world.KindCount = {0, 875, 875, 875};
+        forged->world.FoodSum = -8750;
+        auto out = std::make_unique<SavedWorld>();
+        const Outcome read = decodeWorld(encodeWorld(*forged), *out);
+        ASSERT_FALSE(read.ok());
+        ASSERT_TRUE(read.fault().has_value());
+        EXPECT_EQ(read.fault()->reason, Fault::Reason::OutOfRange);
+    }
 }
 
 TEST_F(SavedWorldTest, OutOfRangeValuesAndBrokenWorldsAreRefused) {
@@ -186,9 +292,10 @@ TEST_F(SavedWorldTest, OutOfRangeValuesAndBrokenWorldsAreRefused) {
              w.world.GraphOrigin = 1835768042;
          },
          "day count -393880639"},
-        {"condition NaN", [nan](SavedWorld& w) { w.world.prmMv[2] = nan; }, "red activity"},
+        {"condition NaN", [nan](SavedWorld& w) { w.world.prmMv[2] = nan; },
+         "red activity not a number is outside 0..1"},
         {"condition above 1", [](SavedWorld& w) { w.world.prmBir[3] = 1.5f; },
-         "yellow egg-laying rate"},
+         "yellow egg-laying rate 1.5 is outside 0..1"},
         {"switch", [](SavedWorld& w) { w.world.MeteorOn = 2; }, "meteor switch 2"},
         {"stage timer", [](SavedWorld& w) { w.world.StageTimer(40, -5) = 9; },
          "stage timer in (40, -5) 9"},
@@ -221,13 +328,13 @@ TEST_F(SavedWorldTest, OutOfRangeValuesAndBrokenWorldsAreRefused) {
         {"done bit", [](SavedWorld& w) { w.world.World(3, 4) = cell::adult(2) | cell::kDone; },
          "the world breaks its rules: done bit"},
         {"grass", [](SavedWorld& w) { w.world.Grass(0, 0) = 99; },
-         "the world breaks its rules: grass 99"},
+         "grass in (0, 0) 99 is outside 100..235"},
         {"census",
          [](SavedWorld& w) {
              ++w.world.KindCount[1];
              ++w.world.Population;
          },
-         "the world breaks its rules: kind 1"},
+         "the world breaks its rules: blue count"},
     };
     const auto good = savedFrom(s, headless);
     for (const Case& c : cases) {
@@ -293,12 +400,16 @@ TEST_F(SavedWorldTest, ReadsFilesAndRefusesWhatIsNoSave) {
     ASSERT_TRUE(good.ok()) << good.message();
     EXPECT_TRUE(encodeWorld(*out) == bytes);
 
+    // A pipe nobody writes to would block the reader (the game's --open, pokosim's --load).
+    std::filesystem::remove(dir / "pipe.poko");
+    ASSERT_EQ(::mkfifo((dir / "pipe.poko").c_str(), 0600), 0);
     const struct {
         std::string path;
         const char* message;
     } cases[] = {
         {(dir / "missing.poko").string(), "cannot open: No such file"},
         {dir.string(), "a folder, not a file"},
+        {(dir / "pipe.poko").string(), "not a regular file"},
         {write("big.poko", std::string(kSaveMaxBytes + 100, 'P')), "larger than any saved world"},
     };
     for (const auto& c : cases) {
@@ -325,7 +436,8 @@ TEST_F(SavedWorldTest, WritingReplacesAFileWholeOrLeavesEverythingAsItWas) {
     // The name is a folder: nothing is written and nothing is left behind.
     const Outcome onFolder = writeWorldFile((dir / "taken").string(), *saved);
     EXPECT_FALSE(onFolder.ok());
-    EXPECT_NE(onFolder.message().find("cannot write"), std::string::npos) << onFolder.message();
+    EXPECT_NE(onFolder.message().find("cannot create: Is a directory"), std::string::npos)
+        << onFolder.message();
     const Outcome noFolder = writeWorldFile((dir / "missing" / "w.poko").string(), *saved);
     EXPECT_NE(noFolder.message().find("cannot create"), std::string::npos) << noFolder.message();
     int entries = 0;

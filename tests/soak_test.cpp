@@ -106,11 +106,12 @@ TEST(Soak, ABrokenWorldIsReportedWithItsRunSeedAndDay) {
         const char* found;
     };
     const Case cases[] = {
-        {"grass", 150, [](poko::WorldState& s) { s.Grass(3, 3) = 50; }, "grass 50 in (3, 3)"},
+        {"grass", 150, [](poko::WorldState& s) { s.Grass(3, 3) = 50; },
+         "grass in (3, 3) 50 is outside 100..235"},
         {"bit 7 in the margin", 40, [](poko::WorldState& s) { s.World(-5, -5) = 0x80; },
          "cell (-5, -5) holds 128"},
         {"census behind after placement", 0,
-         [](poko::WorldState& s) { s.World(20, 20) = poko::cell::young(2); }, "kind 2 counted"},
+         [](poko::WorldState& s) { s.World(20, 20) = poko::cell::young(2); }, "red count"},
         {"a turtle written outside the area", 260,
          [](poko::WorldState& s) { s.World(38, 29) = poko::cell::adult(3); },
          "cell (38, 29) outside the area changed"},

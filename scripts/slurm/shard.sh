@@ -16,9 +16,12 @@ fi
 dir=$1
 shards=$2
 shift 2
-mkdir -p "$dir"
+mkdir -p -- "$dir"
 task=$SLURM_ARRAY_TASK_ID
-# The shard appears whole or not at all: a task that is cut off leaves no file to merge.
-"${POKOSIM:-pokosim}" --shard "$task/$shards" --jobs "${SLURM_CPUS_PER_TASK:-1}" "$@" \
-    >"$dir/.shard-$task.csv.part"
-mv "$dir/.shard-$task.csv.part" "$dir/shard-$task.csv"
+# The shard appears whole or not at all: a task that fails or is cut off leaves no file to
+# merge, neither its part nor the shard of an earlier batch.
+rm -f -- "$dir/shard-$task.csv"
+part="$dir/.shard-$task.csv.part"
+trap 'rm -f -- "$part"' EXIT
+"${POKOSIM:-pokosim}" --shard "$task/$shards" --jobs "${SLURM_CPUS_PER_TASK:-1}" "$@" >"$part"
+mv -- "$part" "$dir/shard-$task.csv"

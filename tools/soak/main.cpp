@@ -5,7 +5,7 @@
 #include <string_view>
 #include <thread>
 
-#include "pokosim/options.h"
+#include "cli/options.h"
 #include "tools/soak/soak.h"
 
 namespace {
@@ -18,7 +18,7 @@ constexpr const char* kUsage =
     "first fault is printed with a pokosim command line that runs the same world; the exit\n"
     "status is then 1.\n";
 
-constexpr pokosim::OptionSpec kOptions[] = {
+constexpr cli::OptionSpec kOptions[] = {
     {"--days-total"}, {"--jobs"}, {"--seed"}, {"--help", false}};
 
 int refuse(const std::string& reason) {
@@ -33,7 +33,7 @@ int main(int argc, char** argv) {
     const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
     config.jobs = cores;
     bool help = false;
-    const auto read = pokosim::scanOptions(
+    const auto read = cli::scanOptions(
         std::vector<std::string>(argv + 1, argv + argc), kOptions,
         [&](std::string_view name, const std::string& value, bool& stop) -> poko::Outcome {
             if (name == "--help") {
@@ -41,11 +41,11 @@ int main(int argc, char** argv) {
                 return {};
             }
             if (name == "--days-total") {
-                return pokosim::parseRanged<std::int64_t>(name, value, 1, soak::kMaxDaysTotal,
+                return cli::parseRanged<std::int64_t>(name, value, 1, soak::kMaxDaysTotal,
                                                           config.daysTotal);
             }
-            if (name == "--jobs") return pokosim::parseRanged(name, value, 1, 1024, config.jobs);
-            return pokosim::parseRanged<std::uint32_t>(name, value, 0, UINT32_MAX, config.seed);
+            if (name == "--jobs") return cli::parseRanged(name, value, 1, 1024, config.jobs);
+            return cli::parseRanged<std::uint32_t>(name, value, 0, UINT32_MAX, config.seed);
         });
     if (!read) return refuse(read.message());
     if (help) {
