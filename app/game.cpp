@@ -3,14 +3,19 @@
 
 #include <QDir>
 #include <QTimer>
+#include <cassert>
 #include <memory>
 
 #include "ui/services.h"
 
 namespace poko {
 
-Game::Game(State& state, const Assets& assets, Services& services, MeteorTiming meteorTiming)
-    : s_(state), assets_(assets), services_(services), meteorTiming_(meteorTiming) {}
+Game::Game(const Assets& assets, Services& services, StrikeTiming strikeTiming)
+    : assets_(assets), services_(services), session_(*this, strikeTiming) {
+    clock_.setSingleShot(true);
+    connect(&clock_, &QTimer::timeout, this, &Game::tick);
+    elapsed_.start();
+}
 
 Game::~Game() {
     for (auto& b : boards_) delete b.data();
@@ -20,31 +25,28 @@ Game::~Game() {
     delete speed_.data();
     delete about_.data();
     delete help_.data();
+    delete meteor_.data();
 }
 
 StartWindow* Game::showStart() {
     start_ = new StartWindow(assets_);
     start_->setAttribute(Qt::WA_DeleteOnClose);
-    connect(start_, &StartWindow::startChosen, this, [this] { openBoard(0); });
+    connect(start_, &StartWindow::startChosen, this, [this] { openBoard(BoardSize::Standard); });
     connect(start_, &StartWindow::helpChosen, this, &Game::showHelp);
     connect(start_, &StartWindow::closedByUser, this, &Game::finished);
     start_->show();
     return start_;
 }
 
-BoardWindow* Game::createBoard(int mode, bool resumeRun) {
-    auto* b = new BoardWindow(mode == 0 ? BoardWindow::Standard : BoardWindow::Mini, s_, *this,
-                              assets_, services_);
-    boards_[mode] = b;
+BoardWindow* Game::createBoard(BoardSize size, bool resumeRun) {
+    auto* b = new BoardWindow(size, session_, assets_, services_);
+    boards_[index(size)] = b;
     connect(b, &BoardWindow::newGameChosen, this, [this, b] { newGame(b); });
     connect(b, &BoardWindow::openChosen, this, [this, b] { openWorld(b); });
     connect(b, &BoardWindow::saveChosen, this, [this, b] { saveWorld(b); });
-    connect(b, &BoardWindow::sizeChosen, this, [this, b](int mode) { chooseSize(b, mode); });
+    connect(b, &BoardWindow::sizeChosen, this,
+            [this, b](int size) { chooseSize(b, static_cast<BoardSize>(size)); });
     connect(b, &BoardWindow::closed, this, [this, b] { boardClosed(b); });
-    connect(b, &BoardWindow::placementRestarted, this, [this] {
-        cancelStrike();
-        crater_.reset();
-    });
     connect(b, &BoardWindow::graphChosen, this, &Game::openGraph);
     connect(b, &BoardWindow::conditionsChosen, this, &Game::openConditions);
     connect(b, &BoardWindow::speedChosen, this, &Game::openSpeed);
@@ -54,60 +56,104 @@ BoardWindow* Game::createBoard(int mode, bool resumeRun) {
     return b;
 }
 
-BoardWindow* Game::openBoard(int mode) {
-    s_.SizeMode = static_cast<std::uint8_t>(mode);
-    BoardWindow* b = boards_[mode] ? boards_[mode].data() : createBoard(mode, false);
+BoardWindow* Game::openBoard(BoardSize size) {
+    BoardWindow* b = boards_[index(size)];
+    if (!b) {
+        session_.openBoard(size);
+        b = createBoard(size, false);
+    }
     b->show();
     return b;
 }
 
-void Game::mtrDraw(State& s) {
+void Game::tick() {
+    inTick_ = true;
+    session_.tick();
+    inTick_ = false;
+    schedule(true);
+}
+
+void Game::schedule(bool afterTick) {
+    const std::optional<std::int64_t> next = session_.nextTick();
+    if (!next) {
+        clock_.stop();
+        return;
+    }
+    const std::int64_t nowUs = elapsed_.nsecsElapsed() / 1000;
+    dueUs_ = *next == 0 ? nowUs : (afterTick ? dueUs_ : nowUs) + *next;
+    // The meteor's flight keeps to its pauses; a day may take the timer's usual slack.
+    clock_.setTimerType(session_.striking() ? Qt::PreciseTimer : Qt::CoarseTimer);
+    clock_.start(static_cast<int>(std::max<std::int64_t>(dueUs_ - nowUs, 0) / 1000));
+}
+
+void Game::timingChanged() {
+    // A tick reschedules itself when it is done.
+    if (!inTick_) schedule(false);
+}
+
+void Game::drawField(WorldState& world) {
     if (BoardWindow* b = board()) {
         b->mtrDraw();
     } else {
-        clearDoneBits(s);  // no board to draw on; the next step still needs the bits clear
+        clearDoneBits(world);  // no board to draw on; the next step still needs the bits clear
     }
 }
 
-void Game::showCounts(const State&) {
-    crater_.reset();
+void Game::showCounts(const WorldState&) {
     if (BoardWindow* b = board()) b->showCounts();
 }
 
-void Game::graphRestart(const State&) {
+void Game::graphRestart(const WorldState&) {
     if (graph_) graph_->restart();
 }
 
-void Game::graphColumns(const State&, int first, int last) {
+void Game::graphColumns(const WorldState&, int first, int last) {
     if (graph_) graph_->drawColumns(first, last);
 }
 
-void Game::meteoStart(State&) {
-    BoardWindow* b = board();
-    if (meteor_ || !b) return;  // a strike's own impact steps never start another
-    meteor_ = new MeteorWindow(s_, *this, *b, assets_, meteorTiming_);
-    connect(meteor_, &MeteorWindow::finished, this, [this] {
-        crater_ = meteor_->strike();
-        crater_->Frame = 5;
-        meteor_->deleteLater();
-        meteor_ = nullptr;
-    });
-    meteor_->start();
+void Game::runChanged(RunState from, RunState to) {
+    if (BoardWindow* b = board()) b->showRun(from, to);
 }
 
-void Game::cancelStrike() {
+void Game::reloadBoard() {
+    if (BoardWindow* b = board()) {
+        b->clearField();
+        b->load(false);
+    }
+}
+
+void Game::strikeAimed(const Strike&) {
+    BoardWindow* b = board();
+    if (!b) return;
+    meteor_ = new MeteorWindow(session_, *b, assets_);
+    meteor_->aimed();
+}
+
+void Game::strikeMoved(std::size_t move) {
+    if (meteor_) meteor_->moved(move);
+}
+
+void Game::strikeImpactComing(int frame) {
+    if (meteor_) meteor_->impactComing(frame);
+}
+
+void Game::strikeImpact(int frame) {
+    if (meteor_) meteor_->impact(frame);
+}
+
+void Game::strikeEnded(bool cancelled) {
     if (!meteor_) return;
-    meteor_->cancel();
-    meteor_->deleteLater();
+    MeteorWindow* ended = meteor_;
     meteor_ = nullptr;
+    ended->ended(cancelled);
+    ended->deleteLater();
 }
 
 void Game::newGame(BoardWindow* b) {
-    cancelStrike();
+    session_.cancelStrike();
     closeDialogs();
-    mtrReset(s_);
-    mtrCensus(s_, *this);
-    b->clearMatrix();
+    session_.newGame();
+    b->clearField();
     b->load(false);
 }
 
@@ -130,7 +176,7 @@ QString Game::openWorldFile(const QString& path) {
 
 QString Game::readWorld(const QString& path, SavedWorld& saved) {
     if (QString error = WorldFiles::read(path, saved); !error.isEmpty()) return error;
-    if (saved.strike.Frame >= 2 && saved.strike.Frame <= 4) {
+    if (!Session::canOpen(saved)) {
         // pokosim ended its run inside a strike; the windows play a strike only from its start.
         return tr("「%1」は隕石の落下中に保存されたため、開けません。\n"
                   "pokosim --load で続けられます。")
@@ -140,16 +186,11 @@ QString Game::readWorld(const QString& path, SavedWorld& saved) {
 }
 
 void Game::showWorld(const SavedWorld& saved) {
-    cancelStrike();
+    // Closed first: it would otherwise show the conditions of the world being replaced.
     if (conditions_) conditions_->close();
-    static_cast<WorldState&>(s_) = saved.world;
-    crater_.reset();
-    if (saved.strike.Frame == 5) crater_ = saved.strike;
-    // Placement ends with the thirtieth turtle; a world placed fuller is ready to start.
-    const BoardWindow::Run run = !saved.placing       ? BoardWindow::Run::Paused
-                                 : s_.Population < 30 ? BoardWindow::Run::Placing
-                                                      : BoardWindow::Run::Placed;
-    if (BoardWindow* inUse = board()) inUse->showOpenedWorld(run);
+    [[maybe_unused]] const bool opened = session_.open(saved);
+    assert(opened);  // readWorld refuses what the session cannot take
+    if (BoardWindow* inUse = board()) inUse->showOpenedWorld();
     if (graph_) graph_->load();
 }
 
@@ -161,31 +202,27 @@ QString Game::openFromCommandLine(const CommandLine& line) {
         QTimer::singleShot(0, start, [this, start, error] { refuse(start, error); });
         return error;
     }
-    BoardWindow* b = openBoard(line.board);
+    openBoard(static_cast<BoardSize>(line.board));
     showWorld(*saved);
-    if (line.speed) b->setStepInterval(*line.speed * b->speedUnit());
-    const bool startable =
-        b->runState() == BoardWindow::Run::Placed || b->runState() == BoardWindow::Run::Paused;
-    if (line.run && startable) b->command1Click();
+    if (line.speed) session_.setStepInterval(*line.speed * session_.speedUnit());
+    const bool startable = session_.run() == RunState::Placed || session_.run() == RunState::Paused;
+    if (line.run && startable) session_.pressButton();
     return {};
 }
 
 void Game::saveWorld(BoardWindow* b) {
-    if (meteor_) {
+    if (session_.striking()) {
         services_.beep();
         return;
     }
-    const QString path = dialogs_->fileToSave(b, WorldFiles::proposedName(s_.DayCount));
+    const QString path = dialogs_->fileToSave(b, WorldFiles::proposedName(session_.world().DayCount));
     if (path.isEmpty()) return;
-    if (meteor_) {  // a strike began while the dialog was open
+    // A strike may have begun while the dialog was open.
+    const std::optional<SavedWorld> saved = session_.saved();
+    if (!saved) {
         services_.beep();
         return;
     }
-    auto saved = std::make_unique<SavedWorld>();
-    saved->world = s_;
-    // Until the run starts the world is still being placed: it opens for placing again.
-    saved->placing = !b->runStarted();
-    if (crater_) saved->strike = *crater_;
     if (const QString error = WorldFiles::write(path, *saved); !error.isEmpty()) refuse(b, error);
 }
 
@@ -193,26 +230,23 @@ void Game::refuse(QWidget* over, const QString& message) {
     services_.showMessage(over, tr("ぽこぽこどん太"), message);
 }
 
-void Game::chooseSize(BoardWindow* from, int mode) {
-    cancelStrike();
-    from->suspend();
-    s_.SizeMode = static_cast<std::uint8_t>(mode);
-    if (mode == from->boardSize()) return;  // the board in use: the run just pauses
+void Game::chooseSize(BoardWindow* from, BoardSize size) {
+    const bool started = session_.runStarted();
+    session_.chooseSize(size);
+    if (size == from->boardSize()) return;  // the board in use holds the run
     // The other board takes over a started run, paused or not; otherwise it starts afresh.
-    BoardWindow* to = createBoard(mode, from->runStarted());
-    // The mini board steps at half the pace for the same speed setting.
-    const int interval = from->stepInterval();
-    to->setStepInterval(mode == BoardWindow::Mini ? interval * 2 : interval / 2);
+    createBoard(size, started);
     from->close();
 }
 
 void Game::boardClosed(BoardWindow* b) {
-    if (boards_[s_.SizeMode] == b) cancelStrike();
+    const bool inUse = boards_[index(session_.board())] == b;
+    if (inUse) session_.cancelStrike();
     closeDialogs();
-    const bool inUse = boards_[s_.SizeMode] == b;
-    boards_[b->boardSize()] = nullptr;
+    boards_[index(b->boardSize())] = nullptr;
     b->deleteLater();
     if (inUse) {
+        clock_.stop();
         if (help_) help_->close();
         emit finished();
     } else {
@@ -247,17 +281,20 @@ void Game::openOnce(QPointer<Window>& slot, Make make) {
 }
 
 void Game::openGraph() {
-    s_.GraphDrawnTo = 0;
-    openOnce(graph_, [this] { return new GraphWindow(s_, assets_); });
+    openOnce(graph_,
+             [this] { return new GraphWindow(session_.world(), session_.trend(), assets_); });
 }
 
 void Game::openConditions() {
-    openOnce(conditions_, [this] { return new ConditionWindow(s_, assets_, services_); });
+    openOnce(conditions_,
+             [this] { return new ConditionWindow(session_.world(), assets_, services_); });
 }
 
 void Game::openSpeed() {
     // The speed acts on the board in use, whichever it is when the bar moves.
-    openOnce(speed_, [this] { return new SpeedWindow([this]() -> StepPace* { return board(); }); });
+    openOnce(speed_, [this] {
+        return new SpeedWindow([this]() -> StepPace* { return board() ? &session_ : nullptr; });
+    });
 }
 
 void Game::openAbout() {

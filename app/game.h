@@ -1,8 +1,10 @@
 // Wires the world to its windows: the board in use, the meteor, the graph and the dialogs.
 #pragma once
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
+#include <QTimer>
 #include <array>
 #include <optional>
 
@@ -16,41 +18,52 @@
 #include "dialogs/startwindow.h"
 #include "graph/graphwindow.h"
 #include "meteor/meteorwindow.h"
-#include "sim/host.h"
+#include "play/session.h"
 #include "sim/world.h"
 #include "ui/assets.h"
 #include "ui/services.h"
 
 namespace poko {
 
-class Game : public QObject, public Host {
+// The Qt face of one session: it makes and closes the windows, shows in them what the session
+// reports, and keeps the clock that calls the session's ticks.
+class Game : public QObject, public SessionFace {
     Q_OBJECT
   public:
-    Game(State& state, const Assets& assets, Services& services = Services::desktop(),
-         MeteorTiming meteorTiming = {});
+    explicit Game(const Assets& assets, Services& services = Services::desktop(),
+                  StrikeTiming strikeTiming = {});
     ~Game() override;
 
-    State& state() { return s_; }
+    Session& session() { return session_; }
+    WorldState& world() { return session_.world(); }
     // The start screen; its "Start" opens the standard board, its close box ends the program.
     StartWindow* showStart();
     // Opens the board of this size (the start screen opens the standard one).
-    BoardWindow* openBoard(int mode);
-    // The board SizeMode names, if it is open.
-    BoardWindow* board() const { return boards_[s_.SizeMode]; }
-    BoardWindow* board(int mode) const { return boards_[mode]; }
+    BoardWindow* openBoard(BoardSize size);
+    // The board in use, if it is open.
+    BoardWindow* board() const { return boards_[index(session_.board())]; }
+    BoardWindow* board(BoardSize size) const { return boards_[index(size)]; }
 
-    // Host: what the world asks of the windows.
-    void mtrDraw(State& s) override;
-    void showCounts(const State& s) override;
-    void graphRestart(const State& s) override;
-    void graphColumns(const State& s, int first, int last) override;
-    void meteoStart(State& s) override;
+    // The clock: whether a tick is waiting, and the tick itself, as the timer calls it.
+    bool ticking() const { return clock_.isActive(); }
+    void tick();
+
+    // SessionFace: what the session asks of the windows.
+    void drawField(WorldState& world) override;
+    void showCounts(const WorldState& world) override;
+    void graphRestart(const WorldState& world) override;
+    void graphColumns(const WorldState& world, int first, int last) override;
+    void runChanged(RunState from, RunState to) override;
+    void reloadBoard() override;
+    void strikeAimed(const Strike& strike) override;
+    void strikeMoved(std::size_t move) override;
+    void strikeImpactComing(int frame) override;
+    void strikeImpact(int frame) override;
+    void strikeEnded(bool cancelled) override;
+    void timingChanged() override;
 
     // The strike in progress, if any.
     MeteorWindow* meteor() const { return meteor_; }
-    // New game, a re-place, a size choice or closing the board stop a strike where it is:
-    // its remaining frames must not step or blast a world the player has just replaced.
-    void cancelStrike();
 
     void newGame(BoardWindow* board);
     // ﾌｧｲﾙ → 開く: replaces the world with one from a file the player chooses, or tells why
@@ -81,14 +94,15 @@ class Game : public QObject, public Host {
     SpeedWindow* speed() const { return speed_; }
     AboutWindow* about() const { return about_; }
     HelpWindow* help() const { return help_; }
-    void chooseSize(BoardWindow* board, int mode);
+    void chooseSize(BoardWindow* board, BoardSize size);
 
   signals:
     // The last board closed: the program ends.
     void finished();
 
   private:
-    BoardWindow* createBoard(int mode, bool resumeRun);
+    static std::size_t index(BoardSize size) { return static_cast<std::size_t>(size); }
+    BoardWindow* createBoard(BoardSize size, bool resumeRun);
     // Reads a saved world the windows can take over, or says why not.
     QString readWorld(const QString& path, SavedWorld& saved);
     // Replaces the world with a saved one and shows it on the board in use, time stopped.
@@ -102,16 +116,21 @@ class Game : public QObject, public Host {
     template <typename Window, typename Make>
     void openOnce(QPointer<Window>& slot, Make make);
     void boardShow();
+    // Arms the timer for the session's next tick: counted from the last tick's due time after
+    // a tick, from now after anything else.
+    void schedule(bool afterTick);
 
-    State& s_;
     const Assets& assets_;
     Services& services_;
-    MeteorTiming meteorTiming_;
+    Session session_;
+    // One wake-up for each tick: a single-shot timer armed for the next due time, kept to the
+    // clock so that waits do not add up their slack.
+    QTimer clock_;
+    QElapsedTimer elapsed_;
+    std::int64_t dueUs_ = 0;
+    bool inTick_ = false;
     PlatformWorldFileDialogs platformDialogs_;
     WorldFileDialogs* dialogs_ = &platformDialogs_;
-    // The crater of a strike that ended after the last census: a save records it, so that
-    // the stale counts and the crater's grass are read back as what they are.
-    std::optional<Strike> crater_;
     std::array<QPointer<BoardWindow>, 2> boards_;
     QPointer<MeteorWindow> meteor_;
     QPointer<StartWindow> start_;

@@ -8,7 +8,6 @@
 #include "app/application.h"
 #include "app/commandline.h"
 #include "app/game.h"
-#include "sim/world.h"
 #include "ui/assets.h"
 #include "ui/language.h"
 
@@ -54,17 +53,13 @@ int main(int argc, char** argv) {
 
     app.setWindowIcon(QIcon(QPixmap::fromImage(poko::Assets::get().icon)));
 
-    // The one world of this process: default conditions, an empty field, then the start
+    // The one game of this process: default conditions, an empty field, then the start
     // screen. The help document is compiled in; the help window finds it by itself.
-    auto world = std::make_unique<poko::State>();
-    poko::condDefault(*world);
-    poko::mtrReset(*world);
-
-    poko::Game game(*world, poko::Assets::get());
-    QObject::connect(&game, &poko::Game::finished, &app, &QApplication::quit);
+    auto game = std::make_unique<poko::Game>(poko::Assets::get());
+    QObject::connect(game.get(), &poko::Game::finished, &app, &QApplication::quit);
     if (line.open.isEmpty()) {
-        game.showStart();
-    } else if (const QString error = game.openFromCommandLine(line); !error.isEmpty()) {
+        game->showStart();
+    } else if (const QString error = game->openFromCommandLine(line); !error.isEmpty()) {
         // The start screen shows the same reason in a message box.
         std::fprintf(stderr, "pokopoko: %s\n", qPrintable(error));
     }

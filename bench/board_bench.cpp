@@ -16,18 +16,19 @@ namespace {
 // the one step back from the last day to the first).
 void run(benchmark::State& state, bool drawOnly, bool redrawAll, int mode = 0) {
     const auto days = bench::savedDays(300, 64);
-    auto world = std::make_unique<poko::State>(*days[0]);
-    poko::Game game(*world, poko::Assets::get());
-    poko::BoardWindow* board = game.openBoard(mode);
+    auto game = std::make_unique<poko::Game>(poko::Assets::get());
+    poko::WorldState* world = &game->world();
+    *world = *days[0];
+    poko::BoardWindow* board = game->openBoard(static_cast<poko::BoardSize>(mode));
     board->setRedrawAll(redrawAll);
-    board->controls().Matrix->setPen(poko::Surface::Pen::Copy);
+    board->controls().field->setPen(poko::Surface::Pen::Copy);
     std::size_t i = 0;
     for (auto _ : state) {
         *world = *days[i++ % days.size()];
         if (drawOnly) {
             board->mtrDraw();
         } else {
-            poko::mtrStep(*world, game);
+            poko::mtrStep(*world, game->session());
         }
         benchmark::DoNotOptimize(world->Population);
     }

@@ -4,23 +4,23 @@
 #include <memory>
 #include <vector>
 
-#include "sim/headless.h"
+#include "play/headless.h"
 #include "pokosim/run.h"
 
 namespace bench {
 
 // `count` consecutive days starting `firstDay` days into the run, each a full copy of the
 // world (random stream included), so a benchmark can replay real days in turn.
-inline std::vector<std::unique_ptr<poko::State>> savedDays(int firstDay, int count) {
+inline std::vector<std::unique_ptr<poko::WorldState>> savedDays(int firstDay, int count) {
     poko::HeadlessHost host;
-    auto s = std::make_unique<poko::State>();
+    auto s = std::make_unique<poko::WorldState>();
     s->rng.useSeed(1);
     pokosim::prepareWorld(pokosim::Options{}, *s, host);
     for (int day = 0; day < firstDay; ++day) host.advance(*s);
-    std::vector<std::unique_ptr<poko::State>> days;
+    std::vector<std::unique_ptr<poko::WorldState>> days;
     days.push_back(std::move(s));
     while (static_cast<int>(days.size()) < count) {
-        days.push_back(std::make_unique<poko::State>(*days.back()));
+        days.push_back(std::make_unique<poko::WorldState>(*days.back()));
         host.advance(*days.back());
     }
     return days;

@@ -10,7 +10,7 @@
 
 namespace {
 
-int adults(const poko::State& s) {
+int adults(const poko::WorldState& s) {
     int n = 0;
     for (int x = 0; x < poko::kAreaW; ++x)
         for (int y = 0; y < poko::kAreaH; ++y) n += poko::cell::isAdult(s.World(x, y));
@@ -25,7 +25,7 @@ void BM_Step(benchmark::State& state) {
     constexpr int kDays = 64;
     const auto days = bench::savedDays(static_cast<int>(state.range(0)), kDays);
     poko::HeadlessHost host;
-    auto s = std::make_unique<poko::State>(*days[0]);
+    auto s = std::make_unique<poko::WorldState>(*days[0]);
     std::size_t i = 0;
     for (auto _ : state) {
         *s = *days[i++ % kDays];
@@ -39,7 +39,7 @@ BENCHMARK(BM_Step)->Arg(0)->Arg(300)->Arg(2000);
 
 void BM_CopyWorld(benchmark::State& state) {
     const auto start = std::move(bench::savedDays(0, 1)[0]);
-    auto s = std::make_unique<poko::State>(*start);
+    auto s = std::make_unique<poko::WorldState>(*start);
     for (auto _ : state) {
         *s = *start;
         benchmark::DoNotOptimize(s->World(0, 0));

@@ -85,13 +85,13 @@ QPushButton* button(QWidget* parent, QRect geometry, double points) {
 
 // Matrix, with the meteor overlay inside it; the load routine sizes and places Matrix.
 void field(BoardPanel* panel, BoardControls& c, QRect overlay) {
-    c.Matrix = new Surface(panel, rgb(255, 255, 255));
-    c.Matrix->setObjectName(QStringLiteral("Matrix"));
-    c.picMatrix = new Surface(c.Matrix, rgb(224, 224, 224));
-    c.picMatrix->setObjectName(QStringLiteral("picMatrix"));
-    c.picMatrix->setGeometry(overlay);
-    c.picMatrix->setSurfaceSize(overlay.width(), overlay.height());
-    c.picMatrix->hide();
+    c.field = new Surface(panel, rgb(255, 255, 255));
+    c.field->setObjectName(QStringLiteral("Matrix"));
+    c.meteorOverlay = new Surface(c.field, rgb(224, 224, 224));
+    c.meteorOverlay->setObjectName(QStringLiteral("picMatrix"));
+    c.meteorOverlay->setGeometry(overlay);
+    c.meteorOverlay->setSurfaceSize(overlay.width(), overlay.height());
+    c.meteorOverlay->hide();
 }
 
 BoardControls buildStandard(BoardPanel* p, const Assets& a) {
@@ -103,7 +103,7 @@ BoardControls buildStandard(BoardPanel* p, const Assets& a) {
     picture->setAttribute(Qt::WA_TransparentForMouseEvents);
     label(p, "Label1", twipsRect(204, 1632, 1092, 252), BoardLayout::tr("カメの数"));
     label(p, "Label2", twipsRect(288, 1860, 492, 252), BoardLayout::tr("合計"));
-    c.SumPokoN = counter(p, "SumPokoN", twipsRect(828, 1848, 600, 252), QStringLiteral("０"));
+    c.totalCount = counter(p, "SumPokoN", twipsRect(828, 1848, 600, 252), QStringLiteral("０"));
     label(p, "Label3", twipsRect(1500, 1860, 252, 252), BoardLayout::tr("匹"));
     p->shapes = {{twipsRect(36, 2124, 2064, 1308), false},
                  {twipsRect(72, 2160, 1992, 1236), false},
@@ -113,16 +113,16 @@ BoardControls buildStandard(BoardPanel* p, const Assets& a) {
     const char* kinds[3] = {QT_TRANSLATE_NOOP("poko::BoardLayout", "Blue"),
                             QT_TRANSLATE_NOOP("poko::BoardLayout", "Red"),
                             QT_TRANSLATE_NOOP("poko::BoardLayout", "Yellow")};
-    const Rgb backs[3] = {rgb(128, 255, 255), rgb(255, 128, 128), rgb(255, 255, 128)};
+    const Rgb backs[3] = {kKindLabelColour[1], kKindLabelColour[2], kKindLabelColour[3]};
     const int typeHeights[3] = {252, 288, 288};
     const QRect boxes[3] = {twipsRect(876, 2268, 345, 330), twipsRect(888, 2628, 330, 330),
                             twipsRect(888, 2988, 330, 330)};
     const int countHeights[3] = {252, 240, 252};
     for (int i = 0; i < 3; ++i) {
-        c.lblType[i] = kindLabel(p, i, twipsRect(108, rows[i], 756, typeHeights[i]),
-                                 BoardLayout::tr(kinds[i]), backs[i]);
-        c.picpoko[i + 1] = spriteBox(p, i + 1, boxes[i], a.sprites[i + 1], true);
-        c.SumPoko[i + 1] =
+        c.kindLabels[i] = kindLabel(p, i, twipsRect(108, rows[i], 756, typeHeights[i]),
+                                    BoardLayout::tr(kinds[i]), backs[i]);
+        c.kindPictures[i + 1] = spriteBox(p, i + 1, boxes[i], a.sprites[i + 1], true);
+        c.kindCounts[i + 1] =
             counter(p,
                     i == 0   ? "SumPoko1"
                     : i == 1 ? "SumPoko2"
@@ -130,25 +130,25 @@ BoardControls buildStandard(BoardPanel* p, const Assets& a) {
                     twipsRect(1236, rows[i], 492, countHeights[i]), QStringLiteral("0"));
         label(p, "Label4", twipsRect(1776, rows[i], 252, 252), BoardLayout::tr("匹"));
     }
-    c.Command1 = button(p, twipsRect(360, 3492, 1428, 480), 9.6);
-    c.lblMes = label(p, "lblMes", twipsRect(108, 4008, 1848, 960), QString());
-    c.lblMes->setWordWrap(true);
-    c.lblMes->setAutoFillBackground(true);
-    QPalette white = c.lblMes->palette();
+    c.runButton = button(p, twipsRect(360, 3492, 1428, 480), 9.6);
+    c.message = label(p, "lblMes", twipsRect(108, 4008, 1848, 960), QString());
+    c.message->setWordWrap(true);
+    c.message->setAutoFillBackground(true);
+    QPalette white = c.message->palette();
     white.setColor(QPalette::Window, Qt::white);
-    c.lblMes->setPalette(white);
-    c.lblMes->setFont(windowFont(9));
+    c.message->setPalette(white);
+    c.message->setFont(windowFont(9));
 
     const int hiddenRows[3] = {4176, 4488, 4800};
     const int youngRows[3] = {4176, 4488, 4812};
     for (int i = 0; i < 3; ++i) {
-        c.picpoko[4 + i] =
+        c.kindPictures[4 + i] =
             spriteBox(p, 4 + i, twipsRect(564, hiddenRows[i], 285, 285), a.sprites[4 + i], false);
-        c.picpoko[7 + i] =
+        c.kindPictures[7 + i] =
             spriteBox(p, 7 + i, twipsRect(876, youngRows[i], 285, 285), a.sprites[7 + i], false);
     }
     label(p, "Label5", twipsRect(108, 5136, 756, 228), BoardLayout::tr("経過日数"));
-    c.lblAgelabel = counter(p, "lblAgelabel", twipsRect(864, 5100, 828, 300), QStringLiteral("0"));
+    c.dayCount = counter(p, "lblAgelabel", twipsRect(864, 5100, 828, 300), QStringLiteral("0"));
     label(p, "Label5", twipsRect(1728, 5136, 336, 228), BoardLayout::tr("日"));
     field(p, c, twipsRect(810, 1170, 915, 915));
     return c;
@@ -165,7 +165,7 @@ BoardControls buildMini(BoardPanel* p, const Assets& a) {
     image->setGeometry(imageRect);
     image->setAttribute(Qt::WA_TransparentForMouseEvents);
     label(p, "Label2", twipsRect(576, 36, 420, 168), BoardLayout::tr("合計"));
-    c.SumPokoN = counter(p, "SumPokoN", twipsRect(540, 204, 516, 216), QStringLiteral("０"));
+    c.totalCount = counter(p, "SumPokoN", twipsRect(540, 204, 516, 216), QStringLiteral("０"));
     label(p, "Label3", twipsRect(1080, 240, 216, 252), BoardLayout::tr("匹"));
     p->shapes = {{twipsRect(72, 432, 1164, 912), false},
                  {twipsRect(108, 468, 1092, 840), false},
@@ -175,18 +175,18 @@ BoardControls buildMini(BoardPanel* p, const Assets& a) {
     const QRect units[3] = {twipsRect(948, 528, 288, 216), twipsRect(948, 792, 276, 216),
                             twipsRect(936, 1044, 252, 216)};
     for (int i = 0; i < 3; ++i) {
-        c.picpoko[i + 1] =
+        c.kindPictures[i + 1] =
             spriteBox(p, i + 1, twipsRect(180, boxRows[i], 285, 285), a.sprites[i + 1], true);
-        c.SumPoko[i + 1] = counter(p,
-                                   i == 0   ? "SumPoko1"
-                                   : i == 1 ? "SumPoko2"
-                                            : "SumPoko3",
-                                   twipsRect(396, countRows[i], 516, 216), QStringLiteral("0"));
+        c.kindCounts[i + 1] = counter(p,
+                                      i == 0   ? "SumPoko1"
+                                      : i == 1 ? "SumPoko2"
+                                               : "SumPoko3",
+                                      twipsRect(396, countRows[i], 516, 216), QStringLiteral("0"));
         label(p, "Label4", units[i], BoardLayout::tr("匹"));
     }
-    c.Command1 = button(p, twipsRect(156, 1368, 1065, 285), 9);
+    c.runButton = button(p, twipsRect(156, 1368, 1065, 285), 9);
     label(p, "Label5", twipsRect(120, 1728, 348, 192), BoardLayout::tr("経過"));
-    c.lblAgelabel = counter(p, "lblAgelabel", twipsRect(420, 1692, 636, 216), QStringLiteral("0"));
+    c.dayCount = counter(p, "lblAgelabel", twipsRect(420, 1692, 636, 216), QStringLiteral("0"));
     label(p, "Label5", twipsRect(1056, 1728, 240, 192), BoardLayout::tr("日"));
     field(p, c, twipsRect(225, 270, 915, 915));
     return c;

@@ -14,13 +14,6 @@ class QPushButton;
 
 namespace poko {
 
-// The placement cursor's colour by kind, XORed over the field (index 0 unused).
-inline constexpr std::array<Rgb, 4> kCursorColor{0, rgb(255, 0, 17), rgb(0, 255, 255),
-                                                 rgb(0, 0, 255)};
-// The dot of each kind on the mini board (index 0 unused).
-inline constexpr std::array<Rgb, 4> kMiniColor{0, rgb(68, 17, 255), rgb(255, 17, 17),
-                                               rgb(255, 255, 17)};
-
 // A label that reports clicks (the kind labels).
 class ClickLabel : public QLabel {
     Q_OBJECT
@@ -47,17 +40,17 @@ class BoardPanel : public QWidget {
     void paintEvent(QPaintEvent* event) override;
 };
 
-// Everything a board's code touches, by the names of the design.
+// Everything a board's code touches; the design's names stay the controls' object names.
 struct BoardControls {
-    Surface* Matrix = nullptr;
-    Surface* picMatrix = nullptr;          // the meteor overlay inside Matrix
-    std::array<SpriteBox*, 10> picpoko{};  // 1..9 on the standard board, 1..3 on the mini one
-    std::array<ClickLabel*, 3> lblType{};  // standard board only
-    QLabel* SumPokoN = nullptr;
-    std::array<QLabel*, 4> SumPoko{};  // 1..3
-    QLabel* lblAgelabel = nullptr;
-    QPushButton* Command1 = nullptr;
-    QLabel* lblMes = nullptr;  // standard board only
+    Surface* field = nullptr;                   // "Matrix": the cells
+    Surface* meteorOverlay = nullptr;           // "picMatrix": inside the field
+    std::array<SpriteBox*, 10> kindPictures{};  // "picpoko": 1..9 standard, 1..3 mini
+    std::array<ClickLabel*, 3> kindLabels{};    // "lblType": standard board only
+    QLabel* totalCount = nullptr;               // "SumPokoN"
+    std::array<QLabel*, 4> kindCounts{};        // "SumPoko": 1..3
+    QLabel* dayCount = nullptr;                 // "lblAgelabel"
+    QPushButton* runButton = nullptr;           // "Command1"
+    QLabel* message = nullptr;                  // "lblMes": standard board only
 };
 
 // The design of one board size.

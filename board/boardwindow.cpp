@@ -15,14 +15,16 @@ namespace poko {
 namespace {
 
 // What the button offers in each state of the run.
-QString captionOf(BoardWindow::Run run) {
+QString captionOf(RunState run) {
     switch (run) {
-        case BoardWindow::Run::Placing:
+        case RunState::Placing:
             return BoardWindow::tr("再配置");
-        case BoardWindow::Run::Placed:
-        case BoardWindow::Run::Paused:
+        case RunState::Placed:
+        case RunState::Paused:
             return BoardWindow::tr("Start");
-        case BoardWindow::Run::Running:
+        case RunState::Running:
+        case RunState::Held:
+        case RunState::Striking:
             return BoardWindow::tr("Stop");
     }
     return {};
@@ -46,12 +48,11 @@ int spriteBoxOf(std::uint8_t b) {
 
 }  // namespace
 
-BoardWindow::BoardWindow(Size size, State& state, Host& host, const Assets& assets,
-                         Services& services)
+BoardWindow::BoardWindow(BoardSize size, Session& session, const Assets& assets, Services& services)
     : size_(size),
-      spec_(size == Standard ? standardSpec() : miniSpec()),
-      s_(state),
-      host_(host),
+      spec_(size == BoardSize::Standard ? standardSpec() : miniSpec()),
+      session_(session),
+      s_(session.world()),
       assets_(assets),
       services_(services),
       panel_(new BoardPanel(this)) {
@@ -63,10 +64,10 @@ BoardWindow::BoardWindow(Size size, State& state, Host& host, const Assets& asse
                    Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     setFont(windowFont(spec_.fontPoints));
     QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, qcolor(rgb(255, 255, 192)));
+    palette.setColor(QPalette::Window, qcolor(kBackground));
     // Disabled text keeps the style's grey, so that disabled labels show greyed.
     for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
-        palette.setColor(group, QPalette::WindowText, qcolor(rgb(64, 64, 64)));
+        palette.setColor(group, QPalette::WindowText, qcolor(kTextColour));
     setPalette(palette);
     panel_->setAutoFillBackground(true);
     setCentralWidget(panel_);
@@ -74,15 +75,13 @@ BoardWindow::BoardWindow(Size size, State& state, Host& host, const Assets& asse
 
     panel_->setMouseTracking(true);
     panel_->installEventFilter(this);
-    timer_.setInterval(spec_.timerMs);
-    connect(&timer_, &QTimer::timeout, this, &BoardWindow::tick);
-    connect(c_.Matrix, &Surface::mouseMoved, this, &BoardWindow::matrixMove);
-    connect(c_.Matrix, &Surface::mousePressed, this, &BoardWindow::matrixPress);
-    connect(c_.Command1, &QPushButton::clicked, this, &BoardWindow::command1Click);
+    connect(c_.field, &Surface::mouseMoved, this, &BoardWindow::matrixMove);
+    connect(c_.field, &Surface::mousePressed, this, &BoardWindow::matrixPress);
+    connect(c_.runButton, &QPushButton::clicked, this, &BoardWindow::command1Click);
     for (int k = 1; k <= 3; ++k) {
-        connect(c_.picpoko[k], &SpriteBox::clicked, this, [this, k] { chooseKind(k); });
-        if (c_.lblType[k - 1])
-            connect(c_.lblType[k - 1], &ClickLabel::clicked, this, [this, k] { chooseKind(k); });
+        connect(c_.kindPictures[k], &SpriteBox::clicked, this, [this, k] { chooseKind(k); });
+        if (c_.kindLabels[k - 1])
+            connect(c_.kindLabels[k - 1], &ClickLabel::clicked, this, [this, k] { chooseKind(k); });
     }
     buildMenus();
 }
@@ -115,7 +114,7 @@ void BoardWindow::buildMenus() {
         action->setObjectName(QStringLiteral("mnuSizeItem%1").arg(i));
         // The check mark names this board and never moves.
         action->setCheckable(true);
-        const bool mine = i == size_;
+        const bool mine = i == static_cast<int>(size_);
         action->setChecked(mine);
         connect(action, &QAction::triggered, this, [this, action, mine, i] {
             action->setChecked(mine);
@@ -125,7 +124,7 @@ void BoardWindow::buildMenus() {
 
     QMenu* setup = menuBar()->addMenu(tr("設定(&S)"));
     setup->setObjectName(QStringLiteral("mnuFile2"));
-    const bool standard = size_ == Standard;
+    const bool standard = size_ == BoardSize::Standard;
     item(setup, standard ? "mnuSetupItem0" : "mnuSetupItem10_0", tr("条件設定(&C)"),
          &BoardWindow::conditionsChosen);
     item(setup, standard ? "mnuSetupItem1" : "mnuSetupItem10_1", tr("速度(&S)"),
@@ -140,11 +139,7 @@ void BoardWindow::buildMenus() {
 
 void BoardWindow::load(bool resumeRun) {
     const int c = spec_.cell;
-    s_.CellSize = static_cast<std::int16_t>(c);
-    timer_.stop();
-    setControlsEnabled(true);
-
-    const QSize client(35 * c + spec_.panelWidth, 25 * c + 35);
+    const QSize client(kAreaW * c + spec_.panelWidth, kAreaH * c + 35);
     panel_->setFixedSize(client);
     setFixedSize(client.width(), client.height() + menuBar()->sizeHint().height());
     // Centred by the window's own size: the manager's frame is unknown until the window is
@@ -152,37 +147,26 @@ void BoardWindow::load(bool resumeRun) {
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(designPosition(screen->geometry(), size()));
 
-    setRun(Run::Placing);
-    // The number stands after two blanks: the message's own and the one it is written with.
-    setMessage(
-        tr("上の３種の亀の中から1つをｸﾘｯｸして亀の種類を選び、合計  %1匹を 配置してください。")
-            .arg(30));
-
-    const int w = 35 * c + 5, h = 25 * c + 5;
-    c_.Matrix->setGeometry(client.width() - w - spec_.matrixRightMargin, client.height() - h - 15,
-                           w, h);
-    if (c_.Matrix->image().size() != QSize(w, h)) c_.Matrix->setSurfaceSize(w, h);
-    c_.Matrix->setCoordinates({-2, -2});
+    const int w = kAreaW * c + 5, h = kAreaH * c + 5;
+    c_.field->setGeometry(client.width() - w - spec_.matrixRightMargin, client.height() - h - 15, w,
+                          h);
+    if (c_.field->image().size() != QSize(w, h)) c_.field->setSurfaceSize(w, h);
+    c_.field->setCoordinates({-2, -2});
     drawFrame();
 
-    if (resumeRun) {
-        c_.Matrix->setPen(Surface::Pen::Copy);
-        start();
-    } else {
-        mtrReset(s_);
-    }
+    session_.loadBoard(resumeRun);
 }
 
 void BoardWindow::drawFrame() {
     const int c = spec_.cell;
-    c_.Matrix->setPen(Surface::Pen::Xor);
-    c_.Matrix->outlineBox(-1, -1, 35 * c + 1, 25 * c + 1, rgb(170, 170, 170));
-    c_.Matrix->outlineBox(-2, -2, 35 * c + 2, 25 * c + 2, rgb(170, 170, 170));
+    c_.field->setPen(Surface::Pen::Xor);
+    c_.field->outlineBox(-1, -1, kAreaW * c + 1, kAreaH * c + 1, rgb(170, 170, 170));
+    c_.field->outlineBox(-2, -2, kAreaW * c + 2, kAreaH * c + 2, rgb(170, 170, 170));
 }
 
 std::uint16_t BoardWindow::lookOf(std::uint8_t b, int grass) const {
     const int box = spriteBoxOf(b);
-    const int mark = size_ == Standard ? box : box ? cell::kindOf(b) : 0;
+    const int mark = size_ == BoardSize::Standard ? box : box ? cell::kindOf(b) : 0;
     return static_cast<std::uint16_t>(grass | mark << 8);
 }
 
@@ -192,13 +176,13 @@ std::uint16_t BoardWindow::lookOf(std::uint8_t b, int grass) const {
 // overlap, so that it does not spoil its neighbours; the edge strip follows in drawEdge.
 void BoardWindow::drawCell(int x, int y, std::uint16_t look, bool withOverlap) {
     const int c = spec_.cell, over = withOverlap ? c : c - 1;
-    Surface& m = *c_.Matrix;
-    const Rgb grass = rgb(150, look & 0xFF, 0);
+    Surface& m = *c_.field;
+    const Rgb grass = grassColour(look & 0xFF);
     const int mark = look >> 8;
-    if (size_ == Standard) {
+    if (size_ == BoardSize::Standard) {
         if (mark) {
             // What the sprite box shows over the cell's grass colour.
-            m.copySprite(c_.picpoko[mark]->icon(), x * c, y * c, c, grass);
+            m.copySprite(c_.kindPictures[mark]->icon(), x * c, y * c, c, grass);
         } else {
             m.fillBox(x * c, y * c, x * c + over, y * c + over, grass);
         }
@@ -218,12 +202,12 @@ void BoardWindow::drawCell(int x, int y, std::uint16_t look, bool withOverlap) {
 // as the last time, over which writing them again changes nothing.
 void BoardWindow::drawEdge(bool lastColumn, bool lastRow) {
     const int c = spec_.cell;
-    Surface& m = *c_.Matrix;
+    Surface& m = *c_.field;
     auto fills = [this](int x, int y) {
         const std::uint16_t look = shown_[x * kAreaH + y];
-        return size_ == Mini || (look >> 8) == 0;
+        return size_ == BoardSize::Mini || (look >> 8) == 0;
     };
-    auto grass = [this](int x, int y) { return rgb(150, shown_[x * kAreaH + y] & 0xFF, 0); };
+    auto grass = [this](int x, int y) { return grassColour(shown_[x * kAreaH + y] & 0xFF); };
     if (lastColumn) {
         const int x = kAreaW - 1;
         for (int y = 0; y < kAreaH; ++y)
@@ -237,7 +221,7 @@ void BoardWindow::drawEdge(bool lastColumn, bool lastRow) {
 }
 
 void BoardWindow::mtrDraw() {
-    Surface& m = *c_.Matrix;
+    Surface& m = *c_.field;
     // A run always draws with the copy pen; keep it so even if called mid-placement.
     const Surface::Pen pen = m.pen();
     m.setPen(Surface::Pen::Copy);
@@ -265,44 +249,72 @@ void BoardWindow::mtrDraw() {
     drawnAt_ = m.drawCount();
 }
 
-void BoardWindow::showOpenedWorld(Run run) {
-    timer_.stop();
-    setControlsEnabled(true);
-    HiX = HiY = -1;
-    if (run == Run::Paused || run == Run::Running) mtrDraw();
-    showCounts();
-    setRun(run);
-    switch (run) {
-        case Run::Placing:
-            drawPlacement();
-            setMessage(tr("上の３種の亀の中から1つをｸﾘｯｸして亀の種類を選び、合計  %1匹を "
-                          "配置してください。")
-                           .arg(30));
-            break;
-        case Run::Placed:
-            drawPlacement();
-            c_.Matrix->setPen(Surface::Pen::Copy);
-            setMessage(
-                tr(" 亀の配置が 完了しま した。\n "
-                   "Startボタンをクリックすると、亀の生活が始まります。"));
-            break;
-        case Run::Running:
-        case Run::Paused:
-            c_.Matrix->setPen(Surface::Pen::Copy);
-            setRun(Run::Paused);
-            setMessage(tr("時間が止まっています。"));
-            break;
+void BoardWindow::showOpenedWorld() {
+    highlightX_ = highlightY_ = -1;
+    const RunState run = session_.run();
+    if (run == RunState::Placing || run == RunState::Placed) {
+        drawPlacement();
+        // Placement draws with the exclusive-or pen; a finished one waits for the first day.
+        c_.field->setPen(run == RunState::Placing ? Surface::Pen::Xor : Surface::Pen::Copy);
+    } else {
+        mtrDraw();
     }
+    showCounts();
 }
 
 // Time has not run yet, so the field is what the placing hands drew: white, with each turtle
 // drawn as its press drew it. The grass shows from the first day on.
 void BoardWindow::drawPlacement() {
-    c_.Matrix->clear();
+    c_.field->clear();
     drawFrame();
     for (int x = kGridMinX; x <= kGridMaxX; ++x)
         for (int y = kGridMinY; y <= kGridMaxY; ++y)
             if (const int kind = cell::kindOf(s_.World(x, y))) drawPlaced(x, y, kind);
+}
+
+void BoardWindow::showRun(RunState from, RunState to) {
+    c_.runButton->setText(captionOf(to));
+    // The button waits for a strike, and comes back when it ends.
+    c_.runButton->setEnabled(to != RunState::Striking);
+    if (from == RunState::Striking) c_.meteorOverlay->hide();
+    switch (to) {
+        case RunState::Placing:
+            // Placement draws with the exclusive-or pen.
+            c_.field->setPen(Surface::Pen::Xor);
+            setControlsEnabled(true);
+            // The number stands after two blanks: the message's own and the one it is
+            // written with.
+            setMessage(tr("上の３種の亀の中から1つをｸﾘｯｸして亀の種類を選び、合計  %1匹を "
+                          "配置してください。")
+                           .arg(kTurtlesToPlace));
+            break;
+        case RunState::Placed:
+            c_.field->setPen(Surface::Pen::Copy);
+            setControlsEnabled(true);
+            setMessage(
+                tr(" 亀の配置が 完了しま した。\n "
+                   "Startボタンをクリックすると、亀の生活が始まります。"));
+            break;
+        case RunState::Running:
+            if (from == RunState::Striking) break;
+            c_.field->setPen(Surface::Pen::Copy);
+            setControlsEnabled(false);
+            setMessage(tr(" ぽこぽこワールド へ  ようこそ！\n ゆっくりして 行って\n ください。"));
+            break;
+        case RunState::Paused:
+            c_.field->setPen(Surface::Pen::Copy);
+            setControlsEnabled(true);
+            setMessage(tr("時間が止まっています。"));
+            break;
+        case RunState::Held:
+        case RunState::Striking:
+            break;
+    }
+}
+
+void BoardWindow::clearField() {
+    c_.field->clear();
+    highlightX_ = highlightY_ = -1;
 }
 
 void BoardWindow::showCounts() {
@@ -311,177 +323,107 @@ void BoardWindow::showCounts() {
         const QString text = QString::number(value);
         if (label->text() != text) label->setText(text);
     };
-    show(c_.SumPokoN, s_.Population);
-    for (int k = 1; k <= 3; ++k) show(c_.SumPoko[k], s_.KindCount[k]);
-    show(c_.lblAgelabel, s_.DayCount);
+    show(c_.totalCount, s_.Population);
+    for (int k = 1; k <= 3; ++k) show(c_.kindCounts[k], s_.KindCount[k]);
+    show(c_.dayCount, s_.DayCount);
 }
 
 void BoardWindow::chooseKind(int kind) {
-    s_.SelKind = static_cast<std::uint8_t>(kind);
+    session_.chooseKind(kind);
 }
 
 QPoint BoardWindow::cellAt(QPoint p) const {
     const int c = spec_.cell;
-    if (size_ == Standard) return {p.x() / c, p.y() / c};  // truncates toward zero
+    if (size_ == BoardSize::Standard) return {p.x() / c, p.y() / c};  // truncates toward zero
     return {static_cast<int>(std::floor(p.x() / double(c))),
             static_cast<int>(std::floor(p.y() / double(c)))};
 }
 
 void BoardWindow::xorBox(int x1, int y1, int x2, int y2, Rgb colour) {
-    const Surface::Pen pen = c_.Matrix->pen();
-    c_.Matrix->setPen(Surface::Pen::Xor);
-    c_.Matrix->fillBox(x1, y1, x2, y2, colour);
-    c_.Matrix->setPen(pen);
+    const Surface::Pen pen = c_.field->pen();
+    c_.field->setPen(Surface::Pen::Xor);
+    c_.field->fillBox(x1, y1, x2, y2, colour);
+    c_.field->setPen(pen);
 }
 
 void BoardWindow::removeHighlight() {
     const int c = spec_.cell;
-    if (HiX != -1 || HiY != -1) xorBox(HiX * c, HiY * c, HiX * c + c - 1, HiY * c + c - 1, HiColor);
+    if (highlightX_ != -1 || highlightY_ != -1)
+        xorBox(highlightX_ * c, highlightY_ * c, highlightX_ * c + c - 1, highlightY_ * c + c - 1,
+               highlightColour_);
 }
 
 void BoardWindow::matrixMove(QPoint logical) {
     const QPoint at = cellAt(logical);
-    CurX = at.x();
-    CurY = at.y();
+    cursorX_ = at.x();
+    cursorY_ = at.y();
     // Drags report positions far outside the board; keep the lookup inside the grid.
-    if (CurX > kGridMaxX || CurX < kGridMinX) CurX = -3;
-    if (CurY > kGridMaxY || CurY < kGridMinY) CurY = -3;
-    if ((s_.World(CurX, CurY) & cell::kOccupied) || run_ != Run::Placing) return;
+    if (cursorX_ > kGridMaxX || cursorX_ < kGridMinX) cursorX_ = -3;
+    if (cursorY_ > kGridMaxY || cursorY_ < kGridMinY) cursorY_ = -3;
+    if (!session_.canHighlight(cursorX_, cursorY_)) return;
     removeHighlight();
     const int c = spec_.cell;
-    xorBox(CurX * c, CurY * c, CurX * c + c - 1, CurY * c + c - 1, kCursorColor[s_.SelKind]);
-    HiX = CurX;
-    HiY = CurY;
-    HiColor = kCursorColor[s_.SelKind];
+    const Rgb colour = kCursorColor[session_.selectedKind()];
+    xorBox(cursorX_ * c, cursorY_ * c, cursorX_ * c + c - 1, cursorY_ * c + c - 1, colour);
+    highlightX_ = cursorX_;
+    highlightY_ = cursorY_;
+    highlightColour_ = colour;
 }
 
 void BoardWindow::mouseOutsideMatrix() {
-    if (run_ != Run::Placing) return;
+    if (session_.run() != RunState::Placing) return;
     removeHighlight();
-    HiX = HiY = -1;
+    highlightX_ = highlightY_ = -1;
 }
 
 void BoardWindow::matrixPress(QPoint logical) {
     const QPoint at = cellAt(logical);
-    CurX = at.x();
-    CurY = at.y();
-    if (!inGrid(CurX, CurY) || (s_.World(CurX, CurY) & cell::kOccupied) || run_ != Run::Placing) {
+    cursorX_ = at.x();
+    cursorY_ = at.y();
+    if (!session_.canPlace(cursorX_, cursorY_)) {
         services_.beep();
         return;
     }
     const int c = spec_.cell;
-    const int kind = s_.SelKind;
-    if (size_ == Standard) {
-        if (HiX != -1 || HiY != -1)
-            xorBox(HiX * c, HiY * c, HiX * c + c - 1, HiY * c + c - 1, rgb(255, 255, 255));
+    const int kind = session_.selectedKind();
+    if (size_ == BoardSize::Standard) {
+        if (highlightX_ != -1 || highlightY_ != -1)
+            xorBox(highlightX_ * c, highlightY_ * c, highlightX_ * c + c - 1,
+                   highlightY_ * c + c - 1, rgb(255, 255, 255));
     } else {
         removeHighlight();
     }
-    drawPlaced(CurX, CurY, kind);
-    HiX = HiY = -1;
-    mtrPlace(s_, host_, CurX, CurY, kind);
-    if (s_.Population == 30) {
-        c_.Matrix->setPen(Surface::Pen::Copy);
-        setRun(Run::Placed);
-        setMessage(tr(
-            " 亀の配置が 完了しま した。\n Startボタンをクリックすると、亀の生活が始まります。"));
-    }
+    drawPlaced(cursorX_, cursorY_, kind);
+    highlightX_ = highlightY_ = -1;
+    session_.place(cursorX_, cursorY_);
 }
 
 void BoardWindow::drawPlaced(int x, int y, int kind) {
     const int c = spec_.cell;
-    if (size_ == Standard) {
+    if (size_ == BoardSize::Standard) {
         // The sprite box's picture on white covers a highlight standing on the cell.
-        c_.Matrix->copySprite(c_.picpoko[kind]->icon(), x * c, y * c, c, rgb(255, 255, 255));
+        c_.field->copySprite(c_.kindPictures[kind]->icon(), x * c, y * c, c, rgb(255, 255, 255));
     } else {
         xorBox(x * c + 2, y * c + 2, x * c + 5, y * c + 5, kCursorColor[kind]);
-        c_.Matrix->setPen(Surface::Pen::Copy);
-        c_.Matrix->pixel(x * c + 4, y * c + 4, 0);
-        c_.Matrix->setPen(Surface::Pen::Xor);
+        c_.field->setPen(Surface::Pen::Copy);
+        c_.field->pixel(x * c + 4, y * c + 4, 0);
+        c_.field->setPen(Surface::Pen::Xor);
     }
 }
 
 void BoardWindow::command1Click() {
-    switch (run_) {
-        case Run::Placing:
-            replace();
-            break;
-        case Run::Placed:
-        case Run::Paused:
-            start();
-            break;
-        case Run::Running:
-            stop();
-            break;
-    }
-}
-
-void BoardWindow::setRun(Run run) {
-    run_ = run;
-    c_.Command1->setText(captionOf(run));
-}
-
-void BoardWindow::replace() {
-    emit placementRestarted();
-    c_.Matrix->clear();
-    setRun(Run::Placing);
-    HiX = HiY = -1;
-    s_.Population = 0;
-    for (int x = -2; x <= 37; ++x)
-        for (int y = -2; y <= 27; ++y) s_.World(x, y) = 0;
-    load(false);
-}
-
-void BoardWindow::start() {
-    setMessage(tr(" ぽこぽこワールド へ  ようこそ！\n ゆっくりして 行って\n ください。"));
-    setRun(Run::Running);
-    setControlsEnabled(false);
-    timer_.start();
-}
-
-void BoardWindow::stop() {
-    setMessage(tr("時間が止まっています。"));
-    setRun(Run::Paused);
-    setControlsEnabled(true);
-    timer_.stop();
-    if (s_.Population == 0) {
-        setRun(Run::Placing);
-        replace();
-    }
-}
-
-void BoardWindow::suspend() {
-    timer_.stop();
-}
-
-void BoardWindow::pauseForStrike() {
-    c_.Command1->setEnabled(false);
-    timer_.stop();
-}
-
-void BoardWindow::resumeAfterStrike() {
-    c_.Command1->setEnabled(true);
-    timer_.start();
-}
-
-void BoardWindow::strikeCancelled() {
-    c_.picMatrix->hide();
-    c_.Command1->setEnabled(true);
-}
-
-void BoardWindow::tick() {
-    mtrStep(s_, host_);
+    session_.pressButton();
 }
 
 void BoardWindow::setControlsEnabled(bool enabled) {
-    c_.Matrix->setEnabled(enabled);
-    for (int k = 1; k <= 3; ++k) c_.picpoko[k]->setEnabled(enabled);
-    for (ClickLabel* l : c_.lblType)
+    c_.field->setEnabled(enabled);
+    for (int k = 1; k <= 3; ++k) c_.kindPictures[k]->setEnabled(enabled);
+    for (ClickLabel* l : c_.kindLabels)
         if (l) l->setEnabled(enabled);
 }
 
 void BoardWindow::setMessage(const QString& text) {
-    if (c_.lblMes) c_.lblMes->setText(text);
+    if (c_.message) c_.message->setText(text);
 }
 
 void BoardWindow::closeEvent(QCloseEvent* event) {
@@ -491,7 +433,6 @@ void BoardWindow::closeEvent(QCloseEvent* event) {
         event->ignore();
         return;
     }
-    timer_.stop();
     event->accept();
     emit closed();
 }

@@ -2,64 +2,39 @@
 #pragma once
 
 #include <QMainWindow>
-#include <QTimer>
 #include <cstdint>
 #include <vector>
 
 #include "board/boardlayout.h"
-#include "sim/host.h"
+#include "play/session.h"
 #include "sim/world.h"
 #include "ui/services.h"
-#include "ui/steppace.h"
 #include "ui/strikestage.h"
 
 class QAction;
 
 namespace poko {
 
-// The board owns its timer: it alone starts, stops and retimes it, through the verbs below.
-class BoardWindow : public QMainWindow, public StepPace, public StrikeStage {
+// A face of the session: it draws the field and the counters the session reports and
+// forwards the mouse, the kind choice and the button to it. Time is the game's to keep.
+class BoardWindow : public QMainWindow, public StrikeStage {
     Q_OBJECT
   public:
-    enum Size { Standard = 0, Mini = 1 };
-    // Where the run stands; the button's caption and action follow from it.
-    enum class Run {
-        Placing,  // turtles are being placed; the button re-places
-        Placed,   // thirty placed; the button starts time
-        Running,  // time runs (or was suspended by choosing the size in use); the button stops
-        Paused,   // stopped by the player; the button resumes
-    };
-
-    BoardWindow(Size size, State& state, Host& host, const Assets& assets,
+    BoardWindow(BoardSize size, Session& session, const Assets& assets,
                 Services& services = Services::desktop());
 
-    Size boardSize() const { return size_; }
+    BoardSize boardSize() const { return size_; }
     int cell() const override { return spec_.cell; }
     const BoardControls& controls() const { return c_; }
-    Run runState() const { return run_; }
-    // A run has been started and not abandoned: a board loaded in its place takes it over.
-    bool runStarted() const { return run_ == Run::Running || run_ == Run::Paused; }
-    // Whether the timer steps the world.
-    bool ticking() const { return timer_.isActive(); }
 
-    // The load routine: sizes and centres the window, draws the frame, and either resumes the
-    // run (resumeRun) or resets the world for placement.
+    // The load routine: sizes and centres the window, draws the frame, and has the session
+    // either resume the run (resumeRun) or reset the world for placement.
     void load(bool resumeRun);
-    // Stops time and nothing else: the run state, the button and the field stay as they are.
-    void suspend();
-
-    // StepPace: the speed window's view of the timer.
-    int stepInterval() const override { return timer_.interval(); }
-    void setStepInterval(int milliseconds) override { timer_.setInterval(milliseconds); }
-    int speedUnit() const override { return spec_.speedUnitMs; }
 
     // StrikeStage: what a meteor strike may touch.
-    Surface& field() override { return *c_.Matrix; }
-    Surface& overlay() override { return *c_.picMatrix; }
+    Surface& field() override { return *c_.field; }
+    Surface& overlay() override { return *c_.meteorOverlay; }
     QWidget& stageWindow() override { return *this; }
-    void pauseForStrike() override;
-    void resumeAfterStrike() override;
-    void strikeCancelled() override;
 
     // Brings Matrix up to date with the cells and clears the done bit of every cell. The board
     // keeps a record of what each cell shows and repaints only the cells whose look changed;
@@ -71,10 +46,12 @@ class BoardWindow : public QMainWindow, public StepPace, public StrikeStage {
     // picture to compare the record against.
     void setRedrawAll(bool all) { redrawAll_ = all; }
     void showCounts();
-    void clearMatrix() { c_.Matrix->clear(); }
-    // Shows a world just opened from a file: its field, counts and day, with time stopped in
-    // the given state: Paused (a run to resume; Running is taken as Paused), Placed or Placing.
-    void showOpenedWorld(Run run);
+    // Where the run stands changed: the button, the controls, the message and the pen.
+    void showRun(RunState from, RunState to);
+    // The field cleared for a new placement, the highlight forgotten.
+    void clearField();
+    // Shows a world just opened from a file: its field, counts and day.
+    void showOpenedWorld();
 
     // Player actions (also driven directly by tests).
     void chooseKind(int kind);
@@ -82,11 +59,10 @@ class BoardWindow : public QMainWindow, public StepPace, public StrikeStage {
     void matrixMove(QPoint logical);
     void matrixPress(QPoint logical);
     void mouseOutsideMatrix();
-    void tick();  // the board timer
 
     // The cell under a point of the cell area, as this board computes it.
     QPoint cellAt(QPoint logical) const;
-    QPoint highlight() const { return {HiX, HiY}; }
+    QPoint highlight() const { return {highlightX_, highlightY_}; }
 
   signals:
     void newGameChosen();
@@ -99,7 +75,6 @@ class BoardWindow : public QMainWindow, public StepPace, public StrikeStage {
     void helpChosen();
     void aboutChosen();
     void closed();
-    void placementRestarted();  // the re-place cleared the field
 
   protected:
     void closeEvent(QCloseEvent* event) override;
@@ -122,21 +97,15 @@ class BoardWindow : public QMainWindow, public StepPace, public StrikeStage {
     void removeHighlight();
     void setControlsEnabled(bool enabled);
     void setMessage(const QString& text);
-    void setRun(Run run);
-    void replace();
-    void start();
-    void stop();
 
-    Size size_;
+    BoardSize size_;
     const BoardSpec& spec_;
-    State& s_;
-    Host& host_;
+    Session& session_;
+    WorldState& s_;
     const Assets& assets_;
     Services& services_;
     BoardPanel* panel_;
     BoardControls c_;
-    QTimer timer_;
-    Run run_ = Run::Placing;
 
     // What each cell of the area showed after the last mtrDraw, x * kAreaH + y; kUnknown
     // until it is first drawn.
@@ -145,8 +114,8 @@ class BoardWindow : public QMainWindow, public StepPace, public StrikeStage {
     std::uint64_t drawnAt_ = 0;  // Matrix's draw count after the last mtrDraw
     bool redrawAll_ = false;
 
-    int CurX = 0, CurY = 0, HiX = 0, HiY = 0;
-    Rgb HiColor = 0;
+    int cursorX_ = 0, cursorY_ = 0, highlightX_ = 0, highlightY_ = 0;
+    Rgb highlightColour_ = 0;
 };
 
 }  // namespace poko

@@ -15,7 +15,6 @@
 namespace poko {
 namespace {
 
-const Rgb kBackground = rgb(192, 255, 192);
 const Rgb kSwitchPanel = rgb(0, 192, 192);
 
 // The client area holds every control with a margin like the one on the left.
@@ -77,7 +76,7 @@ QCheckBox* checkBox(QWidget* parent, const char* name, QRect geometry, const QSt
 }
 
 // The three columns of the design, one per kind, left to right.
-const Rgb kKindColours[3] = {rgb(0, 255, 255), rgb(255, 128, 128), rgb(255, 255, 128)};
+const Rgb kKindColours[3] = {kKindColour[1], kKindColour[2], kKindColour[3]};
 const QPoint kPanels[3] = {{120, 750}, {2760, 750}, {5370, 810}};  // Shape2(i), 2415 x 3255
 // Label7(1), Label8(1), Label9(1)
 const char* const kTitles[3] = {QT_TRANSLATE_NOOP("poko::ConditionWindow", "Blue"),
@@ -111,13 +110,13 @@ int percentOf(float condition) {
 
 }  // namespace
 
-ConditionWindow::ConditionWindow(State& s, const Assets& assets, Services& services,
+ConditionWindow::ConditionWindow(WorldState& s, const Assets& assets, Services& services,
                                  QWidget* parent)
     : QWidget(parent), s_(s), services_(services) {
     setObjectName(QStringLiteral("Form2"));
     setWindowTitle(tr("ぽこぽこどん太"));
     setWindowIcon(QIcon(QPixmap::fromImage(assets.icon)));
-    setUpToolWindow(this, kBackground, 9);
+    setUpToolWindow(this, kDialogBackground, 9);
     resize(kClient);
 
     // Panels first, so that everything else lies on top of them.

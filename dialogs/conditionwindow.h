@@ -18,7 +18,7 @@ namespace poko {
 class ConditionWindow : public QWidget {
     Q_OBJECT
   public:
-    ConditionWindow(State& s, const Assets& assets, Services& services = Services::desktop(),
+    ConditionWindow(WorldState& s, const Assets& assets, Services& services = Services::desktop(),
                     QWidget* parent = nullptr);
 
     // Bars from the conditions in force, boxes from the switches. Opening the window runs it;
@@ -39,7 +39,7 @@ class ConditionWindow : public QWidget {
     void okClicked();
     void defaultsClicked();
 
-    State& s_;
+    WorldState& s_;
     Services& services_;
     std::array<std::array<QScrollBar*, kRows>, 3> bars_{};  // [column][row]
     std::array<std::array<QLabel*, kRows>, 3> values_{};    // [column][row]

@@ -42,7 +42,7 @@ HelpWindow::HelpWindow(Services& services, QString documentPath, QWidget* parent
     if (!Assets::get().icon.isNull()) setWindowIcon(QIcon(QPixmap::fromImage(Assets::get().icon)));
     setFont(windowFont(10.5));
     QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, qcolor(rgb(255, 255, 192)));
+    palette.setColor(QPalette::Window, qcolor(kBackground));
     setPalette(palette);
     setAutoFillBackground(true);
 

@@ -29,7 +29,7 @@ SpeedWindow::SpeedWindow(std::function<StepPace*()> pace, QWidget* parent)
     : QWidget(parent), pace_(std::move(pace)) {
     setObjectName(QStringLiteral("Form3"));
     setWindowTitle(tr("速度の指定"));
-    setUpToolWindow(this, rgb(192, 255, 192), 9);
+    setUpToolWindow(this, kDialogBackground, 9);
     resize(kClient);
 
     // The blanks push the second half of the sentence onto the next line of the box.

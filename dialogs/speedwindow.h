@@ -4,7 +4,7 @@
 #include <QWidget>
 #include <functional>
 
-#include "ui/steppace.h"
+#include "play/steppace.h"
 
 class QScrollBar;
 

@@ -11,11 +11,11 @@
 #include <utility>
 #include <vector>
 
-#include "sim/headless.h"
-#include "sim/invariants.h"
+#include "play/headless.h"
 #include "pokosim/batch.h"
 #include "pokosim/options.h"
 #include "pokosim/run.h"
+#include "sim/invariants.h"
 
 namespace pokosim {
 namespace {
@@ -164,8 +164,8 @@ FuzzOutcome fuzzPokosimInput(std::string_view data) {
 
     // The world as pokosim would run it; seed 0 stands in for the clock, so that every input
     // always does the same.
-    auto world = std::make_unique<poko::State>();
-    poko::State& s = *world;
+    auto world = std::make_unique<poko::WorldState>();
+    poko::WorldState& s = *world;
     s.rng.useSeed(options.seed.value_or(0));
     poko::HeadlessHost host;
     prepareWorld(options, s, host);

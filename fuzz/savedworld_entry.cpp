@@ -3,7 +3,7 @@
 
 #include <memory>
 
-#include "sim/headless.h"
+#include "play/headless.h"
 #include "sim/invariants.h"
 #include "sim/savedworld.h"
 
@@ -19,8 +19,15 @@ std::string readOnce(std::string_view bytes) {
         }
         return {};
     }
-    if (encodeWorld(*saved) != bytes) return "a world read back writes other bytes";
-    auto s = std::make_unique<State>();
+    // A world of the format written goes back to the same bytes; one of format 1 to bytes
+    // that read back to it.
+    const std::string written = encodeWorld(*saved);
+    if (bytes[kSaveMagic.size()] == kSaveFormat && written != bytes)
+        return "a world read back writes other bytes";
+    auto again = std::make_unique<SavedWorld>();
+    if (!decodeWorld(written, *again) || encodeWorld(*again) != written)
+        return "a world written again does not read back the same";
+    auto s = std::make_unique<WorldState>();
     static_cast<WorldState&>(*s) = saved->world;
     HeadlessHost host;
     host.resume(saved->strike);

@@ -12,8 +12,6 @@
 namespace poko {
 namespace {
 
-constexpr Rgb kBackground = rgb(255, 255, 192);
-
 QLabel* label(QWidget* parent, const QString& name, QRect geometry, const QString& text,
               const QFont& font, Qt::Alignment align) {
     auto* l = new QLabel(text, parent);
@@ -38,8 +36,9 @@ QLabel* legend(QWidget* parent, const char* name, QRect geometry, const QString&
 
 }  // namespace
 
-GraphWindow::GraphWindow(State& s, const Assets& assets, QWidget* parent)
-    : QWidget(parent, Qt::Window), s_(s) {
+GraphWindow::GraphWindow(const WorldState& s, TrendView& trend, const Assets& assets,
+                         QWidget* parent)
+    : QWidget(parent, Qt::Window), s_(s), trend_(trend) {
     setObjectName(QStringLiteral("Form4"));
     setWindowTitle(tr("Gragh"));
     setWindowIcon(QIcon(QPixmap::fromImage(assets.icon)));
@@ -50,11 +49,11 @@ GraphWindow::GraphWindow(State& s, const Assets& assets, QWidget* parent)
 
     label(this, QStringLiteral("Label1"), twipsRect(1230, 210, 3765, 435), tr("ぽこぽこ推移グラフ"),
           windowFont(20.4, false, true), Qt::AlignLeft | Qt::AlignTop);
-    Command1_ = new QPushButton(tr("OK"), this);
-    Command1_->setObjectName(QStringLiteral("Command1"));
-    Command1_->setGeometry(twipsRect(5355, 210, 1590, 435));
-    Command1_->setFont(windowFont(9, true));
-    connect(Command1_, &QPushButton::clicked, this, &GraphWindow::close);
+    okButton_ = new QPushButton(tr("OK"), this);
+    okButton_->setObjectName(QStringLiteral("Command1"));
+    okButton_->setGeometry(twipsRect(5355, 210, 1590, 435));
+    okButton_->setFont(windowFont(9, true));
+    connect(okButton_, &QPushButton::clicked, this, &GraphWindow::close);
 
     auto* picPoko = new SpriteBox(this, assets.icon, kBackground);
     picPoko->setObjectName(QStringLiteral("picPoko_1"));
@@ -62,13 +61,13 @@ GraphWindow::GraphWindow(State& s, const Assets& assets, QWidget* parent)
     picPoko->setAttribute(Qt::WA_TransparentForMouseEvents);
 
     const QRect plotRect = twipsRect(945, 945, 6105, 4215);
-    picGragh_ = new Surface(this, rgb(0, 0, 0));
-    picGragh_->setObjectName(QStringLiteral("picGragh"));
-    picGragh_->move(plotRect.topLeft());
-    picGragh_->setSurfaceSize(plotRect.width(), plotRect.height());
-    picGragh_->setMouseTracking(false);
-    picGragh_->setAttribute(Qt::WA_TransparentForMouseEvents);
-    picGragh_->setCoordinates({-1, plotRect.height() - 1}, true);
+    plot_ = new Surface(this, rgb(0, 0, 0));
+    plot_->setObjectName(QStringLiteral("picGragh"));
+    plot_->move(plotRect.topLeft());
+    plot_->setSurfaceSize(plotRect.width(), plotRect.height());
+    plot_->setMouseTracking(false);
+    plot_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    plot_->setCoordinates({-1, plotRect.height() - 1}, true);
 
     legend(this, "Label7_1", twipsRect(90, 1485, 750, 255), tr("食物料"), 9.6, kLegendColour[1]);
     legend(this, "Label7_0", twipsRect(105, 2205, 750, 255), tr("合計数"), 9.6, kLegendColour[0]);
@@ -79,36 +78,33 @@ GraphWindow::GraphWindow(State& s, const Assets& assets, QWidget* parent)
 
     const Qt::Alignment centred = Qt::AlignHCenter | Qt::AlignTop;
     const QFont scaleFont = windowFont(9);
-    lblScale_[1] = label(this, QStringLiteral("lblScale_1"), twipsRect(765, 5220, 855, 225),
-                         QStringLiteral("０"), scaleFont, centred);
-    lblScale_[2] = label(this, QStringLiteral("lblScale_2"), twipsRect(3570, 5220, 855, 225),
-                         QStringLiteral("２００"), scaleFont, centred);
-    lblScale_[3] = label(this, QStringLiteral("lblScale_3"), twipsRect(6345, 5220, 855, 225),
-                         QStringLiteral("４００"), scaleFont, centred);
-    lblScale_[0] = label(this, QStringLiteral("lblScale_0"), twipsRect(3360, 5445, 1275, 225),
-                         tr("経過日数"), windowFont(9.6), centred);
-    for (QLabel* l : lblScale_) l->setEnabled(false);  // greyed, as the design shows them
+    axisLabels_[1] = label(this, QStringLiteral("lblScale_1"), twipsRect(765, 5220, 855, 225),
+                           QStringLiteral("０"), scaleFont, centred);
+    axisLabels_[2] = label(this, QStringLiteral("lblScale_2"), twipsRect(3570, 5220, 855, 225),
+                           QStringLiteral("２００"), scaleFont, centred);
+    axisLabels_[3] = label(this, QStringLiteral("lblScale_3"), twipsRect(6345, 5220, 855, 225),
+                           QStringLiteral("４００"), scaleFont, centred);
+    axisLabels_[0] = label(this, QStringLiteral("lblScale_0"), twipsRect(3360, 5445, 1275, 225),
+                           tr("経過日数"), windowFont(9.6), centred);
+    for (QLabel* l : axisLabels_) l->setEnabled(false);  // greyed, as the design shows them
 }
 
 void GraphWindow::load() {
-    s_.GraphOpen = true;
-    // The census draws from GraphDrawnTo on; a value left from an earlier opening could lie
-    // beyond today's column and hold back every column up to it.
-    s_.GraphDrawnTo = 0;
+    trend_.open();
     labelAxis();
-    picGragh_->clear();
-    const QSize size = picGragh_->image().size();
-    picGragh_->setCoordinates({-1, size.height() - 1}, true);
+    plot_->clear();
+    const QSize size = plot_->image().size();
+    plot_->setCoordinates({-1, size.height() - 1}, true);
     drawColumns(0, s_.DayCount - s_.GraphOrigin);
 }
 
 void GraphWindow::restart() {
-    picGragh_->clear();
+    plot_->clear();
     labelAxis();
 }
 
 void GraphWindow::labelAxis() {
-    for (int i = 1; i <= 3; ++i) lblScale_[i]->setNum(s_.GraphOrigin + (i - 1) * 200);
+    for (int i = 1; i <= 3; ++i) axisLabels_[i]->setNum(s_.GraphOrigin + (i - 1) * 200);
 }
 
 void GraphWindow::drawColumns(int first, int last) {
@@ -129,12 +125,12 @@ void GraphWindow::segment(int i, int series) {
     const int a = h[static_cast<std::size_t>(i)];
     const int b = h[static_cast<std::size_t>(i) + 1];
     const Rgb colour = kSeriesColour[static_cast<std::size_t>(series)];
-    picGragh_->line(i, a, i + 1, b, colour);
-    picGragh_->line(i, a + 1, i + 1, b + 1, colour);
+    plot_->line(i, a, i + 1, b, colour);
+    plot_->line(i, a + 1, i + 1, b + 1, colour);
 }
 
 void GraphWindow::closeEvent(QCloseEvent* event) {
-    s_.GraphOpen = false;
+    trend_.stopFeeding();
     event->accept();
     emit closed();
 }

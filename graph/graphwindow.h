@@ -4,9 +4,10 @@
 #include <QWidget>
 #include <array>
 
+#include "play/trendview.h"
+#include "sim/world.h"
 #include "ui/assets.h"
 #include "ui/surface.h"
-#include "sim/world.h"
 
 class QLabel;
 class QPushButton;
@@ -16,7 +17,8 @@ namespace poko {
 class GraphWindow : public QWidget {
     Q_OBJECT
   public:
-    GraphWindow(State& s, const Assets& assets, QWidget* parent = nullptr);
+    GraphWindow(const WorldState& s, TrendView& trend, const Assets& assets,
+                QWidget* parent = nullptr);
 
     // The load routine: opens the graph for the census, labels the axis, sets the series
     // colours and draws every column recorded so far.
@@ -28,12 +30,12 @@ class GraphWindow : public QWidget {
     // within a column series 0..4.
     void drawColumns(int first, int last);
 
-    Surface* plot() const { return picGragh_; }
+    Surface* plot() const { return plot_; }
     // 0 is the axis title, 1..3 the day numbers at the left, middle and right.
-    QLabel* scaleLabel(int i) const { return lblScale_.at(static_cast<std::size_t>(i)); }
+    QLabel* scaleLabel(int i) const { return axisLabels_.at(static_cast<std::size_t>(i)); }
 
   signals:
-    // The window closed (OK, close box or close()); GraphOpen is already false.
+    // The window closed (OK, close box or close()); the census no longer feeds it.
     void closed();
 
   protected:
@@ -43,10 +45,11 @@ class GraphWindow : public QWidget {
     void labelAxis();
     void segment(int column, int series);
 
-    State& s_;
-    Surface* picGragh_ = nullptr;
-    QPushButton* Command1_ = nullptr;
-    std::array<QLabel*, 4> lblScale_{};
+    const WorldState& s_;
+    TrendView& trend_;
+    Surface* plot_ = nullptr;
+    QPushButton* okButton_ = nullptr;
+    std::array<QLabel*, 4> axisLabels_{};
 };
 
 }  // namespace poko

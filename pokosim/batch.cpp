@@ -143,7 +143,7 @@ void Batch::execute(std::int64_t run, Slot& slot) {
         prefix = std::to_string(run) + ",";
         for (int v : swept) prefix += std::to_string(v) + ",";
     }
-    auto world = std::make_unique<poko::State>();
+    auto world = std::make_unique<poko::WorldState>();
     SummaryRecorder summary;
     std::string chunk;
     chunk.reserve(kChunk + kRowMax + prefix.size());
@@ -155,7 +155,7 @@ void Batch::execute(std::int64_t run, Slot& slot) {
 
     const bool whole = simulate(
         o, *world,
-        [&](const poko::State& s, std::int64_t step, bool started) {
+        [&](const poko::WorldState& s, std::int64_t step, bool started) {
             if (stopping()) return false;
             if (options_.summary || io_.combos) summary.day(s, step, started);
             if (!options_.summary) {

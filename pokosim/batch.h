@@ -36,7 +36,7 @@ struct BatchIo {
     std::FILE* dump = nullptr;       // the final grids; a batch of one run only
     TrendRecorder* trend = nullptr;  // fed every day; a batch of one run only
     // Given the world and the strike still playing after a whole run; a batch of one run only.
-    std::function<void(const poko::State&, const poko::Strike&)> keepWorld;
+    std::function<void(const poko::WorldState&, const poko::Strike&)> keepWorld;
     const std::atomic<bool>* stop = nullptr;        // may be set by a signal handler
     std::function<void(const Progress&)> progress;  // called now and then, and once at the end
     // Bytes a run waiting for its turn keeps in memory before it uses a temporary file.

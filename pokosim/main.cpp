@@ -216,7 +216,7 @@ int main(int argc, char** argv) {
     if (progress) io.progress = drawProgress;
     std::unique_ptr<poko::SavedWorld> kept;
     if (options.saveFile) {
-        io.keepWorld = [&](const poko::State& s, const poko::Strike& pending) {
+        io.keepWorld = [&](const poko::WorldState& s, const poko::Strike& pending) {
             kept = std::make_unique<poko::SavedWorld>();
             kept->world = s;
             kept->strike = pending;

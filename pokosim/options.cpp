@@ -9,6 +9,7 @@
 #include <set>
 #include <utility>
 
+#include "play/rules.h"
 #include "sim/version.h"
 #include "sim/world.h"
 

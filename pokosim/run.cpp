@@ -23,7 +23,7 @@ void writeBlock(std::FILE* out, const char* title, Cell cellText) {
 
 }  // namespace
 
-void prepareWorld(const Options& options, poko::State& s, poko::Host& host) {
+void prepareWorld(const Options& options, poko::WorldState& s, poko::Host& host) {
     poko::condDefault(s);
     for (int kind = 1; kind <= 3; ++kind) {
         if (const auto& c = options.conditions[kind]) {
@@ -42,8 +42,8 @@ void prepareWorld(const Options& options, poko::State& s, poko::Host& host) {
     for (int n = randomCount(options); n > 0; --n) {
         int x, y, kind;
         do {
-            x = static_cast<int>(std::floor(s.rng.rnd() * 35.0f));
-            y = static_cast<int>(std::floor(s.rng.rnd() * 25.0f));
+            x = static_cast<int>(std::floor(s.rng.rnd() * float{poko::kAreaW}));
+            y = static_cast<int>(std::floor(s.rng.rnd() * float{poko::kAreaH}));
             kind = static_cast<int>(std::floor(s.rng.rnd() * 3.0f)) + 1;
         } while (s.World(x, y) & poko::cell::kOccupied);
         poko::mtrPlace(s, host, x, y, kind);
@@ -53,7 +53,7 @@ void prepareWorld(const Options& options, poko::State& s, poko::Host& host) {
     if (placed == 0) poko::mtrCensus(s, host);
 }
 
-void continueWorld(const Options& options, poko::State& s, poko::HeadlessHost& host) {
+void continueWorld(const Options& options, poko::WorldState& s, poko::HeadlessHost& host) {
     static_cast<poko::WorldState&>(s) = options.loaded->world;
     if (options.seed) s.rng.useSeed(*options.seed);
     for (int kind = 1; kind <= 3; ++kind) {
@@ -66,7 +66,7 @@ void continueWorld(const Options& options, poko::State& s, poko::HeadlessHost& h
     host.resume(options.loaded->strike);
 }
 
-void startWorld(const Options& options, poko::State& s, poko::HeadlessHost& host) {
+void startWorld(const Options& options, poko::WorldState& s, poko::HeadlessHost& host) {
     if (options.loaded) {
         continueWorld(options, s, host);
         return;
@@ -79,7 +79,7 @@ void startWorld(const Options& options, poko::State& s, poko::HeadlessHost& host
     prepareWorld(options, s, host);
 }
 
-bool simulate(const Options& options, poko::State& s, const DayVisitor& visit,
+bool simulate(const Options& options, poko::WorldState& s, const DayVisitor& visit,
               poko::Strike* pending) {
     poko::HeadlessHost host;
     startWorld(options, s, host);
@@ -92,12 +92,12 @@ bool simulate(const Options& options, poko::State& s, const DayVisitor& visit,
     return whole;
 }
 
-RowValues rowValues(const poko::State& s, bool meteor) {
+RowValues rowValues(const poko::WorldState& s, bool meteor) {
     return {s.DayCount,     s.Population,           s.KindCount[1], s.KindCount[2],
             s.KindCount[3], std::lround(s.FoodSum), s.GrassGrowth,  meteor ? 1 : 0};
 }
 
-std::size_t formatRow(char* buffer, const poko::State& s, bool meteor) {
+std::size_t formatRow(char* buffer, const poko::WorldState& s, bool meteor) {
     // What "%d,%d,%d,%d,%d,%ld,%d,%d\n" prints, written digit by digit: a row a day, the
     // library's format parser cost as much as a tenth of a day's step.
     const RowValues fields = rowValues(s, meteor);
@@ -120,20 +120,21 @@ std::size_t formatRow(char* buffer, const poko::State& s, bool meteor) {
 }
 
 bool runSimulation(const Options& options, std::FILE* out, std::FILE* dump) {
-    auto world = std::make_unique<poko::State>();
+    auto world = std::make_unique<poko::WorldState>();
     std::fprintf(out, "%s\n", kRowHeader);
     char row[kRowMax];
-    const bool whole = simulate(options, *world, [&](const poko::State& s, std::int64_t, bool m) {
-        std::fwrite(row, 1, formatRow(row, s, m), out);
-        return std::ferror(out) == 0;
-    });
+    const bool whole =
+        simulate(options, *world, [&](const poko::WorldState& s, std::int64_t, bool m) {
+            std::fwrite(row, 1, formatRow(row, s, m), out);
+            return std::ferror(out) == 0;
+        });
     if (!whole) return false;
     bool ok = std::fflush(out) == 0 && !std::ferror(out);
     if (dump) ok = writeDump(*world, dump) && ok;
     return ok;
 }
 
-bool writeDump(const poko::State& s, std::FILE* dump) {
+bool writeDump(const poko::WorldState& s, std::FILE* dump) {
     writeBlock(dump, "world", [&](int x, int y) { std::fprintf(dump, "%02x", s.World(x, y)); });
     writeBlock(dump, "grass", [&](int x, int y) { std::fprintf(dump, "%d", s.Grass(x, y)); });
     writeBlock(dump, "timer", [&](int x, int y) { std::fprintf(dump, "%d", s.StageTimer(x, y)); });

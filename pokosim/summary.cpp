@@ -30,7 +30,7 @@ std::string fixed(double value) {
 
 }  // namespace
 
-void SummaryRecorder::day(const poko::State& s, std::int64_t step, bool started) {
+void SummaryRecorder::day(const poko::WorldState& s, std::int64_t step, bool started) {
     day({s.Population, s.KindCount[1], s.KindCount[2], s.KindCount[3]}, step, started);
 }
 

@@ -25,7 +25,7 @@ struct RunSummary {
 // Follows one run day by day, from the placement (step 0) on.
 class SummaryRecorder {
   public:
-    void day(const poko::State& s, std::int64_t step, bool started);
+    void day(const poko::WorldState& s, std::int64_t step, bool started);
     // The same from a day's row: total, then kinds 1..3.
     void day(const std::array<int, 4>& counts, std::int64_t step, bool started);
     RunSummary result() const;

@@ -66,7 +66,7 @@ TrendRecorder::TrendRecorder(std::int64_t days, int maxPoints) : days_(days) {
     bucket_ = days < maxPoints ? 1 : days / buckets + 1;
 }
 
-void TrendRecorder::add(std::int64_t step, const poko::State& s) {
+void TrendRecorder::add(std::int64_t step, const poko::WorldState& s) {
     add(step, poko::historyValues(s));
 }
 
@@ -120,14 +120,14 @@ std::string renderSvg(const TrendRecorder& trend, const std::string& title) {
            "\" font-family=\"sans-serif\" font-size=\"12\">\n";
     svg += "<title>" + escaped(title) + "</title>\n";
     // The trend window's pale yellow background and black plot.
-    svg += "<rect width=\"100%\" height=\"100%\" fill=\"rgb(255,255,192)\"/>\n";
+    svg += "<rect width=\"100%\" height=\"100%\" fill=\"" + colour(poko::kBackground) + "\"/>\n";
     svg += "<text x=\"" + number(kLeft + kPlotW / 2) +
            "\" y=\"32\" text-anchor=\"middle\" font-size=\"18\" font-style=\"italic\">" +
            escaped(title) + "</text>\n";
     svg += "<rect x=\"" + number(kLeft) + "\" y=\"" + number(kTop) + "\" width=\"" +
            number(kPlotW) + "\" height=\"" + number(kPlotH) + "\" fill=\"black\"/>\n";
 
-    svg += "<g stroke=\"rgb(64,64,64)\" stroke-width=\"1\">\n";
+    svg += "<g stroke=\"" + colour(poko::kTextColour) + "\" stroke-width=\"1\">\n";
     for (std::int64_t i = 0; i <= trend.days() / xStep; ++i) {
         const std::int64_t x = i * xStep;
         svg += "<line x1=\"" + number(px(x)) + "\" y1=\"" + number(kTop) + "\" x2=\"" +

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "sim/world.h"
+#include "sim/palette.h"
 
 namespace pokosim {
 
@@ -26,7 +26,7 @@ class TrendRecorder {
   public:
     explicit TrendRecorder(std::int64_t days, int maxPoints = 4000);
 
-    void add(std::int64_t step, const poko::State& s);
+    void add(std::int64_t step, const poko::WorldState& s);
     void add(std::int64_t step, const std::array<int, kTrendSeries>& values);
     // Closes the last bucket; call once after the last day.
     void finish();

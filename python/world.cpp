@@ -41,7 +41,7 @@ std::vector<std::string> rowColumns() {
 
 }  // namespace
 
-World::World(const pokosim::Options& options) : s_(std::make_unique<poko::State>()) {
+World::World(const pokosim::Options& options) : s_(std::make_unique<poko::WorldState>()) {
     pokosim::startWorld(options, *s_, host_);
     placing_ = !options.loaded || options.loaded->placing;
 }
@@ -120,7 +120,7 @@ py::dict World::grids() const {
         }
         return a;
     };
-    const poko::State& s = *s_;
+    const poko::WorldState& s = *s_;
     py::dict grids;
     grids["cell"] = grid([&](int x, int y) { return s.World(x, y); });
     grids["kind"] = grid([&](int x, int y) { return poko::cell::kindOf(s.World(x, y)); });

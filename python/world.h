@@ -8,7 +8,7 @@
 #include <string>
 
 #include "pokosim/options.h"
-#include "sim/headless.h"
+#include "play/headless.h"
 #include "sim/world.h"
 
 namespace pokopy {
@@ -38,7 +38,7 @@ class World {
     template <typename Visit>
     void advance(std::int64_t days, Visit visit);
 
-    std::unique_ptr<poko::State> s_;
+    std::unique_ptr<poko::WorldState> s_;
     poko::HeadlessHost host_;
     bool placing_ = true;  // no day has run since the turtles were placed
 };

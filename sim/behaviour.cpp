@@ -14,10 +14,6 @@ struct Survey {
 };
 
 #if POKO_SSE2
-// The two 64-bit halves of a byte sum added up.
-int total(__m128i sums) {
-    return _mm_cvtsi128_si32(_mm_add_epi32(sums, _mm_srli_si128(sums, 8)));
-}
 
 // Five columns of five cells, two columns to a register, eight rows loaded a column of which
 // the last three are cleared (an empty cell counts for nothing). Weighted byte sums give the
@@ -59,12 +55,12 @@ Survey surveyAround(const Grid& world, int x, int y, std::uint8_t self) {
         byColumn = _mm_add_epi8(byColumn, _mm_and_si128(turtle, colWeight[i]));
     }
     const __m128i zero = _mm_setzero_si128();
-    const int both = total(_mm_sad_epu8(counts, zero));
+    const int both = sumOfHalves(_mm_sad_epu8(counts, zero));
     Survey r;
     r.near = both & 31;
     r.same = both >> 5;
-    r.sumDy = total(_mm_sad_epu8(byRow, zero)) - 2 * r.near;
-    r.sumDx = total(_mm_sad_epu8(byColumn, zero)) - 2 * r.near;
+    r.sumDy = sumOfHalves(_mm_sad_epu8(byRow, zero)) - 2 * r.near;
+    r.sumDx = sumOfHalves(_mm_sad_epu8(byColumn, zero)) - 2 * r.near;
     return r;
 }
 #else
@@ -140,12 +136,6 @@ constexpr auto kTurned = [] {
     return turned;
 }();
 
-// a where c holds, else b, in plain arithmetic: the conditions of a decision come from the
-// draws, so a branch on them would be mispredicted half the time.
-int pick(bool c, int a, int b) {
-    return b ^ ((a ^ b) & -static_cast<int>(c));
-}
-
 // Where the draws of one adult's turn come from: straight from the numbers ready in the
 // stream's block, or, near the block's end or while a source feeds, from the stream itself.
 struct ReadyDraws {
@@ -163,20 +153,10 @@ struct StreamDraws {
     float rndIf(bool take) { return rng.rndIf(take); }
 };
 
-// The adult in hand: what its survey found and what its decision gives besides the heading.
-struct Turn {
-    int kind = 0;
-    int near = 0;  // turtles in the 5 x 5 square, itself included
-    int same = 0;  // of them, those of its own kind and stage
-    int blocked = 0;
-    bool lay = false;
-    bool die = false;
-};
-
 // The decision on locals, without a branch on a draw but the early return: which draws are
 // made depends on it alone, the one conditional draw is taken with rndIf.
 template <typename Draws>
-[[gnu::always_inline]] inline int decideTurn(State& s, int x, int y, int heading, Turn& t,
+[[gnu::always_inline]] inline int decideTurn(WorldState& s, int x, int y, int heading, AdultTurn& t,
                                              Draws& draws) {
     const int k = t.kind;
     const float at = s.prmAt[k], gr = s.prmGr[k], mv = s.prmMv[k], bir = s.prmBir[k];
@@ -243,17 +223,15 @@ template <typename Draws>
 
 }  // namespace
 
-int mtrSurvey(State& s, int x, int y) {
-    // Counted in locals: the state's byte fields would otherwise be reloaded after every
-    // write, since a byte store may alias any grid cell. The sums are small whole numbers,
-    // so adding them up as integers gives exactly the float sums.
-    const Survey r = surveyAround(s.World, x, y, cell::kindStage(s.World(x, y)));
-    s.SumDx = static_cast<float>(r.sumDx);
-    s.SumDy = static_cast<float>(r.sumDy);
-    assert(s.CurKind >= 1 && s.CurKind <= 3);
-    s.NearCount = {0, 0, 0, 0};
-    s.NearCount[0] = static_cast<std::uint8_t>(r.near);
-    s.NearCount[s.CurKind] = static_cast<std::uint8_t>(r.same);
+int mtrSurvey(const WorldState& s, int x, int y, AdultTurn& turn) {
+    const std::uint8_t self = s.World(x, y);
+    const Survey r = surveyAround(s.World, x, y, cell::kindStage(self));
+    turn.kind = cell::kindOf(self);
+    assert(turn.kind >= 1 && turn.kind <= 3);
+    turn.near = r.near;
+    turn.same = r.same;
+    turn.sumDx = r.sumDx;
+    turn.sumDy = r.sumDy;
     return mtrHeading(r.sumDx, r.sumDy);
 }
 
@@ -262,34 +240,17 @@ int mtrHeading(int sumDx, int sumDy) {
     return kHeadings[(sumDx + kSumMax) * kSumSpan + sumDy + kSumMax];
 }
 
-int mtrHeading(float sumDx, float sumDy) {
-    // Both sums are whole numbers.
-    return mtrHeading(static_cast<int>(std::nearbyint(sumDx)),
-                      static_cast<int>(std::nearbyint(sumDy)));
-}
-
-int mtrDecide(State& s, int x, int y, int heading) {
-    Turn t;
-    t.kind = s.CurKind;
-    t.near = s.NearCount[0];
-    t.same = s.NearCount[t.kind];
-    t.blocked = s.BlockedDir;
-    t.lay = s.WillLay;
-    t.die = s.WillDie;
+int mtrDecide(WorldState& s, int x, int y, int heading, AdultTurn& turn) {
     StreamDraws draws{s.rng};
-    const int result = decideTurn(s, x, y, heading, t, draws);
-    s.BlockedDir = static_cast<std::uint8_t>(t.blocked);
-    s.WillLay = t.lay;
-    s.WillDie = t.die;
-    return result;
+    return decideTurn(s, x, y, heading, turn, draws);
 }
 
 namespace {
 
 template <typename Draws>
-int act(State& s, int x, int y, Draws& draws) {
+int act(WorldState& s, int x, int y, Draws& draws) {
     std::uint8_t* const here = s.World.cells(x, y);
-    Turn t;
+    AdultTurn t;
     int heading = 0;
     const bool interior =
         (static_cast<unsigned>(x - 1) < kAreaW - 2u) & (static_cast<unsigned>(y - 1) < kAreaH - 2u);
@@ -301,9 +262,8 @@ int act(State& s, int x, int y, Draws& draws) {
         *here = static_cast<std::uint8_t>(me + cell::kDone);
         t.kind = cell::kindOf(me);
         assert(t.kind >= 1 && t.kind <= 3);
-        s.CurKind = static_cast<std::uint8_t>(t.kind);
-        // A byte of no single kind (which no valid world holds) has both counts in slot 0 of
-        // NearCount, the second overwriting the first; the same here.
+        // A byte of no single kind (which no valid world holds) has always counted those alike
+        // in place of all turtles near it; it goes on doing so, so that such worlds run on alike.
         t.near = t.kind != 0 ? r.near : r.same;
         t.same = r.same;
         heading = decideTurn(s, x, y, mtrHeading(r.sumDx, r.sumDy), t, draws);
@@ -334,7 +294,7 @@ int act(State& s, int x, int y, Draws& draws) {
 
 }  // namespace
 
-int mtrAct(State& s, int x, int y) {
+int mtrAct(WorldState& s, int x, int y) {
     if (const float* ready = s.rng.ahead(kTurnDraws)) [[likely]] {
         ReadyDraws draws{ready};
         const int kind = act(s, x, y, draws);

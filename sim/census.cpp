@@ -19,7 +19,7 @@ struct FieldCount {
 FieldCount countField(const WorldState& s) {
     const __m128i lowNibble = _mm_set1_epi8(0x0F);
     const __m128i kind1 = _mm_set1_epi8(3), kind2 = _mm_set1_epi8(5), kind3 = _mm_set1_epi8(9);
-    const __m128i tail = _mm_setr_epi8(-1, -1, -1, -1, -1, -1, -1, -1, -1, 0, 0, 0, 0, 0, 0, 0);
+    const __m128i tail = areaTail();
     static_assert(kAreaH == 16 + 9);
     static_assert(Grid::holds(kAreaW - 1, 0, 32));
     // Byte lanes count at most two cells a column over 35 columns: no lane overflows.
@@ -41,13 +41,12 @@ FieldCount countField(const WorldState& s) {
         }
     }
     auto total = [](__m128i bytes) {
-        const __m128i sums = _mm_sad_epu8(bytes, _mm_setzero_si128());
-        return _mm_cvtsi128_si32(_mm_add_epi32(sums, _mm_srli_si128(sums, 8)));
+        return sumOfHalves(_mm_sad_epu8(bytes, _mm_setzero_si128()));
     };
     FieldCount c;
     c.kinds = {0, static_cast<std::int16_t>(total(n1)), static_cast<std::int16_t>(total(n2)),
                static_cast<std::int16_t>(total(n3))};
-    c.grass = _mm_cvtsi128_si32(_mm_add_epi32(grass, _mm_srli_si128(grass, 8)));
+    c.grass = sumOfHalves(grass);
     return c;
 }
 #else
@@ -66,16 +65,16 @@ FieldCount countField(const WorldState& s) {
 }  // namespace
 
 std::array<int, kSeries> historyValues(const WorldState& s) {
-    return {s.Population / 2, static_cast<int>(std::nearbyint(s.FoodSum)) / 450, s.KindCount[1] / 2,
-            s.KindCount[2] / 2, s.KindCount[3] / 2};
+    return {s.Population / 2, static_cast<int>(std::nearbyint(s.FoodSum)) / kFoodPerUnit,
+            s.KindCount[1] / 2, s.KindCount[2] / 2, s.KindCount[3] / 2};
 }
 
-void mtrCensus(State& s, Host& host) {
+void mtrCensus(WorldState& s, Host& host) {
     const FieldCount count = countField(s);
     s.KindCount = {0, count.kinds[1], count.kinds[2], count.kinds[3]};
     // The food sum is a whole number far below 2^24: added up in single precision, cell after
     // cell, it would come to exactly this.
-    s.FoodSum = static_cast<float>(count.grass - 100 * kAreaW * kAreaH);
+    s.FoodSum = static_cast<float>(count.grass - kGrassMin * kAreaW * kAreaH);
     s.Population = static_cast<std::int16_t>(s.KindCount[1] + s.KindCount[2] + s.KindCount[3]);
     host.showCounts(s);
 
@@ -86,10 +85,7 @@ void mtrCensus(State& s, Host& host) {
             for (int j = 50; j < kHistoryColumns; ++j) series[j - 50] = series[j];
             for (int j = kHistoryColumns - 50; j < kHistoryColumns; ++j) series[j] = 0;
         }
-        if (s.GraphOpen) {
-            s.GraphDrawnTo = 0;
-            host.graphRestart(s);
-        }
+        host.graphRestart(s);
     }
 
     const int column = s.DayCount - s.GraphOrigin;
@@ -99,14 +95,7 @@ void mtrCensus(State& s, Host& host) {
         s.History[series][column] = static_cast<std::int16_t>(values[series]);
     }
 
-    if (s.GraphOpen) {
-        // Every recorded column not yet drawn, up to the one just written.
-        const int last = std::min(column, kHistoryColumns - 1);
-        if (s.GraphDrawnTo < last) {
-            host.graphColumns(s, s.GraphDrawnTo, last);
-            s.GraphDrawnTo = static_cast<std::int16_t>(last);
-        }
-    }
+    host.historyRecorded(s, column);
 
     if (s.DayCount % 10 == 0) {
         s.rng.reseed();

@@ -5,13 +5,13 @@
 
 namespace poko {
 
-void meteoAim(State& s, Strike& strike) {
+void meteoAim(WorldState& s, Strike& strike) {
     strike.Frame = 2;
     strike.HitX = static_cast<std::int16_t>(std::floor(s.rng.rnd() * 23.0f) + 2);
     strike.HitY = static_cast<std::int16_t>(std::floor(s.rng.rnd() * 13.0f) + 2);
 }
 
-void meteoCrater(State& s, const Strike& strike) {
+void meteoCrater(WorldState& s, const Strike& strike) {
     // A 10 x 10 square round the 8 x 8 impact square: its inner 6 x 6 is always emptied, the
     // four lines through its ring (a hash sign) each cell with even chance.
     for (int i = 0; i <= 9; ++i) {

@@ -55,9 +55,9 @@ Outcome checkField(const WorldState& s, const std::optional<Strike>& crater) {
             const int grass = s.Grass(x, y);
             const bool craterGrass =
                 crater && inCraterSquare(*crater, x, y) && grass >= 90 && grass <= 109;
-            if ((grass < 100 || grass > 235) && !craterGrass) {
+            if ((grass < kGrassMin || grass > kGrassMax) && !craterGrass) {
                 return Outcome::fail(
-                    Fault::outOfRange(Fault::Subject::Grass, grass, 100, 235, x, y));
+                    Fault::outOfRange(Fault::Subject::Grass, grass, kGrassMin, kGrassMax, x, y));
             }
         }
     }
@@ -74,7 +74,7 @@ Outcome checkInvariants(const WorldState& s, const std::optional<Strike>& crater
     for (int x = 0; x < kAreaW; ++x) {
         for (int y = 0; y < kAreaH; ++y) {
             ++counts[cell::kindOf(s.World(x, y))];
-            food = food + static_cast<float>(s.Grass(x, y)) - 100.0f;
+            food = food + static_cast<float>(s.Grass(x, y)) - static_cast<float>(kGrassMin);
         }
     }
     for (int kind = 1; kind <= 3; ++kind) {

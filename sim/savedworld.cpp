@@ -24,20 +24,26 @@ constexpr std::size_t kBodyBytes = 3 * kGridBytes                   // World, St
                                    + kSeries * kHistoryColumns * 2  // History
                                    + 3 * 4 * 4                      // conditions of kinds 1..3
                                    + 2                              // switches
-                                   + 4 + 2 + 3 * 2 + 4 + 2 + 4 + 2  // day, counts, growth, graph
+                                   + 4 + 2 + 3 * 2 + 4 + 2 + 4      // day, counts, growth, origin
                                    + 1 + 5                          // placing, strike
                                    + 1 + 2 + 624 * 4;               // random stream
-constexpr std::size_t kFileBytes = kHeaderBytes + kBodyBytes + 4;
-static_assert(kFileBytes == kSaveBytes);
+// Format 1 held the columns the trend graph had drawn after the graph origin.
+constexpr std::size_t kGraphDrawnBytes = 2;
+constexpr std::size_t fileBytes(unsigned format) {
+    return kHeaderBytes + kBodyBytes + (format == 1 ? kGraphDrawnBytes : 0) + 4;
+}
+static_assert(fileBytes(kSaveFormat) == kSaveBytes);
+static_assert(fileBytes(1) == kSaveBytesFormat1);
 
 // Largest and smallest History values a census can write: half of a full field, and the food
-// of a field between crater grass (90) and the grass ceiling (235), over 450.
+// of a field between crater grass (90) and the grass ceiling, over the food unit.
 constexpr int kMaxHalfCount = kAreaW * kAreaH / 2;
-constexpr int kMinFoodColumn = -(kAreaW * kAreaH * 10) / 450 - 1;
-constexpr int kMaxFoodColumn = kAreaW * kAreaH * 135 / 450;
-// The food a census can find: grass 100..235 everywhere, but 90 in a fresh crater's square.
-constexpr float kMinFood = -10.0f * 10 * 10;
-constexpr float kMaxFood = 135.0f * kAreaW * kAreaH;
+constexpr int kMinFoodColumn = -(kAreaW * kAreaH * (kGrassMin - 90)) / kFoodPerUnit - 1;
+constexpr int kMaxFoodColumn = kAreaW * kAreaH * (kGrassMax - kGrassMin) / kFoodPerUnit;
+// The food a census can find: grass kGrassMin..kGrassMax everywhere, but 90 in a fresh
+// crater's square.
+constexpr float kMinFood = -float{kGrassMin - 90} * 10 * 10;
+constexpr float kMaxFood = float{kGrassMax - kGrassMin} * kAreaW * kAreaH;
 
 constexpr std::array<std::uint32_t, 256> makeCrcTable() {
     std::array<std::uint32_t, 256> table{};
@@ -132,7 +138,7 @@ class RangeCheck {
 };
 
 std::optional<Fault> checkRanges(const SavedWorld& saved, unsigned placing, unsigned seeded,
-                                 unsigned position) {
+                                 unsigned position, int graphDrawnTo) {
     using S = Fault::Subject;
     const WorldState& w = saved.world;
     RangeCheck check;
@@ -167,7 +173,7 @@ std::optional<Fault> checkRanges(const SavedWorld& saved, unsigned placing, unsi
     check.rule(w.GraphOrigin % 50 == 0,
                Fault::about(Fault::Reason::NotMultiple, S::GraphOrigin, w.GraphOrigin, 0, 50));
     check.whole(S::HistoryColumn, std::int64_t{w.DayCount} - w.GraphOrigin, 0, kHistoryColumns - 2);
-    check.whole(S::GraphDrawn, w.GraphDrawnTo, 0, kHistoryColumns - 1);
+    check.whole(S::GraphDrawn, graphDrawnTo, 0, kHistoryColumns - 1);
     check.whole(S::PlacingFlag, placing, 0, 1);
     check.rule(!placing || w.DayCount == 0,
                Fault::count(Fault::Reason::PlacingAfterStart, w.DayCount));
@@ -192,7 +198,7 @@ std::optional<Fault> checkRanges(const SavedWorld& saved, unsigned placing, unsi
 std::string encodeWorld(const SavedWorld& saved) {
     const WorldState& w = saved.world;
     Writer out;
-    out.bytes().reserve(kFileBytes);
+    out.bytes().reserve(kSaveBytes);
     out.bytes().append(kSaveMagic);
     out.u16(kSaveFormat);
     out.grid(w.World);
@@ -214,7 +220,6 @@ std::string encodeWorld(const SavedWorld& saved) {
     out.f32(w.FoodSum);
     out.i16(w.GrassGrowth);
     out.i32(w.GraphOrigin);
-    out.i16(w.GraphDrawnTo);
     out.u8(saved.placing ? 1 : 0);
     out.u8(saved.strike.Frame);
     out.i16(saved.strike.HitX);
@@ -234,20 +239,21 @@ Outcome decodeWorld(std::string_view bytes, SavedWorld& out) {
     if (bytes.empty()) return Outcome::fail(Fault::of(R::Empty));
     if (bytes.substr(0, kSaveMagic.size()) != kSaveMagic.substr(0, bytes.size()))
         return Outcome::fail(Fault::of(R::NotSavedWorld));
-    const Fault truncated = Fault::count(R::Truncated, size, kFileBytes);
-    if (bytes.size() < kHeaderBytes) return Outcome::fail(truncated);
+    if (bytes.size() < kHeaderBytes)
+        return Outcome::fail(Fault::count(R::Truncated, size, kSaveBytes));
     Reader in(bytes);
     in.skip(kSaveMagic.size());
     const unsigned format = in.u16();
     if (format > kSaveFormat)
         return Outcome::fail(Fault::count(R::NewerFormat, format, kSaveFormat));
     if (format == 0) return Outcome::fail(Fault::count(R::UnknownFormat, format));
-    if (bytes.size() < kFileBytes) return Outcome::fail(truncated);
-    if (bytes.size() > kFileBytes) {
+    const std::size_t whole = fileBytes(format);
+    if (bytes.size() < whole) return Outcome::fail(Fault::count(R::Truncated, size, whole));
+    if (bytes.size() > whole) {
         return Outcome::fail(
-            Fault::count(R::TrailingBytes, static_cast<long long>(bytes.size() - kFileBytes)));
+            Fault::count(R::TrailingBytes, static_cast<long long>(bytes.size() - whole)));
     }
-    const std::string_view covered = bytes.substr(0, kFileBytes - 4);
+    const std::string_view covered = bytes.substr(0, whole - 4);
     Reader tail(bytes.substr(covered.size()));
     if (tail.u32() != saveChecksum(covered)) return Outcome::fail(Fault::of(R::Damaged));
 
@@ -272,7 +278,8 @@ Outcome decodeWorld(std::string_view bytes, SavedWorld& out) {
     w.FoodSum = in.f32();
     w.GrassGrowth = in.i16();
     w.GraphOrigin = in.i32();
-    w.GraphDrawnTo = in.i16();
+    // How far a graph had drawn is the graph's business: read past and checked, not kept.
+    const int graphDrawnTo = format == 1 ? in.i16() : 0;
     const unsigned placing = in.u8();
     saved->placing = placing == 1;
     saved->strike.Frame = in.u8();
@@ -284,7 +291,7 @@ Outcome decodeWorld(std::string_view bytes, SavedWorld& out) {
     stream.position = in.u16();
     for (std::uint32_t& word : stream.words) word = in.u32();
 
-    if (auto fault = checkRanges(*saved, placing, seeded, stream.position))
+    if (auto fault = checkRanges(*saved, placing, seeded, stream.position, graphDrawnTo))
         return Outcome::fail(*fault);
     if (auto fault = checkSavedWorld(*saved); !fault) return fault;
     w.rng.restoreState(stream);

@@ -25,11 +25,14 @@ struct SavedWorld {
 };
 
 inline constexpr std::string_view kSaveMagic = "POKOPOKO WORLD\n";
-inline constexpr std::uint16_t kSaveFormat = 1;
+// The format written; format 1 (version 1.02) is read as well.
+inline constexpr std::uint16_t kSaveFormat = 2;
 // No saved world of any format comes near this; a larger file is refused unread.
 inline constexpr std::size_t kSaveMaxBytes = 256 * 1024;
-// The size of a file of format kSaveFormat.
-inline constexpr std::size_t kSaveBytes = 11578;
+// The size of a file of format kSaveFormat, and of format 1, which also held how far the
+// trend graph had drawn.
+inline constexpr std::size_t kSaveBytes = 11576;
+inline constexpr std::size_t kSaveBytesFormat1 = 11578;
 // The checksum closing a saved file: CRC-32 as in zip and PNG, of every byte before it.
 std::uint32_t saveChecksum(std::string_view bytes);
 // The extension the game offers in its file dialogs.
@@ -38,9 +41,9 @@ inline constexpr std::string_view kSaveExtension = ".poko";
 // The file's bytes, format kSaveFormat.
 std::string encodeWorld(const SavedWorld& saved);
 
-// Reads the bytes of a saved world into out, checked in full: the format, the checksum, the
-// ranges of every value and the world's invariants. On failure out is left as it was and the
-// message says what is wrong (without the file name; the caller adds it).
+// Reads the bytes of a saved world of either format into out, checked in full: the format, the
+// checksum, the ranges of every value and the world's invariants. On failure out is left as it was
+// and the message says what is wrong (without the file name; the caller adds it).
 Outcome decodeWorld(std::string_view bytes, SavedWorld& out);
 
 // What the world's counts may be in the state the file was saved in: recounted from the field

@@ -16,7 +16,7 @@ namespace {
 
 // The bite of each kind (0 before any adult acts), worked out once a step: the conditions
 // cannot change within one.
-std::array<int, 4> bites(const State& s) {
+std::array<int, 4> bites(const WorldState& s) {
     std::array<int, 4> b{};
     for (int kind = 0; kind <= 3; ++kind)
         b[kind] = wholePart(10.0f + 6.0f * s.prmAt[kind] + 3.0f * s.prmMv[kind]);
@@ -24,21 +24,15 @@ std::array<int, 4> bites(const State& s) {
 }
 
 // Once the day count wraps, the History columns would run below zero; the trend starts over.
-void restartTrend(State& s, Host& host) {
+void restartTrend(WorldState& s, Host& host) {
     for (auto& series : s.History) series.fill(0);
     s.GraphOrigin = 0;
-    s.GraphDrawnTo = 0;
-    if (s.GraphOpen) host.graphRestart(s);
-}
-
-// a where c holds, else b, without a branch: whether a cell is an egg is as good as random.
-int pick(bool c, int a, int b) {
-    return b ^ ((a ^ b) & -static_cast<int>(c));
+    host.graphRestart(s);
 }
 
 // An egg hatches with a chance that grows with its time in the egg (one draw); a young
 // grows up on its second step. Either way the timer counts the steps spent in the stage.
-void age(State& s, std::uint8_t* cellByte, std::uint8_t* timer) {
+void age(WorldState& s, std::uint8_t* cellByte, std::uint8_t* timer) {
     const bool egg = cell::isFreshEgg(*cellByte);
     const std::uint8_t t = static_cast<std::uint8_t>(*timer + 1);
     const float r = s.rng.rndIf(egg);
@@ -107,7 +101,7 @@ void growAndGraze(std::uint8_t* grass, std::uint32_t eaten, const std::uint8_t* 
     const __m128i zero = _mm_setzero_si128();
     // A growth beyond +-300 gives the same grass as +-300 and keeps the sums in 16 bits.
     const __m128i grow = _mm_set1_epi16(static_cast<short>(std::clamp(growth, -300, 300)));
-    const __m128i low = _mm_set1_epi16(100), high = _mm_set1_epi16(235);
+    const __m128i low = _mm_set1_epi16(kGrassMin), high = _mm_set1_epi16(kGrassMax);
     auto next = [&](__m128i g, __m128i b) {
         auto half = [&](__m128i gs, __m128i bs) {
             const __m128i v = _mm_sub_epi16(_mm_add_epi16(gs, grow), bs);
@@ -121,7 +115,7 @@ void growAndGraze(std::uint8_t* grass, std::uint32_t eaten, const std::uint8_t* 
     };
     const __m128i top = load16(grass), bottom = load16(grass + 16);
     store(grass, next(top, _mm_and_si128(byteMasks(eaten), load16(bites))));
-    const __m128i area = _mm_setr_epi8(-1, -1, -1, -1, -1, -1, -1, -1, -1, 0, 0, 0, 0, 0, 0, 0);
+    const __m128i area = areaTail();
     const __m128i bitten = _mm_and_si128(byteMasks(eaten >> 16), load16(bites + 16));
     store(grass + 16,
           _mm_or_si128(_mm_and_si128(area, next(bottom, bitten)), _mm_andnot_si128(area, bottom)));
@@ -133,7 +127,7 @@ void growAndGraze(std::uint8_t* grass, std::uint32_t eaten, const std::uint8_t* 
 // A turn at row y changes the column in rows y - 1..y + 1 only. The adults of the column are
 // kept as bits, and after each turn rows y and y + 1 are looked at again; row y - 1, which the
 // scan has passed, keeps the bit it had then. So each bit is what the scan saw in its row.
-int stepColumn(State& s, int x, const std::array<int, 4>& bite, int lastBite, int growth) {
+int stepColumn(WorldState& s, int x, const std::array<int, 4>& bite, int lastBite, int growth) {
     std::uint8_t* const column = s.World.cells(x, 0);
     std::uint8_t* const timers = s.StageTimer.cells(x, 0);
     // bites[y]: the bite of the last actor when the scan passed row y. A store from row y on
@@ -169,13 +163,14 @@ int stepColumn(State& s, int x, const std::array<int, 4>& bite, int lastBite, in
 #else
 // The bite is whatever kind acted last, not the kind standing in the cell: an adult met
 // again after moving, or a copy left by an attack, eats by the last actor's conditions.
-void growAndGraze(State& s, int x, int y, int growth, int bite) {
+void growAndGraze(WorldState& s, int x, int y, int growth, int bite) {
     int grass = s.Grass(x, y) + growth;
     if (cell::isAdult(s.World(x, y))) grass -= bite;
-    s.Grass(x, y) = static_cast<std::uint8_t>(grass > 99 ? std::min(grass, 235) : 100);
+    s.Grass(x, y) =
+        static_cast<std::uint8_t>(grass >= kGrassMin ? std::min(grass, kGrassMax) : kGrassMin);
 }
 
-int stepColumn(State& s, int x, const std::array<int, 4>& bite, int lastBite, int growth) {
+int stepColumn(WorldState& s, int x, const std::array<int, 4>& bite, int lastBite, int growth) {
     for (int y = 0; y < kAreaH; ++y) {
         const std::uint8_t b = s.World(x, y);
         if (cell::isFreshAdult(b)) {
@@ -191,8 +186,7 @@ int stepColumn(State& s, int x, const std::array<int, 4>& bite, int lastBite, in
 
 }  // namespace
 
-void mtrStep(State& s, Host& host) {
-    s.CurKind = 0;
+void mtrStep(WorldState& s, Host& host) {
     if (++s.DayCount > kLastDay) {
         s.DayCount = 0;
         restartTrend(s, host);

@@ -6,7 +6,7 @@
 
 namespace poko {
 
-void condDefault(State& s) {
+void condDefault(WorldState& s) {
     for (int kind = 1; kind <= 3; ++kind) {
         const auto& c = kDefaultConditions[kind];
         setConditions(s, kind, c[0], c[1], c[2], c[3]);
@@ -20,7 +20,7 @@ float conditionFromPercent(int percent) {
     return static_cast<float>(percent) / 100.0f;
 }
 
-void setConditions(State& s, int kind, int at, int gr, int mv, int bir) {
+void setConditions(WorldState& s, int kind, int at, int gr, int mv, int bir) {
     assert(kind >= 1 && kind <= 3);
     s.prmAt[kind] = conditionFromPercent(at);
     s.prmGr[kind] = conditionFromPercent(gr);
@@ -28,11 +28,9 @@ void setConditions(State& s, int kind, int at, int gr, int mv, int bir) {
     s.prmBir[kind] = conditionFromPercent(bir);
 }
 
-void mtrReset(State& s) {
+void mtrReset(WorldState& s) {
     s.DayCount = 0;
-    s.SelKind = 1;
     s.GraphOrigin = 0;
-    s.GraphOpen = false;
     // Three columns and rows past the area are cleared too: the mouse can place turtles there.
     // The margins on the other sides keep whatever they hold.
     for (int x = 0; x <= 37; ++x) {
@@ -45,15 +43,15 @@ void mtrReset(State& s) {
     s.rng.reseed();
 }
 
-void clearDoneBits(State& s) {
+void clearDoneBits(WorldState& s) {
 #if POKO_SSE2
     // A column of the area is 25 bytes: 16, then 9 of the next 16 (the rest is kept as it is).
     static_assert(kAreaH == 16 + 9);
     static_assert(Grid::holds(kAreaW - 1, 0, 32));
     const __m128i top = _mm_set1_epi8(static_cast<char>(~cell::kDone));
-    const __m128i bottom = _mm_setr_epi8(~cell::kDone, ~cell::kDone, ~cell::kDone, ~cell::kDone,
-                                         ~cell::kDone, ~cell::kDone, ~cell::kDone, ~cell::kDone,
-                                         ~cell::kDone, -1, -1, -1, -1, -1, -1, -1);
+    // In the lanes past the area's last row the bytes are kept as they are.
+    const __m128i bottom = _mm_or_si128(_mm_andnot_si128(areaTail(), _mm_set1_epi8(-1)),
+                                        _mm_and_si128(areaTail(), top));
     for (int x = 0; x < kAreaW; ++x) {
         auto* p = reinterpret_cast<__m128i*>(s.World.cells(x, 0));
         _mm_storeu_si128(p, _mm_and_si128(_mm_loadu_si128(p), top));
@@ -66,7 +64,7 @@ void clearDoneBits(State& s) {
 #endif
 }
 
-void mtrPlace(State& s, Host& host, int x, int y, int kind) {
+void mtrPlace(WorldState& s, Host& host, int x, int y, int kind) {
     assert(kind >= 1 && kind <= 3);
     s.World(x, y) = cell::adult(kind);
     mtrCensus(s, host);

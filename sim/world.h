@@ -23,6 +23,12 @@ inline constexpr int kGridW = kGridMaxX - kGridMinX + 1;  // 46
 inline constexpr int kGridH = kGridMaxY - kGridMinY + 1;  // 36
 
 inline constexpr int kSeries = 5;
+
+// A step holds every cell's grass in kGrassMin..kGrassMax; the food of the field is the grass
+// above kGrassMin, and the History records it in units of kFoodPerUnit.
+inline constexpr int kGrassMin = 100;
+inline constexpr int kGrassMax = 235;
+inline constexpr int kFoodPerUnit = 450;
 inline constexpr int kHistoryColumns = 401;
 inline constexpr int kLastDay = 99999;
 
@@ -148,21 +154,8 @@ class Grid {
     std::array<std::uint8_t, kGridW * kGridH> bytes_{};
 };
 
-using Rgb = std::uint32_t;  // 0xRRGGBB
-constexpr Rgb rgb(int r, int g, int b) {
-    return static_cast<Rgb>((r & 0xFF) << 16 | (g & 0xFF) << 8 | (b & 0xFF));
-}
-
-// The colours of the History series wherever a trend is drawn: total, food, blue, red, yellow.
-inline constexpr std::array<Rgb, kSeries> kSeriesColour{rgb(255, 192, 128), rgb(128, 224, 128),
-                                                        rgb(0, 255, 255), rgb(255, 128, 128),
-                                                        rgb(255, 255, 128)};
-// The colours of their legend labels: those of the lines, but for food's darker one.
-inline constexpr std::array<Rgb, kSeries> kLegendColour{
-    kSeriesColour[0], rgb(0, 192, 0), kSeriesColour[2], kSeriesColour[3], kSeriesColour[4]};
-
 // The world itself: everything that decides its future, and nothing of the windows that show
-// it. A saved game is exactly this record.
+// it. A saved game is exactly this record; the rules take it and nothing else.
 struct WorldState {
     Grid World;
     Grid StageTimer;  // steps an egg or young has spent in its stage; belongs to the cell
@@ -184,35 +177,22 @@ struct WorldState {
     float FoodSum = 0;
     std::int16_t GrassGrowth = 0;
     std::int32_t GraphOrigin = 0;  // 32 bits: a 16-bit origin would overflow near day 33,000
-    std::int16_t GraphDrawnTo = 0;
 
     Rng rng;
 };
 
-// What belongs to the open windows: the board in use, the kind chosen for placement and
-// whether the graph is showing. Where the run stands is the board's own state.
-struct SessionState {
-    std::uint8_t SelKind = 0;
-    std::int16_t CellSize = 0;
-    std::uint8_t SizeMode = 0;
-    bool GraphOpen = false;
+// One adult's turn: what its survey found and what its decision carries besides the heading.
+// It lives for the turn alone; the step keeps it in registers.
+struct AdultTurn {
+    int kind = 0;   // 1..3
+    int near = 0;   // turtles in the 5 x 5 square, itself included
+    int same = 0;   // of them, those of its own kind and stage
+    int sumDx = 0;  // the sums of their offsets, -kSumMax..kSumMax
+    int sumDy = 0;
+    int blocked = 0;  // the neighbour in the way, 0 when none
+    bool lay = false;
+    bool die = false;
 };
-
-// Scratch of the adult in hand during a step; meaningless between steps.
-struct AdultScratch {
-    std::uint8_t CurKind = 0;
-    float SumDx = 0;
-    float SumDy = 0;
-    std::array<std::uint8_t, 4> NearCount{};
-    std::int16_t Heading = 0;
-    std::uint8_t BlockedDir = 0;
-    bool WillLay = false;
-    bool WillDie = false;
-};
-
-// The one state record the rules take: the world, the windows' part and the scratch, each a part of
-// its own. A program owns one for its lifetime; tests make as many as they like.
-struct State : WorldState, SessionState, AdultScratch {};
 
 // Per-strike fields of a meteor: the frame counter and the top-left cell of the impact square.
 struct Strike {
@@ -227,11 +207,11 @@ struct Strike {
 // (60 gives 0.6f), so the world's defaults are these.
 inline constexpr std::array<std::array<int, 4>, 4> kDefaultConditions{
     {{0, 0, 0, 0}, {60, 50, 100, 70}, {100, 30, 50, 30}, {50, 100, 40, 60}}};
-void condDefault(State& s);
+void condDefault(WorldState& s);
 // A condition as the condition window and the tool give it: a whole percentage 0..100.
 float conditionFromPercent(int percent);
-void setConditions(State& s, int kind, int at, int gr, int mv, int bir);
-void mtrReset(State& s);
+void setConditions(WorldState& s, int kind, int at, int gr, int mv, int bir);
+void mtrReset(WorldState& s);
 
 // Int(v) of a value known to be at least 0: truncation is the floor there, without the
 // library call or the rounding-mode dance.
@@ -241,34 +221,35 @@ inline int wholePart(float v) {
 }
 
 // ---- The day ----
-void mtrStep(State& s, Host& host);
-// Counts the neighbours into SumDx, SumDy and NearCount; returns the heading they give.
-int mtrSurvey(State& s, int x, int y);
+void mtrStep(WorldState& s, Host& host);
 // The 5 x 5 survey's sums of dx and dy lie in -kSumMax..kSumMax.
 inline constexpr int kSumMax = 15;
-int mtrHeading(float sumDx, float sumDy);
+// Counts the neighbours of the adult at (x, y) into turn (its kind, near, same and the sums);
+// returns the heading they give.
+int mtrSurvey(const WorldState& s, int x, int y, AdultTurn& turn);
 int mtrHeading(int sumDx, int sumDy);
-int mtrDecide(State& s, int x, int y, int heading);
+// The decision of the adult surveyed into turn; returns the heading it moves to, 0 to stay.
+int mtrDecide(WorldState& s, int x, int y, int heading, AdultTurn& turn);
 // The whole turn of the fresh adult at (x, y) within a step: its done bit, the survey, the
 // decision and what comes of it. Returns its kind, whose bite is the last actor's from then on,
 // or -1 when it stood on the deadly outer ring and so never looked around.
-int mtrAct(State& s, int x, int y);
+int mtrAct(WorldState& s, int x, int y);
 // The most draws a turn makes: nine for the decision, two for the egg left behind. A turn with
 // this many numbers ready in the stream's block takes them from there without a check each.
 inline constexpr std::uint32_t kTurnDraws = 11;
-void mtrCensus(State& s, Host& host);
+void mtrCensus(WorldState& s, Host& host);
 // What the census records in a History column: turtles / 2, food / 450 and each kind / 2.
 std::array<int, kSeries> historyValues(const WorldState& s);
 // Clears the per-step done bit of every cell of the area (part of every redraw).
-void clearDoneBits(State& s);
+void clearDoneBits(WorldState& s);
 
 // ---- Placement: an adult of kind 1..3 written at (x, y), then a census. ----
-void mtrPlace(State& s, Host& host, int x, int y, int kind);
+void mtrPlace(WorldState& s, Host& host, int x, int y, int kind);
 
 // ---- Meteor strike, world side ----
 // Picks the impact square (draws HitX, then HitY) and sets the frame counter to 2.
-void meteoAim(State& s, Strike& strike);
+void meteoAim(WorldState& s, Strike& strike);
 // Blasts the crater round the impact square and stops the grass growth.
-void meteoCrater(State& s, const Strike& strike);
+void meteoCrater(WorldState& s, const Strike& strike);
 
 }  // namespace poko

@@ -12,24 +12,24 @@ class BoardTest : public GameTest, public ::testing::WithParamInterface<int> {};
 
 TEST_P(BoardTest, PlacingThirtyTurtlesEndsPlacement) {
     BoardWindow* b = open(GetParam());
-    EXPECT_EQ(run(), BoardWindow::Run::Placing);
+    EXPECT_EQ(run(), RunState::Placing);
     for (int i = 0; i < 30; ++i) {
         const int kind = 1 + i % 3;
         clickKind(kind);
         const int x = 2 + (i * 3) % 31, y = 2 + (i / 10) * 7;
         press(x, y);
         ASSERT_EQ(s.World(x, y), cell::adult(kind)) << i;
-        ASSERT_EQ(b->controls().SumPokoN->text(), QString::number(i + 1));
-        ASSERT_EQ(run() == BoardWindow::Run::Placing, i < 29);
+        ASSERT_EQ(b->controls().totalCount->text(), QString::number(i + 1));
+        ASSERT_EQ(run() == RunState::Placing, i < 29);
     }
-    EXPECT_EQ(b->controls().SumPoko[1]->text(), QStringLiteral("10"));
-    EXPECT_EQ(run(), BoardWindow::Run::Placed);
-    if (b->controls().lblMes) {
-        EXPECT_EQ(b->controls().lblMes->text(),
+    EXPECT_EQ(b->controls().kindCounts[1]->text(), QStringLiteral("10"));
+    EXPECT_EQ(run(), RunState::Placed);
+    if (b->controls().message) {
+        EXPECT_EQ(b->controls().message->text(),
                   QStringLiteral(" 亀の配置が 完了しま した。\n "
                                  "Startボタンをクリックすると、亀の生活が始まります。"));
     }
-    EXPECT_FALSE(b->ticking());
+    EXPECT_FALSE(game->ticking());
 
     // After the thirtieth, presses beep and change nothing.
     const int beeps = services.beeps;
@@ -82,27 +82,27 @@ TEST_P(BoardTest, StartStopAndResumeKeepTheWorld) {
     BoardWindow* b = open(GetParam());
     placeThirty();
     clickButton();
-    EXPECT_EQ(run(), BoardWindow::Run::Running);
-    EXPECT_TRUE(b->ticking());
-    EXPECT_TRUE(b->runStarted());
+    EXPECT_EQ(run(), RunState::Running);
+    EXPECT_TRUE(game->ticking());
+    EXPECT_TRUE(game->session().runStarted());
     EXPECT_FALSE(matrix()->isEnabled());
-    EXPECT_FALSE(b->controls().picpoko[1]->isEnabled());
-    for (int i = 0; i < 3; ++i) b->tick();
+    EXPECT_FALSE(b->controls().kindPictures[1]->isEnabled());
+    for (int i = 0; i < 3; ++i) game->tick();
     EXPECT_EQ(s.DayCount, 3);
-    EXPECT_EQ(b->controls().lblAgelabel->text(), QStringLiteral("3"));
+    EXPECT_EQ(b->controls().dayCount->text(), QStringLiteral("3"));
 
     clickButton();
-    EXPECT_EQ(run(), BoardWindow::Run::Paused);
-    EXPECT_FALSE(b->ticking());
+    EXPECT_EQ(run(), RunState::Paused);
+    EXPECT_FALSE(game->ticking());
     EXPECT_TRUE(matrix()->isEnabled());
-    EXPECT_TRUE(b->runStarted());
+    EXPECT_TRUE(game->session().runStarted());
     const Grid before = s.World;
     clickButton();
-    EXPECT_EQ(run(), BoardWindow::Run::Running);
-    EXPECT_TRUE(b->ticking());
+    EXPECT_EQ(run(), RunState::Running);
+    EXPECT_TRUE(game->ticking());
     for (int x = 0; x < kAreaW; ++x)
         for (int y = 0; y < kAreaH; ++y) ASSERT_EQ(s.World(x, y), before(x, y));
-    b->tick();
+    game->tick();
     EXPECT_EQ(s.DayCount, 4);
 }
 
@@ -110,26 +110,25 @@ TEST_P(BoardTest, StopWithNoTurtleLeftReturnsToPlacement) {
     BoardWindow* b = open(GetParam());
     placeThirty();
     clickButton();
-    for (int i = 0; i < 5; ++i) b->tick();
+    for (int i = 0; i < 5; ++i) game->tick();
     // Every turtle dies: placed on the deadly border ring.
     for (int x = 0; x < kAreaW; ++x)
         for (int y = 0; y < kAreaH; ++y) s.World(x, y) = (x == 0 && y == 3) ? cell::adult(1) : 0;
-    b->tick();
+    game->tick();
     EXPECT_EQ(s.Population, 0);
-    const QString lastDay = b->controls().lblAgelabel->text();
+    const QString lastDay = b->controls().dayCount->text();
     clickButton();
-    EXPECT_EQ(run(), BoardWindow::Run::Placing);
-    EXPECT_FALSE(b->runStarted());
-    EXPECT_FALSE(b->ticking());
+    EXPECT_EQ(run(), RunState::Placing);
+    EXPECT_FALSE(game->session().runStarted());
+    EXPECT_FALSE(game->ticking());
     EXPECT_EQ(s.DayCount, 0);
     EXPECT_EQ(s.Grass(10, 10), 210);
     EXPECT_EQ(s.History[0][3], 0);
-    EXPECT_EQ(b->controls().lblAgelabel->text(), lastDay)
-        << "the label waits for the next placement";
+    EXPECT_EQ(b->controls().dayCount->text(), lastDay) << "the label waits for the next placement";
     EXPECT_TRUE(matrix()->isEnabled());
     press(3, 3);
     EXPECT_EQ(s.Population, 1);
-    EXPECT_EQ(b->controls().lblAgelabel->text(), QStringLiteral("0"));
+    EXPECT_EQ(b->controls().dayCount->text(), QStringLiteral("0"));
 }
 
 TEST_P(BoardTest, ReplaceDuringPlacementStartsOver) {
@@ -139,13 +138,13 @@ TEST_P(BoardTest, ReplaceDuringPlacementStartsOver) {
     press(5, 4);
     s.World(-1, 2) = cell::adult(1);  // a turtle in the margin goes too
     clickButton();
-    EXPECT_EQ(s.SelKind, 1);
+    EXPECT_EQ(game->session().selectedKind(), 1);
     EXPECT_EQ(s.World(4, 4), 0);
     EXPECT_EQ(s.World(-1, 2), 0);
     EXPECT_EQ(s.Population, 0);
-    EXPECT_EQ(b->controls().SumPokoN->text(), QStringLiteral("2"))
+    EXPECT_EQ(b->controls().totalCount->text(), QStringLiteral("2"))
         << "counters wait for the next turtle";
-    EXPECT_EQ(run(), BoardWindow::Run::Placing);
+    EXPECT_EQ(run(), RunState::Placing);
     press(4, 4);
     EXPECT_EQ(s.World(4, 4), cell::adult(1)) << "placement goes on with kind 1";
     EXPECT_EQ(s.Population, 1);
@@ -236,52 +235,52 @@ TEST_F(SwitchTest, SwitchWhileRunningCarriesTheRunAndTheSpeed) {
     BoardWindow* standard = open(0);
     placeThirty();
     clickButton();
-    standard->tick();
+    game->tick();
     QPointer<BoardWindow> old = standard;
     standard->findChild<QAction*>(QStringLiteral("mnuSizeItem1"))->trigger();
     BoardWindow* mini = game->board();
     ASSERT_NE(mini, nullptr);
-    EXPECT_EQ(mini->boardSize(), BoardWindow::Mini);
-    EXPECT_EQ(s.SizeMode, 1);
-    EXPECT_EQ(s.CellSize, 5);
+    EXPECT_EQ(mini->boardSize(), BoardSize::Mini);
+    EXPECT_EQ(game->session().board(), BoardSize::Mini);
+    EXPECT_EQ(game->session().cell(), 5);
     EXPECT_TRUE(mini->isVisible());
-    EXPECT_EQ(mini->runState(), BoardWindow::Run::Running);
-    EXPECT_TRUE(mini->ticking());
-    EXPECT_EQ(mini->stepInterval(), 1000);
+    EXPECT_EQ(run(), RunState::Running);
+    EXPECT_TRUE(game->ticking());
+    EXPECT_EQ(game->session().stepInterval(), 1000);
     EXPECT_EQ(s.DayCount, 1);
     QApplication::processEvents();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(old.isNull()) << "the standard board is gone";
     EXPECT_EQ(finished, 0);
 
-    mini->setStepInterval(600);
+    game->session().setStepInterval(600);
     mini->findChild<QAction*>(QStringLiteral("mnuSizeItem0"))->trigger();
-    EXPECT_EQ(game->board()->stepInterval(), 300);
-    EXPECT_EQ(s.CellSize, 17);
+    EXPECT_EQ(game->session().stepInterval(), 300);
+    EXPECT_EQ(game->session().cell(), 17);
 }
 
 TEST_F(SwitchTest, OtherBoardTakesOverAPausedRunButNotAFinishedPlacement) {
     BoardWindow* standard = open(0);
     placeThirty();
     clickButton();
-    standard->tick();
+    game->tick();
     clickButton();
-    ASSERT_EQ(run(), BoardWindow::Run::Paused);
+    ASSERT_EQ(run(), RunState::Paused);
     const Grid before = s.World;
     standard->findChild<QAction*>(QStringLiteral("mnuSizeItem1"))->trigger();
     BoardWindow* mini = game->board();
-    EXPECT_EQ(mini->runState(), BoardWindow::Run::Running) << "the pause is not kept";
-    EXPECT_TRUE(mini->ticking());
+    EXPECT_EQ(run(), RunState::Running) << "the pause is not kept";
+    EXPECT_TRUE(game->ticking());
     EXPECT_EQ(s.DayCount, 1);
     for (int x = 0; x < kAreaW; ++x)
         for (int y = 0; y < kAreaH; ++y) ASSERT_EQ(s.World(x, y), before(x, y));
 
     mini->findChild<QAction*>(QStringLiteral("mnuFileItem0"))->trigger();
     placeThirty();
-    ASSERT_EQ(run(), BoardWindow::Run::Placed);
+    ASSERT_EQ(run(), RunState::Placed);
     mini->findChild<QAction*>(QStringLiteral("mnuSizeItem0"))->trigger();
-    EXPECT_EQ(run(), BoardWindow::Run::Placing) << "a placement not started is lost";
-    EXPECT_FALSE(game->board()->ticking());
+    EXPECT_EQ(run(), RunState::Placing) << "a placement not started is lost";
+    EXPECT_FALSE(game->ticking());
     EXPECT_EQ(s.World(2, 2), 0);
 }
 
@@ -293,8 +292,8 @@ TEST_F(SwitchTest, SwitchWhilePlacingStartsEmpty) {
     EXPECT_EQ(s.Population, 1) << "the census is not retaken";
     EXPECT_EQ(s.World(3, 3), 0);
     EXPECT_EQ(s.DayCount, 0);
-    EXPECT_EQ(run(), BoardWindow::Run::Placing);
-    EXPECT_FALSE(game->board()->ticking());
+    EXPECT_EQ(run(), RunState::Placing);
+    EXPECT_FALSE(game->ticking());
 }
 
 TEST_F(SwitchTest, ChoosingTheSizeInUsePausesTheRun) {
@@ -303,30 +302,31 @@ TEST_F(SwitchTest, ChoosingTheSizeInUsePausesTheRun) {
     clickButton();
     b->findChild<QAction*>(QStringLiteral("mnuSizeItem0"))->trigger();
     EXPECT_EQ(game->board(), b);
-    EXPECT_FALSE(b->ticking());
-    EXPECT_EQ(run(), BoardWindow::Run::Running);
+    EXPECT_FALSE(game->ticking());
+    EXPECT_EQ(run(), RunState::Held);
+    EXPECT_EQ(button()->text(), QStringLiteral("Stop")) << "the button still stops";
     EXPECT_FALSE(matrix()->isEnabled());
     EXPECT_TRUE(b->findChild<QAction*>(QStringLiteral("mnuSizeItem0"))->isChecked())
         << "the mark stays";
     clickButton();
-    EXPECT_EQ(run(), BoardWindow::Run::Paused);
-    EXPECT_FALSE(b->ticking());
+    EXPECT_EQ(run(), RunState::Paused);
+    EXPECT_FALSE(game->ticking());
     clickButton();
-    EXPECT_TRUE(b->ticking());
+    EXPECT_TRUE(game->ticking());
 }
 
 TEST_F(SwitchTest, NewGameReturnsToPlacement) {
     BoardWindow* b = open(0);
     placeThirty();
     clickButton();
-    for (int i = 0; i < 4; ++i) b->tick();
+    for (int i = 0; i < 4; ++i) game->tick();
     b->findChild<QAction*>(QStringLiteral("mnuFileItem0"))->trigger();
     EXPECT_EQ(s.DayCount, 0);
     EXPECT_EQ(s.Population, 0);
-    EXPECT_EQ(run(), BoardWindow::Run::Placing);
-    EXPECT_FALSE(b->ticking());
-    EXPECT_EQ(b->controls().SumPokoN->text(), QStringLiteral("0"));
-    EXPECT_EQ(b->controls().lblAgelabel->text(), QStringLiteral("0"));
+    EXPECT_EQ(run(), RunState::Placing);
+    EXPECT_FALSE(game->ticking());
+    EXPECT_EQ(b->controls().totalCount->text(), QStringLiteral("0"));
+    EXPECT_EQ(b->controls().dayCount->text(), QStringLiteral("0"));
     EXPECT_EQ(pixel(3, 3), rgb(255, 255, 255));
     EXPECT_EQ(pixel(-1, -1), rgb(85, 85, 85)) << "the frame is drawn once, not XORed away";
 }

@@ -139,40 +139,22 @@ TEST_F(CensusTest, GraphOriginPassesThe16BitRange) {
     EXPECT_EQ(s.History[0][399], 0);
 }
 
-TEST_F(CensusTest, OpenGraphIsFedEveryUndrawnColumnAndRestartedOnAScroll) {
-    s.GraphOpen = true;
-    s.GraphDrawnTo = 0;
-    s.DayCount = 0;
-    mtrCensus(s, host);
-    EXPECT_TRUE(host.columns.empty()) << "day 0 has no segment yet";
-
-    s.DayCount = 1;
-    mtrCensus(s, host);
-    s.DayCount = 5;  // the graph was opened late or steps went by unseen
-    mtrCensus(s, host);
-    EXPECT_EQ(host.columns, (std::vector<std::pair<int, int>>{{0, 1}, {1, 5}}));
-    EXPECT_EQ(s.GraphDrawnTo, 5);
+TEST_F(CensusTest, EachCensusReportsItsColumnAndAScrollRestartsTheGraph) {
+    for (int day : {0, 1, 5}) {
+        s.DayCount = day;
+        mtrCensus(s, host);
+    }
+    EXPECT_EQ(host.recorded, (std::vector<int>{0, 1, 5}));
+    EXPECT_TRUE(host.restarts.empty());
 
     s.DayCount = 449;
     s.GraphOrigin = 50;
-    s.GraphDrawnTo = 398;
-    host.columns.clear();
     mtrCensus(s, host);
-    EXPECT_EQ(host.columns, (std::vector<std::pair<int, int>>{{398, 399}}));
     s.DayCount = 450;
     mtrCensus(s, host);
+    // The restart comes before the column written after the scroll, with the new origin.
     EXPECT_EQ(host.restarts, std::vector<std::int32_t>{100});
-    EXPECT_EQ(host.columns.back(), (std::pair{0, 350}));
-    EXPECT_EQ(s.GraphDrawnTo, 350);
-
-    // A closed graph is neither fed nor restarted.
-    s.GraphOpen = false;
-    s.DayCount = 500;
-    host.columns.clear();
-    mtrCensus(s, host);
-    EXPECT_TRUE(host.columns.empty());
-    EXPECT_EQ(host.restarts.size(), 1u);
-    EXPECT_EQ(s.GraphDrawnTo, 350);
+    EXPECT_EQ(host.recorded, (std::vector<int>{0, 1, 5, 399, 350}));
 }
 
 TEST_F(CensusTest, PlacingAnAdultTakesACensus) {

@@ -27,7 +27,7 @@ const char* const kRows[4] = {"at", "gr", "mv", "bir"};
 using Percents = std::array<int, 4>;  // at, gr, mv, bir of one column
 
 // Everything the window may change in the world.
-auto conditionsOf(const State& s) {
+auto conditionsOf(const WorldState& s) {
     return std::make_tuple(s.prmAt, s.prmGr, s.prmMv, s.prmBir, s.MutationOn, s.MeteorOn);
 }
 
@@ -91,7 +91,7 @@ class ConditionWindowTest : public ::testing::Test {
         return services.questions.value(0);
     }
 
-    State s;
+    WorldState s;
     test::RecordingServices services;
     std::unique_ptr<ConditionWindow> w;
     int closed = 0;
@@ -261,7 +261,7 @@ TEST_F(ConditionWindowTest, DefaultsAnsweredOkAreInForceAtOnceEvenIfTheWindowIsT
     click("chkMeteo");
 
     EXPECT_EQ(chooseDefaults(true), QStringLiteral("初期設定に戻しますか。"));
-    State defaults;
+    WorldState defaults;
     condDefault(defaults);
     EXPECT_EQ(conditionsOf(s), conditionsOf(defaults)) << "before any OK";
     for (int i = 0; i < 3; ++i) {

@@ -12,7 +12,7 @@ namespace {
 
 TEST(Heading, EightSectorsFromTheCentreOfTheNeighbours) {
     struct Case {
-        float dx, dy;
+        int dx, dy;
         int heading;
     };
     const Case cases[] = {
@@ -49,20 +49,20 @@ class DecideTest : public WorldTest {
         }
     };
 
-    // Marks the adult at (x, y) as acting, surveys, then decides with the given draws.
+    // Marks the adult at (x, y) as acting, surveys, then decides with the given draws; what
+    // the turn found and decided is left in `turn`.
     int decide(int x, int y, std::optional<int> heading, std::vector<float> draws) {
         s.World(x, y) |= cell::kDone;
-        s.CurKind = static_cast<std::uint8_t>(cell::kindOf(s.World(x, y)));
-        s.BlockedDir = 0;
-        s.WillLay = false;
-        s.WillDie = false;
-        mtrSurvey(s, x, y);
-        const int h = heading ? *heading : mtrHeading(s.SumDx, s.SumDy);
+        turn = AdultTurn{};
+        mtrSurvey(s, x, y, turn);
+        const int h = heading ? *heading : mtrHeading(turn.sumDx, turn.sumDy);
         script(std::move(draws));
-        const int result = mtrDecide(s, x, y, h);
+        const int result = mtrDecide(s, x, y, h, turn);
         expectScriptUsed();
         return result;
     }
+
+    AdultTurn turn;
 };
 
 TEST_F(DecideTest, SurveyCountsYoungAndAdultsButNotEggs) {
@@ -73,13 +73,11 @@ TEST_F(DecideTest, SurveyCountsYoungAndAdultsButNotEggs) {
     s.World(12, 8) = cell::adult(1) | cell::kDone;  // a companion that has already acted
     s.World(13, 10) = cell::adult(1);               // three columns away: unseen
     s.World(10, 10) |= cell::kDone;
-    s.CurKind = 1;
-    mtrSurvey(s, 10, 10);
-    EXPECT_EQ(s.NearCount[0], 4);
-    EXPECT_EQ(s.NearCount[1], 2);
-    EXPECT_EQ(s.NearCount[2], 0);
-    EXPECT_EQ(s.SumDx, 1.0f);
-    EXPECT_EQ(s.SumDy, -1.0f);
+    mtrSurvey(s, 10, 10, turn);
+    EXPECT_EQ(turn.near, 4);
+    EXPECT_EQ(turn.same, 2);
+    EXPECT_EQ(turn.sumDx, 1);
+    EXPECT_EQ(turn.sumDy, -1);
 }
 
 // Crowded random fields, every byte a cell can hold (margins and the rows past the area
@@ -100,7 +98,6 @@ TEST_F(DecideTest, SurveyMatchesACellByCellCountOnCrowdedFields) {
         for (int x = 1; x <= kAreaW - 2; ++x) {
             for (int y = 1; y <= kAreaH - 2; ++y) {
                 s.World(x, y) = cell::adult(1 + static_cast<int>(pick() % 3));
-                s.CurKind = static_cast<std::uint8_t>(cell::kindOf(s.World(x, y)));
                 int near = 0, same = 0, sumDx = 0, sumDy = 0;
                 for (int dx = -2; dx <= 2; ++dx) {
                     for (int dy = -2; dy <= 2; ++dy) {
@@ -113,12 +110,12 @@ TEST_F(DecideTest, SurveyMatchesACellByCellCountOnCrowdedFields) {
                         same += cell::sameKindStage(c, s.World(x, y));
                     }
                 }
-                const int heading = mtrSurvey(s, x, y);
-                ASSERT_EQ(s.NearCount[0], near) << x << "," << y;
-                ASSERT_EQ(s.NearCount[s.CurKind], same) << x << "," << y;
-                ASSERT_EQ(s.SumDx, static_cast<float>(sumDx)) << x << "," << y;
-                ASSERT_EQ(s.SumDy, static_cast<float>(sumDy)) << x << "," << y;
-                ASSERT_EQ(heading, mtrHeading(s.SumDx, s.SumDy));
+                const int heading = mtrSurvey(s, x, y, turn);
+                ASSERT_EQ(turn.near, near) << x << "," << y;
+                ASSERT_EQ(turn.same, same) << x << "," << y;
+                ASSERT_EQ(turn.sumDx, sumDx) << x << "," << y;
+                ASSERT_EQ(turn.sumDy, sumDy) << x << "," << y;
+                ASSERT_EQ(heading, mtrHeading(turn.sumDx, turn.sumDy));
             }
         }
     }
@@ -127,12 +124,11 @@ TEST_F(DecideTest, SurveyMatchesACellByCellCountOnCrowdedFields) {
 TEST_F(DecideTest, SurveyNearTheCornerSeesTheMargin) {
     s.World(1, 1) = cell::adult(3) | cell::kDone;
     s.World(-1, -1) = cell::adult(3);
-    s.CurKind = 3;
-    mtrSurvey(s, 1, 1);
-    EXPECT_EQ(s.NearCount[0], 2);
-    EXPECT_EQ(s.NearCount[3], 2);
-    EXPECT_EQ(s.SumDx, -2.0f);
-    EXPECT_EQ(s.SumDy, -2.0f);
+    mtrSurvey(s, 1, 1, turn);
+    EXPECT_EQ(turn.near, 2);
+    EXPECT_EQ(turn.same, 2);
+    EXPECT_EQ(turn.sumDx, -2);
+    EXPECT_EQ(turn.sumDy, -2);
 }
 
 TEST_F(DecideTest, LoneAdultMoves) {
@@ -164,9 +160,9 @@ TEST_F(DecideTest, LoneAdultMoves) {
         mtrReset(s);
         s.World(10, 10) = cell::adult(1);
         EXPECT_EQ(decide(10, 10, std::nullopt, c.draws.list()), c.result);
-        EXPECT_EQ(s.BlockedDir, c.blocked);
-        EXPECT_FALSE(s.WillLay);
-        EXPECT_FALSE(s.WillDie);
+        EXPECT_EQ(turn.blocked, c.blocked);
+        EXPECT_FALSE(turn.lay);
+        EXPECT_FALSE(turn.die);
     }
 }
 
@@ -175,14 +171,14 @@ TEST_F(DecideTest, EarlyReturnSkipsEverythingElse) {
     s.World(10, 10) = cell::adult(3);
     s.Grass(10, 10) = 50;  // would starve, but the early return decides nothing
     EXPECT_EQ(decide(10, 10, std::nullopt, {0.6f, 0.51f}), 0);
-    EXPECT_FALSE(s.WillDie);
+    EXPECT_FALSE(turn.die);
     EXPECT_EQ(s.rng.draws(), 2u);
 
     // At r1 = 0.5 it goes on and makes every draw.
     Draws on;
     on.r1 = 0.5f;
     EXPECT_EQ(decide(10, 10, std::nullopt, on.list()), 1);
-    EXPECT_TRUE(s.WillDie);
+    EXPECT_TRUE(turn.die);
 
     // Heading 2 with turn 1 always ends at once; with turn 0 it does not.
     s.Grass(10, 10) = 210;
@@ -198,17 +194,17 @@ TEST_F(DecideTest, BlockedHeadingTurnsOnce) {
     Draws turn0;
     turn0.turn = 0.2f;
     EXPECT_EQ(decide(10, 10, 3, Draws{}.list()), 4);
-    EXPECT_EQ(s.BlockedDir, 3);
+    EXPECT_EQ(turn.blocked, 3);
     EXPECT_EQ(decide(10, 10, 3, turn0.list()), 2);
-    EXPECT_EQ(s.BlockedDir, 3);
+    EXPECT_EQ(turn.blocked, 3);
 
     s.World(11, 9) = cell::egg(2);  // both the heading and its turning neighbour
     EXPECT_EQ(decide(10, 10, 3, Draws{}.list()), 0);
-    EXPECT_EQ(s.BlockedDir, 4);
+    EXPECT_EQ(turn.blocked, 4);
 }
 
 TEST_F(DecideTest, FleeingTurnsTheHeadingAround) {
-    // Twelve young of another kind round a blue adult: NearCount(0) = 13, so it flees when
+    // Twelve young of another kind round a blue adult: 13 turtles near, so it flees when
     // r2 < 1 - 0.5. Leave up-right free.
     s.World(10, 10) = cell::adult(1);
     int placed = 0;
@@ -222,15 +218,15 @@ TEST_F(DecideTest, FleeingTurnsTheHeadingAround) {
     Draws flee;
     flee.r2 = 0.49f;
     EXPECT_EQ(decide(10, 10, 7, flee.list()), 4);  // 7 + 4 = 11, names nothing; turn 1: 12 - 8 = 4
-    EXPECT_EQ(s.BlockedDir, 11);
+    EXPECT_EQ(turn.blocked, 11);
     flee.turn = 0.3f;
     EXPECT_EQ(decide(10, 10, 7, flee.list()), 0);  // turn 0: 10, fails as well
-    EXPECT_EQ(s.BlockedDir, 10);
+    EXPECT_EQ(turn.blocked, 10);
     Draws stay = flee;
     stay.r2 = 0.5f;
     stay.turn = 0.6f;
     EXPECT_EQ(decide(10, 10, 5, stay.list()), 0);  // up is taken and so is up-left (turn 0)
-    EXPECT_EQ(s.BlockedDir, 6);
+    EXPECT_EQ(turn.blocked, 6);
 }
 
 TEST_F(DecideTest, LayingNeedsTheDrawAndRichGrass) {
@@ -254,7 +250,7 @@ TEST_F(DecideTest, LayingNeedsTheDrawAndRichGrass) {
         d.r3 = c.r3;
         d.r5 = c.r5;
         decide(10, 10, std::nullopt, d.list());
-        EXPECT_EQ(s.WillLay, c.lays);
+        EXPECT_EQ(turn.lay, c.lays);
     }
 }
 
@@ -271,7 +267,7 @@ TEST_F(DecideTest, AttackReplacesTheBlockingNeighbour) {
         SCOPED_TRACE(int(c.target));
         mtrReset(s);
         s.World(10, 10) = cell::adult(1);
-        s.World(9, 9) = cell::adult(1);  // a companion makes NearCount(1) = 2
+        s.World(9, 9) = cell::adult(1);  // a companion makes 2 alike near
         s.World(11, 10) = c.target;      // right: blocked
         s.World(11, 9) = 0;              // up-right is free, yet the attacker stays
         Draws d;
@@ -288,7 +284,7 @@ TEST_F(DecideTest, AttackReplacesTheBlockingNeighbour) {
 TEST_F(DecideTest, NoAttackWithoutACompanionOrABlockedTry) {
     Draws d;
     d.r4 = 0.0f;
-    // Alone: NearCount(1) = 1.
+    // Alone: 1 alike near.
     s.World(10, 10) = cell::adult(1);
     s.World(11, 10) = cell::egg(2);
     EXPECT_EQ(decide(10, 10, 3, d.list()), 4);
@@ -309,7 +305,7 @@ TEST_F(DecideTest, AttackOnAnOutOfRangeHeadingOnlyStopsTheMove) {
         for (int dx = -2; dx <= 2; ++dx)
             if ((dx || dy) && std::abs(dx) + std::abs(dy) > 1 && !(dx == 1 && dy == -1))
                 s.World(10 + dx, 10 + dy) = cell::adult(1);
-    // 20 adults of its kind but the four orthogonal neighbours free: NearCount(0) = 21.
+    // 20 adults of its kind but the four orthogonal neighbours free: 21 turtles near.
     std::uint8_t before[5][5];
     for (int dy = -2; dy <= 2; ++dy)
         for (int dx = -2; dx <= 2; ++dx) before[dy + 2][dx + 2] = s.World(10 + dx, 10 + dy);
@@ -319,28 +315,28 @@ TEST_F(DecideTest, AttackOnAnOutOfRangeHeadingOnlyStopsTheMove) {
     d.r4 = 0.5f;
     d.r5 = 0.99f;
     EXPECT_EQ(decide(10, 10, 7, d.list()), 0);
-    EXPECT_EQ(s.BlockedDir, 11);
+    EXPECT_EQ(turn.blocked, 11);
     for (int dy = -2; dy <= 2; ++dy)
         for (int dx = -2; dx <= 2; ++dx)
             if (dx || dy) {
                 EXPECT_EQ(s.World(10 + dx, 10 + dy), before[dy + 2][dx + 2]);
             }
     EXPECT_EQ(s.World(10, 10), cell::egg(1) | cell::kDone);
-    EXPECT_TRUE(s.WillLay);
+    EXPECT_TRUE(turn.lay);
 }
 
 TEST_F(DecideTest, Deaths) {
-    // Red (aggressiveness 1.0) dies when NearCount(0) - 2 NearCount(2) < -2.
+    // Red (aggressiveness 1.0) dies when near - 2 * same < -2.
     s.World(10, 10) = cell::adult(2);
     s.World(11, 11) = cell::adult(2);
     decide(10, 10, 0, Draws{}.list());
-    EXPECT_FALSE(s.WillDie) << "2 - 4 = -2 is not below -2";
+    EXPECT_FALSE(turn.die) << "2 - 4 = -2 is not below -2";
     s.World(9, 9) = cell::adult(2);
     decide(10, 10, 0, Draws{}.list());
-    EXPECT_TRUE(s.WillDie) << "3 - 6 = -3";
+    EXPECT_TRUE(turn.die) << "3 - 6 = -3";
     s.World(8, 8) = cell::young(1);
     decide(10, 10, 0, Draws{}.list());
-    EXPECT_FALSE(s.WillDie) << "a young of another kind evens it out: 4 - 6";
+    EXPECT_FALSE(turn.die) << "a young of another kind evens it out: 4 - 6";
 
     // Chance death: with aggressiveness 0 crowding never kills below 19 companions, and
     // Int(5 + 12 * 0.5) = 11 < r6 * 12 needs r6 > 11 / 12.
@@ -357,21 +353,21 @@ TEST_F(DecideTest, Deaths) {
     Draws d;
     d.r6 = 0.9f;
     decide(10, 10, 0, d.list());
-    EXPECT_EQ(s.NearCount[1], 12);
-    EXPECT_FALSE(s.WillDie);
+    EXPECT_EQ(turn.same, 12);
+    EXPECT_FALSE(turn.die);
     d.r6 = 0.92f;
     decide(10, 10, 0, d.list());
-    EXPECT_TRUE(s.WillDie);
+    EXPECT_TRUE(turn.die);
 
     // Hunger: grass below 110.
     mtrReset(s);
     s.World(10, 10) = cell::adult(1);
     s.Grass(10, 10) = 110;
     decide(10, 10, std::nullopt, Draws{}.list());
-    EXPECT_FALSE(s.WillDie);
+    EXPECT_FALSE(turn.die);
     s.Grass(10, 10) = 109;
     decide(10, 10, std::nullopt, Draws{}.list());
-    EXPECT_TRUE(s.WillDie);
+    EXPECT_TRUE(turn.die);
 }
 
 }  // namespace

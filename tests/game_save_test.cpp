@@ -64,7 +64,7 @@ class GameSaveTest : public GameTest {
         const int from = s.DayCount;
         clickButton();
         EXPECT_EQ(button()->text(), QStringLiteral("Stop"));
-        while (s.DayCount - from < days) board()->tick();
+        while (s.DayCount - from < days) game->tick();
         clickButton();
         return s.DayCount - from;
     }
@@ -104,25 +104,25 @@ TEST_F(GameSaveTest, APokosimWorldOpensOnEitherBoardAndGoesOnTheSame) {
     openFile(path("day300.poko"));
     ASSERT_TRUE(services.messages.isEmpty()) << services.messages.join('\n').toStdString();
     EXPECT_EQ(s.DayCount, 300);
-    EXPECT_EQ(standard->controls().lblAgelabel->text(), QStringLiteral("300"));
-    EXPECT_EQ(standard->controls().SumPokoN->text(), QString::number(s.Population));
+    EXPECT_EQ(standard->controls().dayCount->text(), QStringLiteral("300"));
+    EXPECT_EQ(standard->controls().totalCount->text(), QString::number(s.Population));
     EXPECT_EQ(button()->text(), QStringLiteral("Start")) << "ready to resume";
-    EXPECT_EQ(standard->runState(), BoardWindow::Run::Paused);
-    EXPECT_FALSE(standard->ticking());
+    EXPECT_EQ(run(), RunState::Paused);
+    EXPECT_FALSE(game->ticking());
     const int first = runDays(20);
     saveAs("standard.poko");
 
-    auto other = std::make_unique<State>();
-    Game second(*other, Assets::get(), services);
+    Game second(Assets::get(), services);
+    WorldState* other = &second.world();
     second.setFileDialogs(&dialogs);
-    BoardWindow* mini = second.openBoard(BoardWindow::Mini);
+    BoardWindow* mini = second.openBoard(BoardSize::Mini);
     dialogs.openName = path("standard.poko");
     mini->findChild<QAction*>(QStringLiteral("mnuFileOpen"))->trigger();
     ASSERT_TRUE(services.messages.isEmpty()) << services.messages.join('\n').toStdString();
-    QTest::mouseClick(mini->controls().Command1, Qt::LeftButton);
+    QTest::mouseClick(mini->controls().runButton, Qt::LeftButton);
     const int from = other->DayCount;
-    while (other->DayCount - from < 30) mini->tick();
-    QTest::mouseClick(mini->controls().Command1, Qt::LeftButton);
+    while (other->DayCount - from < 30) second.tick();
+    QTest::mouseClick(mini->controls().runButton, Qt::LeftButton);
     const int second_days = other->DayCount - from;
     dialogs.saveName = path("mini.poko");
     mini->findChild<QAction*>(QStringLiteral("mnuFileSave"))->trigger();
@@ -143,21 +143,19 @@ TEST_F(GameSaveTest, TheCommandLineOpensAWorldOnItsBoardAtItsSpeedAndRunsIt) {
         std::optional<int> speed;
         bool run;
         int interval;  // the board's step interval, ms
-        BoardWindow::Run state;
+        RunState state;
         bool opens;
     } cases[] = {
-        {"day300.poko", 1, 1, true, 200, BoardWindow::Run::Running, true},
-        {"day300.poko", 0, 3, true, 300, BoardWindow::Run::Running, true},
-        {"day300.poko", 0, std::nullopt, false, 500, BoardWindow::Run::Paused, true},
-        {"missing.poko", 0, 1, true, 500, BoardWindow::Run::Placing, false},
-        {"missing.poko", 1, std::nullopt, false, 1000, BoardWindow::Run::Placing, false},
+        {"day300.poko", 1, 1, true, 200, RunState::Running, true},
+        {"day300.poko", 0, 3, true, 300, RunState::Running, true},
+        {"day300.poko", 0, std::nullopt, false, 500, RunState::Paused, true},
+        {"missing.poko", 0, 1, true, 500, RunState::Placing, false},
+        {"missing.poko", 1, std::nullopt, false, 1000, RunState::Placing, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file + std::string(" board ") + std::to_string(c.board));
-        auto world = std::make_unique<State>();
-        condDefault(*world);
-        mtrReset(*world);
-        Game fresh(*world, Assets::get(), services);
+        Game fresh(Assets::get(), services);
+        WorldState* world = &fresh.world();
         CommandLine line;
         line.open = path(c.file);
         line.board = c.board;
@@ -179,14 +177,14 @@ TEST_F(GameSaveTest, TheCommandLineOpensAWorldOnItsBoardAtItsSpeedAndRunsIt) {
         }
         BoardWindow* b = fresh.board();
         ASSERT_NE(b, nullptr);
-        EXPECT_EQ(b->boardSize(), c.board);
+        EXPECT_EQ(b->boardSize(), static_cast<BoardSize>(c.board));
         EXPECT_TRUE(b->isVisible());
         EXPECT_EQ(world->DayCount, c.opens ? 300 : 0);
-        EXPECT_EQ(b->runState(), c.state);
-        EXPECT_EQ(b->ticking(), c.state == BoardWindow::Run::Running);
-        EXPECT_EQ(b->stepInterval(), c.interval);
-        if (c.state == BoardWindow::Run::Running) {
-            b->tick();
+        EXPECT_EQ(fresh.session().run(), c.state);
+        EXPECT_EQ(fresh.ticking(), c.state == RunState::Running);
+        EXPECT_EQ(fresh.session().stepInterval(), c.interval);
+        if (c.state == RunState::Running) {
+            fresh.tick();
             EXPECT_EQ(world->DayCount, 301);
         }
     }
@@ -205,7 +203,7 @@ TEST_F(GameSaveTest, ASaveDuringPlacementOpensForMorePlacing) {
     saveAs("placed.poko");
     runDays(3);
     openFile(path("placing.poko"));
-    EXPECT_EQ(run(), BoardWindow::Run::Placing);
+    EXPECT_EQ(run(), RunState::Placing);
     EXPECT_EQ(button()->text(), QStringLiteral("再配置"));
     EXPECT_EQ(s.DayCount, 0);
     EXPECT_EQ(s.Population, 4);
@@ -215,10 +213,10 @@ TEST_F(GameSaveTest, ASaveDuringPlacementOpensForMorePlacing) {
     // Placed in full but never started: it waits for Start.
     openFile(path("placed.poko"));
     ASSERT_TRUE(services.messages.isEmpty()) << services.messages.join('\n').toStdString();
-    EXPECT_EQ(run(), BoardWindow::Run::Placed);
+    EXPECT_EQ(run(), RunState::Placed);
     EXPECT_EQ(s.Population, 30);
     clickButton();
-    EXPECT_EQ(run(), BoardWindow::Run::Running);
+    EXPECT_EQ(run(), RunState::Running);
 }
 
 // A placement saved and opened again must look and go on exactly as the one made by hand:
@@ -227,13 +225,10 @@ TEST_F(GameSaveTest, AnOpenedPlacementIsTheSamePictureAsTheOnePlacedByHand) {
     const struct {
         int mode;
         int turtles;  // 30: placed in full, waiting for Start
-    } cases[] = {{BoardWindow::Standard, 5},
-                 {BoardWindow::Mini, 5},
-                 {BoardWindow::Standard, 30},
-                 {BoardWindow::Mini, 30}};
+    } cases[] = {{0, 5}, {1, 5}, {0, 30}, {1, 30}};
     for (const auto& c : cases) {
         SCOPED_TRACE("board " + std::to_string(c.mode) + ", " + std::to_string(c.turtles));
-        game = std::make_unique<Game>(s, Assets::get(), services, MeteorTiming{0.0, 100});
+        game = std::make_unique<Game>(Assets::get(), services, StrikeTiming{0.0, 100});
         game->setFileDialogs(&dialogs);
         open(c.mode);
         if (c.turtles == 30) {
@@ -249,17 +244,15 @@ TEST_F(GameSaveTest, AnOpenedPlacementIsTheSamePictureAsTheOnePlacedByHand) {
         saveAs("placing.poko");
         ASSERT_TRUE(services.messages.isEmpty()) << services.messages.join('\n').toStdString();
 
-        auto world = std::make_unique<State>();
-        condDefault(*world);
-        mtrReset(*world);
-        Game second(*world, Assets::get(), services, MeteorTiming{0.0, 100});
+        Game second(Assets::get(), services, StrikeTiming{0.0, 100});
+        WorldState* world = &second.world();
         second.setFileDialogs(&dialogs);
-        BoardWindow* opened = second.openBoard(c.mode);
+        BoardWindow* opened = second.openBoard(static_cast<BoardSize>(c.mode));
         ASSERT_TRUE(QTest::qWaitForWindowExposed(opened));
         dialogs.openName = path("placing.poko");
         opened->findChild<QAction*>(QStringLiteral("mnuFileOpen"))->trigger();
         ASSERT_TRUE(services.messages.isEmpty()) << services.messages.join('\n').toStdString();
-        Surface* theirs = opened->controls().Matrix;
+        Surface* theirs = opened->controls().field;
         // The hand's highlight goes as the mouse leaves the field, to save from the menu.
         board()->mouseOutsideMatrix();
         EXPECT_TRUE(theirs->image() == matrix()->image()) << "as opened";
@@ -268,11 +261,9 @@ TEST_F(GameSaveTest, AnOpenedPlacementIsTheSamePictureAsTheOnePlacedByHand) {
         if (c.turtles == 30) {
             // Time starts on both and the first day draws the grass on both alike.
             clickButton();
-            QTest::mouseClick(opened->controls().Command1, Qt::LeftButton);
-            board()->suspend();
-            opened->suspend();
-            board()->tick();
-            opened->tick();
+            QTest::mouseClick(opened->controls().runButton, Qt::LeftButton);
+            game->tick();
+            second.tick();
             EXPECT_NE(theirs->pixelAt(0, 0), rgb(255, 255, 255)) << "grass after a day";
         } else {
             // One more turtle of the same kind on the same cell, the mouse coming the same way
@@ -297,12 +288,12 @@ TEST_F(GameSaveTest, ASaveAfterASizeSwitchDuringPlacementOpens) {
     open(0);
     for (int i = 0; i < 5; ++i) press(3 + i, 5);
     trigger("mnuSizeItem1");
-    ASSERT_EQ(board()->boardSize(), BoardWindow::Mini);
+    ASSERT_EQ(board()->boardSize(), BoardSize::Mini);
     ASSERT_EQ(s.Population, 5) << "no census since the field was emptied";
     saveAs("switched.poko");
     openFile(path("switched.poko"));
     EXPECT_TRUE(services.messages.isEmpty()) << services.messages.join('\n').toStdString();
-    EXPECT_EQ(run(), BoardWindow::Run::Placing);
+    EXPECT_EQ(run(), RunState::Placing);
     press(10, 10);
     EXPECT_EQ(s.Population, 1);
 }
@@ -317,8 +308,8 @@ TEST_F(GameSaveTest, AnOpenedRunIsTakenOverByTheOtherBoard) {
     ASSERT_GT(population, 0);
     // A run not yet resumed is still a run: the mini board carries it on, not a new placement.
     trigger("mnuSizeItem1");
-    ASSERT_EQ(board()->boardSize(), BoardWindow::Mini);
-    EXPECT_EQ(run(), BoardWindow::Run::Running);
+    ASSERT_EQ(board()->boardSize(), BoardSize::Mini);
+    EXPECT_EQ(run(), RunState::Running);
     EXPECT_EQ(s.DayCount, 300);
     EXPECT_EQ(s.Population, population);
 }
@@ -331,7 +322,7 @@ TEST_F(GameSaveTest, AnOpenGraphShowsTheLoadedHistory) {
     ASSERT_NE(game->graph(), nullptr);
     openFile(path("day900.poko"));
     ASSERT_NE(game->graph(), nullptr) << "the graph stays open";
-    EXPECT_TRUE(s.GraphOpen);
+    EXPECT_TRUE(game->session().trend().fed());
     EXPECT_EQ(game->graph()->findChild<QLabel*>(QStringLiteral("lblScale_1"))->text(),
               QString::number(s.GraphOrigin));
     EXPECT_EQ(s.GraphOrigin, 550);
@@ -354,7 +345,7 @@ TEST_F(GameSaveTest, RefusedFilesLeaveTheGameAsItWas) {
     } cases[] = {
         // In the language of the windows, with the numbers grouped as it writes them.
         {path("text.poko"), "保存したワールドのファイルではありません。"},
-        {path("short.poko"), "（11,578 バイトのうち 5,789 バイト）"},
+        {path("short.poko"), "（11,576 バイトのうち 5,788 バイト）"},
         {path("missing.poko"), "開けません: ファイルかフォルダがありません。"},
     };
     for (const auto& c : cases) {
@@ -391,13 +382,13 @@ TEST_F(GameSaveTest, NoSaveWhileAStrikeHoldsInputBack) {
     open(0);
     placeThirty();
     clickButton();
-    game->meteoStart(s);
+    game->session().meteoStart(s);
     ASSERT_NE(game->meteor(), nullptr);
     const int beeps = services.beeps;
     saveAs("strike.poko");
     EXPECT_FALSE(fs::exists(dir / "strike.poko"));
     EXPECT_EQ(services.beeps, beeps + 1);
-    game->cancelStrike();
+    game->session().cancelStrike();
 }
 
 // The platform's own dialogs, in a home folder of the test's making.

@@ -21,10 +21,10 @@ TEST_F(StartupTest, StartScreenOpensTheStandardBoard) {
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(gone.isNull()) << "the start screen is gone for good";
     ASSERT_NE(game->board(), nullptr);
-    EXPECT_EQ(game->board()->boardSize(), BoardWindow::Standard);
+    EXPECT_EQ(game->board()->boardSize(), BoardSize::Standard);
     EXPECT_TRUE(game->board()->isVisible());
-    EXPECT_EQ(run(), BoardWindow::Run::Placing);
-    EXPECT_EQ(s.CellSize, 17);
+    EXPECT_EQ(run(), RunState::Placing);
+    EXPECT_EQ(game->session().cell(), 17);
     EXPECT_EQ(finished, 0);
 }
 
@@ -94,7 +94,7 @@ TEST_F(WindowsTest, MenusOpenEachWindowOnceAndNewGameClosesThem) {
     ASSERT_NE(game->graph(), nullptr);
     ASSERT_NE(game->conditions(), nullptr);
     ASSERT_NE(game->speed(), nullptr);
-    EXPECT_TRUE(s.GraphOpen);
+    EXPECT_TRUE(game->session().trend().fed());
 
     // Choosing again only brings the window to the front: a moved but unconfirmed bar stays.
     QScrollBar* bar = game->conditions()->findChild<QScrollBar*>(QStringLiteral("at0"));
@@ -110,7 +110,7 @@ TEST_F(WindowsTest, MenusOpenEachWindowOnceAndNewGameClosesThem) {
     EXPECT_EQ(game->graph(), nullptr);
     EXPECT_EQ(game->conditions(), nullptr);
     EXPECT_EQ(game->speed(), nullptr);
-    EXPECT_FALSE(s.GraphOpen);
+    EXPECT_FALSE(game->session().trend().fed());
     EXPECT_NE(s.prmAt[1], 0.13f) << "closing by New game applies nothing";
 }
 
@@ -121,22 +121,22 @@ TEST_F(WindowsTest, GraphIsFedWhileOpenAndNotAfterARePlace) {
     GraphWindow* graph = game->graph();
     ASSERT_NE(graph, nullptr);
     clickButton();
-    for (int i = 0; i < 3; ++i) b->tick();
-    EXPECT_EQ(s.GraphDrawnTo, 3);
+    for (int i = 0; i < 3; ++i) game->tick();
+    EXPECT_EQ(game->session().trend().drawnTo(), 3);
     const QImage drawn = graph->plot()->image();
     // Every turtle gone, Stop re-places: the graph stays open but is no longer fed.
     for (int x = 0; x < kAreaW; ++x)
         for (int y = 0; y < kAreaH; ++y) s.World(x, y) = 0;
-    b->tick();
+    game->tick();
     clickButton();
-    EXPECT_EQ(run(), BoardWindow::Run::Placing);
-    EXPECT_FALSE(s.GraphOpen);
+    EXPECT_EQ(run(), RunState::Placing);
+    EXPECT_FALSE(game->session().trend().fed());
     EXPECT_EQ(game->graph(), graph);
     EXPECT_TRUE(graph->isVisible());
     const QImage afterReplace = graph->plot()->image();
     placeThirty();
     clickButton();
-    for (int i = 0; i < 3; ++i) b->tick();
+    for (int i = 0; i < 3; ++i) game->tick();
     EXPECT_EQ(graph->plot()->image(), afterReplace);
     QImage blank(drawn.size(), drawn.format());
     blank.fill(Qt::black);
@@ -152,13 +152,13 @@ TEST_F(WindowsTest, SpeedActsOnTheBoardInUse) {
     ASSERT_NE(bar, nullptr);
     EXPECT_EQ(bar->value(), 5);
     bar->setValue(1);
-    EXPECT_EQ(b->stepInterval(), 100);
-    EXPECT_TRUE(b->ticking());
+    EXPECT_EQ(game->session().stepInterval(), 100);
+    EXPECT_TRUE(game->ticking());
     bar->setValue(3);
     game->speed()->close();
     b->findChild<QAction*>(QStringLiteral("mnuSizeItem1"))->trigger();
     BoardWindow* mini = game->board();
-    EXPECT_EQ(mini->stepInterval(), 600);
+    EXPECT_EQ(game->session().stepInterval(), 600);
     mini->findChild<QAction*>(QStringLiteral("mnuSetupItem10_1"))->trigger();
     EXPECT_EQ(game->speed()->findChild<QScrollBar*>(QStringLiteral("HScroll1"))->value(), 3);
 }

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "graph/graphwindow.h"
-#include "sim/host.h"
+#include "play/session.h"
 #include "sim/world.h"
 #include "ui/assets.h"
 
@@ -27,20 +27,27 @@ constexpr Rgb kBlue = rgb(0, 255, 255);
 constexpr Rgb kRed = rgb(255, 128, 128);
 constexpr Rgb kYellow = rgb(255, 255, 128);
 
-// Passes the census's graph calls to the window, as the game does, and remembers them.
-class GraphHost : public Host {
+// Passes the session's graph calls to the window, as the game does, and remembers them.
+class GraphFace : public SessionFace {
   public:
-    void mtrDraw(State& s) override { clearDoneBits(s); }
-    void showCounts(const State&) override {}
-    void graphRestart(const State&) override {
+    void drawField(WorldState& s) override { clearDoneBits(s); }
+    void showCounts(const WorldState&) override {}
+    void graphRestart(const WorldState&) override {
         ++restarts;
         if (window) window->restart();
     }
-    void graphColumns(const State&, int first, int last) override {
+    void graphColumns(const WorldState&, int first, int last) override {
         columns.push_back({first, last});
         if (window) window->drawColumns(first, last);
     }
-    void meteoStart(State&) override {}
+    void runChanged(RunState, RunState) override {}
+    void reloadBoard() override {}
+    void strikeAimed(const Strike&) override {}
+    void strikeMoved(std::size_t) override {}
+    void strikeImpactComing(int) override {}
+    void strikeImpact(int) override {}
+    void strikeEnded(bool) override {}
+    void timingChanged() override {}
 
     GraphWindow* window = nullptr;
     int restarts = 0;
@@ -49,12 +56,12 @@ class GraphHost : public Host {
 
 class GraphTest : public ::testing::Test {
   protected:
-    GraphTest() : owned(std::make_unique<State>()), s(*owned) {
+    GraphTest() : session(host), s(session.world()) {
         EXPECT_EQ(Assets::loadShared(), QString());
         s.rng.useSeed(7);
         condDefault(s);
         mtrReset(s);
-        window = std::make_unique<GraphWindow>(s, Assets::get());
+        window = std::make_unique<GraphWindow>(s, session.trend(), Assets::get());
         host.window = window.get();
     }
     ~GraphTest() override {
@@ -64,17 +71,16 @@ class GraphTest : public ::testing::Test {
 
     // What choosing the menu item does for a closed graph.
     void open() {
-        s.GraphDrawnTo = 0;
         window->load();
         window->show();
     }
     // Thirty adults, kinds in turn, each placement followed by its census.
     void placeThirty() {
         for (int i = 0; i < 30; ++i)
-            mtrPlace(s, host, 2 + (i * 3) % 31, 2 + (i / 10) * 7, 1 + i % 3);
+            mtrPlace(s, session, 2 + (i * 3) % 31, 2 + (i / 10) * 7, 1 + i % 3);
     }
     void days(int n) {
-        for (int d = 0; d < n; ++d) mtrStep(s, host);
+        for (int d = 0; d < n; ++d) mtrStep(s, session);
     }
 
     const QImage& image() const { return window->plot()->image(); }
@@ -91,8 +97,9 @@ class GraphTest : public ::testing::Test {
     }
     // The plot a graph opened now would show, drawn on a copy of the state.
     QImage freshPlot() const {
-        State copy = s;
-        GraphWindow fresh(copy, Assets::get());
+        WorldState copy = s;
+        TrendView trend;
+        GraphWindow fresh(copy, trend, Assets::get());
         fresh.load();
         return fresh.plot()->image();
     }
@@ -101,26 +108,26 @@ class GraphTest : public ::testing::Test {
                 window->scaleLabel(3)->text()};
     }
 
-    std::unique_ptr<State> owned;
-    State& s;
-    GraphHost host;
+    GraphFace host;
+    Session session;
+    WorldState& s;
     std::unique_ptr<GraphWindow> window;
 };
 
 TEST_F(GraphTest, DayZeroDrawsNothingAndDayOneJoinsColumnZeroToOne) {
     placeThirty();
     open();
-    EXPECT_TRUE(s.GraphOpen);
+    EXPECT_TRUE(session.trend().fed());
     EXPECT_TRUE(blankColumns(0, image().width() - 1));
 
     // A placement census on day 0 while the graph is open still has nothing to join.
-    mtrPlace(s, host, 30, 20, 2);
+    mtrPlace(s, session, 30, 20, 2);
     EXPECT_TRUE(host.columns.empty());
     EXPECT_TRUE(blankColumns(0, image().width() - 1));
 
     days(1);
     ASSERT_EQ(host.columns, (std::vector<std::pair<int, int>>{{0, 1}}));
-    EXPECT_EQ(s.GraphDrawnTo, 1);
+    EXPECT_EQ(session.trend().drawnTo(), 1);
     for (int series = 0; series < kSeries; ++series) {
         SCOPED_TRACE(series);
         EXPECT_NE(plotted(0, s.History[series][0]), kBlack);
@@ -236,7 +243,7 @@ TEST_F(GraphTest, OpenAtDay449ThenTheCensusScrollsTo450) {
     EXPECT_EQ(axis(), (QStringList{"100", "300", "500"}));
     ASSERT_FALSE(host.columns.empty());
     EXPECT_EQ(host.columns.back(), (std::pair<int, int>{0, 350}));
-    EXPECT_EQ(s.GraphDrawnTo, 350);
+    EXPECT_EQ(session.trend().drawnTo(), 350);
 
     // The picture moved 50 columns to the left, and what lay beyond column 350 is gone.
     const QImage kept = before.copy(52, 0, 348, height());
@@ -296,7 +303,7 @@ TEST_P(CloseTest, ClosingStopsTheCensusDrawing) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
     QSignalSpy closed(window.get(), &GraphWindow::closed);
     GetParam().close(window.get());
-    EXPECT_FALSE(s.GraphOpen);
+    EXPECT_FALSE(session.trend().fed());
     EXPECT_EQ(closed.count(), 1);
     EXPECT_FALSE(window->isVisible());
 
@@ -326,7 +333,7 @@ TEST_F(GraphTest, AfterAResetTheOpenWindowIsNoLongerFed) {
     const std::size_t drawn = host.columns.size();
     const QImage last = image().copy();
 
-    mtrReset(s);  // the re-place of the board
+    session.newGame();  // a new placement, as a re-place of the board makes one
     placeThirty();
     days(20);
     EXPECT_TRUE(window->isVisible());

@@ -18,13 +18,15 @@ namespace poko::test {
 
 class GameTest : public ::testing::Test {
   protected:
-    GameTest() {
-        EXPECT_EQ(Assets::loadShared(), QString());
+    GameTest()
+        : loaded(Assets::loadShared()),
+          // Strikes play without pauses between the positions of the meteor.
+          game(std::make_unique<Game>(Assets::get(), services, StrikeTiming{0.0, 100})),
+          s(game->world()) {
+        EXPECT_EQ(loaded, QString());
         s.rng.useSeed(99);
         condDefault(s);
         mtrReset(s);
-        // Strikes play without pauses between the positions of the meteor.
-        game = std::make_unique<Game>(s, Assets::get(), services, MeteorTiming{0.0, 100});
         QObject::connect(game.get(), &Game::finished, [this] { ++finished; });
     }
     ~GameTest() override {
@@ -33,14 +35,14 @@ class GameTest : public ::testing::Test {
     }
 
     BoardWindow* open(int mode) {
-        BoardWindow* b = game->openBoard(mode);
+        BoardWindow* b = game->openBoard(static_cast<BoardSize>(mode));
         EXPECT_TRUE(QTest::qWaitForWindowExposed(b));
         return b;
     }
     BoardWindow* board() { return game->board(); }
-    Surface* matrix() { return board()->controls().Matrix; }
-    QPushButton* button() { return board()->controls().Command1; }
-    BoardWindow::Run run() { return board()->runState(); }
+    Surface* matrix() { return board()->controls().field; }
+    QPushButton* button() { return board()->controls().runButton; }
+    RunState run() { return game->session().run(); }
 
     // The widget pixel at the middle of a cell of the board in use.
     QPoint cellPixel(int x, int y) {
@@ -53,7 +55,7 @@ class GameTest : public ::testing::Test {
         QTest::mouseClick(matrix(), Qt::LeftButton, {}, cellPixel(x, y));
     }
     void clickKind(int kind) {
-        QTest::mouseClick(board()->controls().picpoko[kind], Qt::LeftButton);
+        QTest::mouseClick(board()->controls().kindPictures[kind], Qt::LeftButton);
     }
     void clickButton() { QTest::mouseClick(button(), Qt::LeftButton); }
     // Thirty turtles, kinds in turn, on cells (2 + 3i mod 33, ...) spread over the field.
@@ -89,9 +91,10 @@ class GameTest : public ::testing::Test {
         }
     }
 
-    State s;
     RecordingServices services;
+    QString loaded;  // why the pictures could not be loaded, if they could not
     std::unique_ptr<Game> game;
+    WorldState& s;
     int finished = 0;
 };
 

@@ -302,7 +302,7 @@ TEST_F(HelpTest, DocumentsHaveTheSameTopicsAndLinks) {
 }
 
 void checkDefaultConditions(const QString& path, const QStringList& header) {
-    State s;
+    WorldState s;
     condDefault(s);
     const std::map<QString, int> kinds = {
         {QStringLiteral("Blue"), 1}, {QStringLiteral("Red"), 2}, {QStringLiteral("Yellow"), 3}};

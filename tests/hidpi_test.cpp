@@ -124,7 +124,7 @@ TEST_P(HiDpiTest, KeptImagesShowAsCrispPixelBlocks) {
     EXPECT_EQ(at(partShot, 2 * (part.right() + 1), 2 * part.bottom() + 1), rgb(255, 0, 255));
 
     // The meteor overlay, stretched from a meteor picture as a strike draws it.
-    Surface* overlay = b->controls().picMatrix;
+    Surface* overlay = b->controls().meteorOverlay;
     const QImage& meteor = Assets::get().meteor[1];
     overlay->stretchCopy(meteor, meteor.rect(), overlay->rect());
     overlay->show();
@@ -134,7 +134,7 @@ TEST_P(HiDpiTest, KeptImagesShowAsCrispPixelBlocks) {
 
     // The kind buttons: the icon over the box's background, cut to the box.
     for (int k = 1; k <= 3; ++k) {
-        SpriteBox* box = b->controls().picpoko[k];
+        SpriteBox* box = b->controls().kindPictures[k];
         const QImage picture = box->picture();
         ASSERT_TRUE(varied(picture.copy(picture.rect() & box->rect())));
         const QImage shot = grabbed(box);
@@ -144,7 +144,7 @@ TEST_P(HiDpiTest, KeptImagesShowAsCrispPixelBlocks) {
     // The trend graph's plot after a few days of the turtles drawn above.
     game->openGraph();
     ASSERT_NE(game->graph(), nullptr);
-    for (int day = 0; day < 30; ++day) b->tick();
+    for (int day = 0; day < 30; ++day) mtrStep(s, game->session());
     Surface* plot = game->graph()->plot();
     ASSERT_TRUE(varied(plot->image()));
     const QImage plotShot = grabbed(plot);
@@ -169,7 +169,7 @@ TEST_P(HiDpiTest, PressOnACellEdgePlacesOnThatCell) {
         const std::string where = std::to_string(c.x) + "," + std::to_string(c.y) + " edge " +
                                   std::to_string(static_cast<int>(c.edge));
         // A kind button pressed inside and released on its last device pixel was clicked.
-        SpriteBox* box = board()->controls().picpoko[c.kind];
+        SpriteBox* box = board()->controls().kindPictures[c.kind];
         pointer(box, QEvent::MouseButtonPress, box->rect().center());
         pointer(box, QEvent::MouseButtonRelease, QPointF(box->width() - 0.5, box->height() - 0.5));
         clickAt(matrix(), cellEdge(c.x, c.y, c.edge));

@@ -30,28 +30,28 @@ TEST_F(InvariantsTest, AHealthyWorldPasses) {
 TEST_F(InvariantsTest, EachFaultIsFound) {
     struct Case {
         const char* what;
-        std::function<void(State&)> damage;
+        std::function<void(WorldState&)> damage;
         const char* found;
     };
     const Case cases[] = {
-        {"bit 7", [](State& w) { w.World(3, 3) = 0x80 | cell::adult(1); }, "cell (3, 3)"},
-        {"two kinds", [](State& w) { w.World(3, 3) = 0x67; }, "cell (3, 3)"},
-        {"no stage", [](State& w) { w.World(3, 3) = 0x03; }, "cell (3, 3)"},
-        {"bad margin byte", [](State& w) { w.World(-5, 30) = 0x12; }, "cell (-5, 30)"},
-        {"done bit left", [](State& w) { w.World(20, 20) = cell::egg(2) | cell::kDone; },
+        {"bit 7", [](WorldState& w) { w.World(3, 3) = 0x80 | cell::adult(1); }, "cell (3, 3)"},
+        {"two kinds", [](WorldState& w) { w.World(3, 3) = 0x67; }, "cell (3, 3)"},
+        {"no stage", [](WorldState& w) { w.World(3, 3) = 0x03; }, "cell (3, 3)"},
+        {"bad margin byte", [](WorldState& w) { w.World(-5, 30) = 0x12; }, "cell (-5, 30)"},
+        {"done bit left", [](WorldState& w) { w.World(20, 20) = cell::egg(2) | cell::kDone; },
          "done bit"},
-        {"grass too low", [](State& w) { w.Grass(0, 0) = 99; },
+        {"grass too low", [](WorldState& w) { w.Grass(0, 0) = 99; },
          "grass in (0, 0) 99 is outside 100..235"},
-        {"grass too high", [](State& w) { w.Grass(34, 24) = 236; }, "grass in (34, 24) 236"},
-        {"census behind", [](State& w) { w.World(30, 3) = cell::young(2); },
+        {"grass too high", [](WorldState& w) { w.Grass(34, 24) = 236; }, "grass in (34, 24) 236"},
+        {"census behind", [](WorldState& w) { w.World(30, 3) = cell::young(2); },
          "red count 2, the field has 3"},
-        {"history off", [](State& w) { w.History[4][w.DayCount - w.GraphOrigin] += 1; },
+        {"history off", [](WorldState& w) { w.History[4][w.DayCount - w.GraphOrigin] += 1; },
          "history series 4"},
-        {"day out of range", [](State& w) { w.DayCount = 100000; }, "day count"},
-        {"food off", [](State& w) { w.FoodSum += 1.0f; }, "food"},
+        {"day out of range", [](WorldState& w) { w.DayCount = 100000; }, "day count"},
+        {"food off", [](WorldState& w) { w.FoodSum += 1.0f; }, "food"},
     };
     for (const Case& c : cases) {
-        auto copy = std::make_unique<State>(s);
+        auto copy = std::make_unique<WorldState>(s);
         c.damage(*copy);
         const Outcome result = checkInvariants(*copy);
         EXPECT_FALSE(result.ok()) << c.what;
@@ -62,7 +62,7 @@ TEST_F(InvariantsTest, EachFaultIsFound) {
 
 TEST_F(InvariantsTest, CraterGrassIsAllowedOnlyInsideTheCrater) {
     const Strike strike{5, 10, 6};
-    auto copy = std::make_unique<State>(s);
+    auto copy = std::make_unique<WorldState>(s);
     copy->Grass(9, 5) = 90;  // the square's corner: inside the 10 x 10 square
     copy->Grass(18, 14) = 109;
     EXPECT_TRUE(checkInvariants(*copy, strike).ok()) << checkInvariants(*copy, strike).message();

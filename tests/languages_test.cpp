@@ -139,7 +139,7 @@ TEST_P(LanguagesTest, EveryWindowShowsItsCaptionsInTheLanguage) {
     // The mini board comes second: choosing it closes the standard board and the dialogs.
     for (int pass = 0; pass < 2; ++pass) {
         if (pass == 1) {
-            game->chooseSize(board(), 1);
+            game->chooseSize(board(), BoardSize::Mini);
             byName = {{QStringLiteral("Form10"), board()}};
             ASSERT_TRUE(QTest::qWaitForWindowExposed(board()));
         }
@@ -170,7 +170,7 @@ TEST_P(LanguagesTest, NoTextIsCutOffByItsBox) {
             EXPECT_EQ(clipped(control), "");
     };
     for (QWidget* window : openEverything()) check(window);
-    game->chooseSize(board(), 1);
+    game->chooseSize(board(), BoardSize::Mini);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(board()));
     check(board());
 }

@@ -1,7 +1,7 @@
 // Meteor strikes on the real boards: the frames, the crater, the button, and cancelling.
 #include <QAction>
 
-#include "sim/headless.h"
+#include "play/headless.h"
 #include "tests/gui_fixture.h"
 #include "tests/scripted_draws.h"
 
@@ -15,7 +15,7 @@ class MeteorTest : public GameTest, public ::testing::WithParamInterface<int> {
         BoardWindow* b = open(mode);
         placeThirty();
         clickButton();
-        b->setStepInterval(1000000);  // the test steps the world itself
+        game->session().setStepInterval(1000000);  // the test steps the world itself
         for (int x = 0; x < kAreaW; ++x)
             for (int y = 0; y < kAreaH; ++y) s.World(x, y) = cell::egg(1 + (x + y) % 3);
         s.DayCount = 200;
@@ -39,16 +39,16 @@ class MeteorTest : public GameTest, public ::testing::WithParamInterface<int> {
 
 TEST_P(MeteorTest, StrikePlaysItsFramesAndLeavesACrater) {
     BoardWindow* b = runningBoard(GetParam());
-    game->meteoStart(s);
+    game->session().meteoStart(s);
     MeteorWindow* m = game->meteor();
     ASSERT_NE(m, nullptr);
     const Strike strike = m->strike();
-    EXPECT_FALSE(b->controls().Command1->isEnabled());
-    EXPECT_FALSE(b->ticking());
+    EXPECT_FALSE(b->controls().runButton->isEnabled());
+    EXPECT_EQ(run(), RunState::Striking) << "the days wait for the strike";
     ASSERT_TRUE(waitLanded());
-    EXPECT_TRUE(b->controls().picMatrix->isVisible());
-    EXPECT_EQ(b->controls().picMatrix->geometry().topLeft(),
-              b->controls().Matrix->toPixel(strike.HitX * b->cell(), strike.HitY * b->cell()));
+    EXPECT_TRUE(b->controls().meteorOverlay->isVisible());
+    EXPECT_EQ(b->controls().meteorOverlay->geometry().topLeft(),
+              b->controls().field->toPixel(strike.HitX * b->cell(), strike.HitY * b->cell()));
     EXPECT_EQ(s.DayCount, 200) << "no step before the meteor has landed";
 
     // The impact frames step twice, and their own meteor draws start nothing new.
@@ -69,17 +69,17 @@ TEST_P(MeteorTest, StrikePlaysItsFramesAndLeavesACrater) {
     });
     ASSERT_TRUE(waitEnded());
     ASSERT_EQ(days, std::vector<int>{202});
-    EXPECT_FALSE(b->controls().picMatrix->isVisible());
-    EXPECT_TRUE(b->controls().Command1->isEnabled());
-    EXPECT_TRUE(b->ticking());
-    EXPECT_EQ(b->runState(), BoardWindow::Run::Running);
-    b->tick();
+    EXPECT_FALSE(b->controls().meteorOverlay->isVisible());
+    EXPECT_TRUE(b->controls().runButton->isEnabled());
+    EXPECT_TRUE(game->ticking());
+    EXPECT_EQ(run(), RunState::Running);
+    game->tick();
     EXPECT_EQ(s.DayCount, 203) << "three days from the strike's step to the first one after";
 }
 
 TEST_P(MeteorTest, ImpactStepsNeverStartASecondStrike) {
     runningBoard(GetParam());
-    game->meteoStart(s);
+    game->session().meteoStart(s);
     MeteorWindow* first = game->meteor();
     ASSERT_TRUE(waitLanded());
     // Every meteor draw of the impact steps hits; the strike in progress stays the only one.
@@ -96,24 +96,24 @@ TEST_P(MeteorTest, ImpactStepsNeverStartASecondStrike) {
 
 TEST_P(MeteorTest, NewGameDuringTheImpactFramesCancelsTheStrike) {
     BoardWindow* b = runningBoard(GetParam());
-    game->meteoStart(s);
+    game->session().meteoStart(s);
     ASSERT_TRUE(waitLanded());
     QPointer<MeteorWindow> strike = game->meteor();
     b->findChild<QAction*>(QStringLiteral("mnuFileItem0"))->trigger();
     EXPECT_EQ(game->meteor(), nullptr);
     ASSERT_TRUE(waitDestroyed(strike));
     EXPECT_EQ(s.DayCount, 0);
-    EXPECT_EQ(run(), BoardWindow::Run::Placing);
+    EXPECT_EQ(run(), RunState::Placing);
     for (int x = 0; x < kAreaW; ++x)
         for (int y = 0; y < kAreaH; ++y) ASSERT_EQ(s.World(x, y), 0) << "no crater, no step";
-    EXPECT_FALSE(b->ticking());
-    EXPECT_TRUE(b->controls().Command1->isEnabled());
-    EXPECT_FALSE(b->controls().picMatrix->isVisible());
+    EXPECT_FALSE(game->ticking());
+    EXPECT_TRUE(b->controls().runButton->isEnabled());
+    EXPECT_FALSE(b->controls().meteorOverlay->isVisible());
 }
 
 TEST_P(MeteorTest, SizeChoicesDuringTheImpactFramesCancelTheStrike) {
     BoardWindow* b = runningBoard(GetParam());
-    game->meteoStart(s);
+    game->session().meteoStart(s);
     ASSERT_TRUE(waitLanded());
     QPointer<MeteorWindow> strike = game->meteor();
     const int other = 1 - GetParam();
@@ -121,24 +121,24 @@ TEST_P(MeteorTest, SizeChoicesDuringTheImpactFramesCancelTheStrike) {
     EXPECT_EQ(game->meteor(), nullptr);
     BoardWindow* now = game->board();
     ASSERT_NE(now, nullptr);
-    now->setStepInterval(1000000);  // only the strike could step now
+    game->session().setStepInterval(1000000);  // only the strike could step now
     const int day = s.DayCount;
     ASSERT_TRUE(waitDestroyed(strike));
     EXPECT_EQ(s.DayCount, day) << "no impact step on the new board";
-    EXPECT_TRUE(now->controls().Command1->isEnabled());
-    EXPECT_FALSE(now->controls().picMatrix->isVisible());
+    EXPECT_TRUE(now->controls().runButton->isEnabled());
+    EXPECT_FALSE(now->controls().meteorOverlay->isVisible());
 
     // Choosing the size in use pauses: the strike must not restart the timer later.
-    game->meteoStart(s);
+    game->session().meteoStart(s);
     ASSERT_TRUE(waitLanded());
     strike = game->meteor();
     now->findChild<QAction*>(QStringLiteral("mnuSizeItem%1").arg(other))->trigger();
     ASSERT_TRUE(waitDestroyed(strike));
-    EXPECT_FALSE(now->ticking());
-    EXPECT_TRUE(now->controls().Command1->isEnabled());
-    EXPECT_EQ(now->runState(), BoardWindow::Run::Running);
+    EXPECT_FALSE(game->ticking());
+    EXPECT_TRUE(now->controls().runButton->isEnabled());
+    EXPECT_EQ(run(), RunState::Held);
     clickButton();
-    EXPECT_EQ(now->runState(), BoardWindow::Run::Paused) << "the button then pauses";
+    EXPECT_EQ(run(), RunState::Paused) << "the button then pauses";
 }
 
 // The strike played by the windows and the strike played headless, from the same world, leave
@@ -146,10 +146,10 @@ TEST_P(MeteorTest, SizeChoicesDuringTheImpactFramesCancelTheStrike) {
 TEST_P(MeteorTest, StrikeOnTheBoardEqualsTheHeadlessOne) {
     runningBoard(GetParam());
     s.rng.useSeed(2024);
-    State headless = s;
+    WorldState headless = s;
     HeadlessHost host;
 
-    game->meteoStart(s);
+    game->session().meteoStart(s);
     ASSERT_NE(game->meteor(), nullptr);
     const Strike aimed = game->meteor()->strike();
     ASSERT_TRUE(waitEnded());
@@ -158,7 +158,7 @@ TEST_P(MeteorTest, StrikeOnTheBoardEqualsTheHeadlessOne) {
     EXPECT_EQ(host.strike().HitY, aimed.HitY);
     // Two impact steps, then the crater and the step after it.
     for (int day = 0; day < 3; ++day) host.advance(headless);
-    board()->tick();
+    game->tick();
 
     EXPECT_EQ(s.DayCount, 203);
     EXPECT_EQ(headless.DayCount, s.DayCount);
@@ -176,7 +176,7 @@ TEST_P(MeteorTest, StrikeOnTheBoardEqualsTheHeadlessOne) {
 }
 
 TEST_P(MeteorTest, StrikeStartsOnlyAfterDay120WithTheSwitchOn) {
-    BoardWindow* b = runningBoard(GetParam());
+    runningBoard(GetParam());
     struct Case {
         int dayBefore;
         std::uint8_t on;
@@ -191,9 +191,9 @@ TEST_P(MeteorTest, StrikeStartsOnlyAfterDay120WithTheSwitchOn) {
         if ((c.dayBefore + 1) % 10 == 0) draws.push_back(0.5f);
         draws.push_back(0.0f);
         ScriptedDraws scripted(s.rng, draws);
-        b->tick();
+        game->tick();
         EXPECT_EQ(game->meteor() != nullptr, c.strikes) << c.dayBefore << " " << int(c.on);
-        game->cancelStrike();
+        game->session().cancelStrike();
     }
 }
 

@@ -340,8 +340,8 @@ TEST_F(PokosimBatchRun, BadBatchInputIsRefusedBeforeAnythingRuns) {
 
 // ---- Summaries ----
 
-poko::State counted(int blue, int red, int yellow) {
-    poko::State s;
+poko::WorldState counted(int blue, int red, int yellow) {
+    poko::WorldState s;
     s.KindCount = {0, static_cast<std::int16_t>(blue), static_cast<std::int16_t>(red),
                    static_cast<std::int16_t>(yellow)};
     s.Population = static_cast<std::int16_t>(blue + red + yellow);
@@ -362,7 +362,7 @@ TEST(PokosimSummary, ExtinctionIsTheStartOfTheFinalRunOfZeros) {
     for (const Case& c : cases) {
         SummaryRecorder recorder;
         for (std::size_t step = 0; step < c.blue.size(); ++step) {
-            const poko::State s = counted(c.blue[step], 1, 0);
+            const poko::WorldState s = counted(c.blue[step], 1, 0);
             recorder.day(s, static_cast<std::int64_t>(step), step == 2);
         }
         const RunSummary r = recorder.result();

@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "sim/headless.h"
+#include "play/headless.h"
 #include "sim/savedworld.h"
 #include "tests/program_fixture.h"
 
@@ -72,14 +72,55 @@ TEST_F(PokosimSave, AKeptSaveOfAnEarlierBuildOpensAndContinues) {
     const fs::path kept = fs::path(WORLD_CORPUS_DIR) / "seed3-day500.poko";
     const Result fresh = run("--seed 3 --days 500 --save " + (dir / "a.poko").string());
     ASSERT_EQ(fresh.status, 0) << fresh.err;
-    EXPECT_TRUE(slurp(dir / "a.poko") == slurp(kept))
-        << "the same run no longer saves the same bytes";
+    // The kept file is of format 1; written again it is the world the same run saves now.
+    auto read = std::make_unique<poko::SavedWorld>();
+    ASSERT_TRUE(poko::decodeWorld(slurp(kept), *read).ok());
+    EXPECT_TRUE(slurp(dir / "a.poko") == poko::encodeWorld(*read))
+        << "the same run no longer saves the same world";
     const Result whole = run("--seed 3 --days 1200");
     const Result rest = run("--load " + kept.string() + " --days 700");
     ASSERT_EQ(rest.status, 0) << rest.err;
     const auto wholeRows = lines(whole.out);
     EXPECT_EQ(rowsAfterStart(rest.out),
               std::vector<std::string>(wholeRows.begin() + 502, wholeRows.end()));
+}
+
+// Saved worlds of format 1 as version 1.02 wrote them, by the game and by pokosim: placing,
+// running, with the trend graph open, inside a strike, after a crater and past the wrap of the
+// day count. Each goes on for 400 days to the bytes that 1.02 printed and dumped for it.
+TEST_F(PokosimSave, FormatOneFilesOfVersion102GoOnAsThatVersionRanThem) {
+    const struct {
+        const char* file;
+        std::uint64_t out, dump;
+    } cases[] = {
+        {"game-placing.poko", 0x544f419171bbed1au, 0x11aea03ad823f08eu},
+        {"game-running.poko", 0xc5f179f6cb7fe60du, 0xaa75a01593a38bf8u},
+        {"game-crater.poko", 0xd46a6b024662ff3eu, 0x70554aa7480d8850u},
+        {"pokosim-placing.poko", 0xf93e30a4ee714586u, 0x2470d70c408ac0aeu},
+        {"pokosim-running.poko", 0x0584919505144ce3u, 0xfa5eb2dc9d648440u},
+        {"pokosim-strike-frame2.poko", 0xc85e7cf1769bee64u, 0xb8744de440979876u},
+        {"pokosim-strike-frame3.poko", 0xbb22479e9a7c5586u, 0xfe2e8ae5bdf01ca6u},
+        {"pokosim-wrapped.poko", 0xe3dc333d8ee57186u, 0x6bcae3be4ffa004cu},
+    };
+    // FNV-1a, 64 bits, as the digest table of the seeded runs.
+    auto digest = [](std::string_view bytes) {
+        std::uint64_t h = 0xcbf29ce484222325u;
+        for (unsigned char c : bytes) {
+            h ^= c;
+            h *= 0x100000001b3u;
+        }
+        return h;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const fs::path file = fs::path(TEST_DATA_DIR) / "format1" / c.file;
+        ASSERT_EQ(fs::file_size(file), 11578u);
+        const Result r =
+            run("--load " + file.string() + " --days 400 --dump " + (dir / "dump").string());
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(digest(r.out), c.out) << std::hex << digest(r.out);
+        EXPECT_EQ(digest(slurp(dir / "dump")), c.dump);
+    }
 }
 
 TEST_F(PokosimSave, AStrikeCutOffByTheSaveGoesOnInTheLoadedRun) {
@@ -99,7 +140,7 @@ TEST_F(PokosimSave, AStrikeCutOffByTheSaveGoesOnInTheLoadedRun) {
 
 TEST_F(PokosimSave, ContinuesOverTheWrapPastDay99999) {
     // A world made in place near the end of the day count, rather than run there.
-    auto s = std::make_unique<poko::State>();
+    auto s = std::make_unique<poko::WorldState>();
     poko::HeadlessHost host;
     s->rng.useSeed(21);
     poko::condDefault(*s);

@@ -100,7 +100,7 @@ TEST(PokosimRow, IsWhatThePrintfFormatGives) {
         {-2147483647 - 1, 1, 2, 3, 4, -0.4f, 32767, false},
     };
     for (const Case& c : cases) {
-        poko::State s;
+        poko::WorldState s;
         s.DayCount = c.day;
         s.Population = c.population;
         s.KindCount = {0, c.blue, c.red, c.yellow};

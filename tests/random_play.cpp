@@ -34,7 +34,7 @@ struct Failure {
     std::string what;
 };
 
-using Run = BoardWindow::Run;
+using Run = RunState;
 
 // The file dialogs answered by the player: a name chosen in advance.
 class PlayerDialogs : public WorldFileDialogs {
@@ -94,12 +94,12 @@ class RandomPlay : public Services {
     void newSession() {
         game_.reset();
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        s_ = std::make_unique<State>();
+        // Strikes play fast: many of them fit into a run.
+        game_ = std::make_unique<Game>(Assets::get(), *this, StrikeTiming{0.05, 1});
+        s_ = &game_->world();
         s_->rng.useSeed(seed_ + static_cast<std::uint32_t>(games_));
         condDefault(*s_);
         mtrReset(*s_);
-        // Strikes play fast: many of them fit into a run.
-        game_ = std::make_unique<Game>(*s_, Assets::get(), *this, MeteorTiming{0.05, 1});
         game_->setFileDialogs(&dialogs_);
         QObject::connect(game_.get(), &Game::finished, [this] { finished_ = true; });
         finished_ = false;
@@ -147,7 +147,7 @@ class RandomPlay : public Services {
 
     // A press or a move somewhere on the field surface, margins and frame included.
     void mouseOnField(BoardWindow* b, bool press) {
-        Surface* m = b->controls().Matrix;
+        Surface* m = b->controls().field;
         const QPoint at(pick(m->width()), pick(m->height()));
         say(std::string(press ? "press " : "move ") + std::to_string(at.x()) + "," +
             std::to_string(at.y()));
@@ -161,10 +161,11 @@ class RandomPlay : public Services {
     // A player placing turtle after turtle until placement ends.
     void placeQuickly(BoardWindow* b) {
         say("place quickly");
-        Surface* m = b->controls().Matrix;
-        for (int i = 0; i < 60 && board() && board()->runState() == Run::Placing && !finished_;
+        Surface* m = b->controls().field;
+        for (int i = 0; i < 60 && board() && game_->session().run() == Run::Placing && !finished_;
              ++i) {
-            if (pick(4) == 0) QTest::mouseClick(b->controls().picpoko[1 + pick(3)], Qt::LeftButton);
+            if (pick(4) == 0)
+                QTest::mouseClick(b->controls().kindPictures[1 + pick(3)], Qt::LeftButton);
             const QPoint at(pick(m->width()), pick(m->height()));
             QTest::mouseMove(m, at);
             QTest::mouseClick(m, Qt::LeftButton, {}, at);
@@ -173,7 +174,7 @@ class RandomPlay : public Services {
 
     // Move reports keep coming while a button is held and the mouse leaves the board.
     void dragReport(BoardWindow* b) {
-        if (inputBlocked() || !b->controls().Matrix->isEnabledTo(b))
+        if (inputBlocked() || !b->controls().field->isEnabledTo(b))
             return say("drag (board takes no input)");
         const QPoint at(pick(4000) - 2000, pick(4000) - 2000);
         say("drag report " + std::to_string(at.x()) + "," + std::to_string(at.y()));
@@ -189,27 +190,27 @@ class RandomPlay : public Services {
 
     void chooseKind(BoardWindow* b) {
         const int kind = 1 + pick(3);
-        const bool label = b->controls().lblType[0] && pick(2) == 0;
+        const bool label = b->controls().kindLabels[0] && pick(2) == 0;
         say("kind " + std::to_string(kind) + (label ? " (label)" : " (picture)"));
-        QWidget* target = label ? static_cast<QWidget*>(b->controls().lblType[kind - 1])
-                                : static_cast<QWidget*>(b->controls().picpoko[kind]);
+        QWidget* target = label ? static_cast<QWidget*>(b->controls().kindLabels[kind - 1])
+                                : static_cast<QWidget*>(b->controls().kindPictures[kind]);
         QTest::mouseClick(target, Qt::LeftButton);
     }
 
     void clickButton(BoardWindow* b) {
-        QPushButton* button = b->controls().Command1;
+        QPushButton* button = b->controls().runButton;
         say("button \"" + button->text().toStdString() + "\"");
         QTest::mouseClick(button, Qt::LeftButton);
         // The pause left by choosing the size in use ends once the button has been used.
-        if (board() && board()->runState() != Run::Running) sizePaused_ = false;
+        if (board() && game_->session().run() != Run::Held) sizePaused_ = false;
     }
 
     void timePasses(BoardWindow* b, int ticks) {
         say("time passes: " + std::to_string(ticks) + " ticks");
         for (int i = 0; i < ticks && !finished_; ++i) {
             b = board();
-            if (!b || !b->ticking()) break;
-            b->tick();
+            if (!b || !game_->ticking()) break;
+            game_->tick();
             ++steps_;
             afterStep();
         }
@@ -221,14 +222,17 @@ class RandomPlay : public Services {
                                             "mnuHelpItem0", "mnuHelpItem2"};
         std::string item = items[pick(8)];
         if (item == "setup0" || item == "setup1") {
-            item = (b->boardSize() == BoardWindow::Standard ? "mnuSetupItem" : "mnuSetupItem10_") +
+            item = (b->boardSize() == BoardSize::Standard ? "mnuSetupItem" : "mnuSetupItem10_") +
                    std::string(1, item.back());
         }
         if (inputBlocked()) return say("menu " + item + " (board takes no input)");
         say("menu " + item);
         if (item == "mnuSizeItem0" || item == "mnuSizeItem1") {
-            const int mode = item.back() - '0';
-            const bool pausesHere = mode == b->boardSize() && b->runState() == Run::Running;
+            const auto mode = static_cast<BoardSize>(item.back() - '0');
+            const bool pausesHere =
+                mode == b->boardSize() &&
+                (game_->session().run() == Run::Running || game_->session().run() == Run::Held ||
+                 game_->session().run() == Run::Striking);
             sizePaused_ = pausesHere;
         }
         if (item == "mnuFileItem0") sizePaused_ = false;
@@ -275,10 +279,8 @@ class RandomPlay : public Services {
             return;
         }
         if (messages_ != refusals) fail("a save of this play was refused");
-        // The graph, when open, redraws the opened History and counts its columns afresh.
-        auto opened = std::make_unique<SavedWorld>(SavedWorld{*s_, false, {}});
-        opened->world.GraphDrawnTo = saved->world.GraphDrawnTo;
-        if (encodeWorld(*opened) != encodeWorld(SavedWorld{saved->world, false, {}}))
+        if (encodeWorld(SavedWorld{*s_, false, {}}) !=
+            encodeWorld(SavedWorld{saved->world, false, {}}))
             fail("the opened world is not the saved one");
         sizePaused_ = false;
         striking_ = false;
@@ -336,16 +338,17 @@ class RandomPlay : public Services {
         // meteor draw hit. During a strike this only checks that no second one starts.
         if (game_->meteor()) {
             say("strike while one plays");
-            game_->meteoStart(*s_);
+            game_->session().meteoStart(*s_);
             return;
         }
-        if (!b->ticking()) return say("strike (no step could start one)");
+        if (game_->session().run() != Run::Running) return say("strike (no step could start one)");
         say("step and strike");
-        b->tick();
+        (void)b;
+        game_->tick();
         ++steps_;
         afterStep();
         if (game_->meteor()) return;  // the step's own draw hit
-        game_->meteoStart(*s_);
+        game_->session().meteoStart(*s_);
         if (game_->meteor()) ++strikes_;
     }
 
@@ -393,11 +396,11 @@ class RandomPlay : public Services {
         BoardWindow* b = board();
         if (!b) return;
         const BoardControls& c = b->controls();
-        const bool shown = c.SumPokoN->text() == QString::number(s_->Population) &&
-                           c.lblAgelabel->text() == QString::number(s_->DayCount) &&
-                           c.SumPoko[1]->text() == QString::number(s_->KindCount[1]) &&
-                           c.SumPoko[2]->text() == QString::number(s_->KindCount[2]) &&
-                           c.SumPoko[3]->text() == QString::number(s_->KindCount[3]);
+        const bool shown = c.totalCount->text() == QString::number(s_->Population) &&
+                           c.dayCount->text() == QString::number(s_->DayCount) &&
+                           c.kindCounts[1]->text() == QString::number(s_->KindCount[1]) &&
+                           c.kindCounts[2]->text() == QString::number(s_->KindCount[2]) &&
+                           c.kindCounts[3]->text() == QString::number(s_->KindCount[3]);
         if (!shown) fail("counters on screen differ from the census");
     }
 
@@ -407,42 +410,45 @@ class RandomPlay : public Services {
         if (crater_ && s_->DayCount != craterDay_) crater_.reset();
         if (const Outcome fault = checkField(*s_, crater_); !fault) fail(fault.message());
 
-        int shown = 0, running = 0;
-        for (int mode = 0; mode < 2; ++mode) {
-            BoardWindow* b = game_->board(mode);
+        int shown = 0;
+        for (const BoardSize size : {BoardSize::Standard, BoardSize::Mini}) {
+            BoardWindow* b = game_->board(size);
             if (b && b->isVisible()) ++shown;
-            if (b && b->ticking()) ++running;
         }
         MeteorWindow* m = game_->meteor();
         if (shown != 1) fail(std::to_string(shown) + " boards shown");
-        if (running > 1) fail("two board timers run");
-        if (m && running) fail("the board timer runs during a strike");
-        if (m && m->impacting() && m->falling()) fail("impact frames during the fall");
 
         BoardWindow* b = board();
         const BoardControls& c = b->controls();
-        const bool timer = b->ticking();
-        const bool field = c.Matrix->isEnabledTo(b);
-        switch (b->runState()) {
+        const bool clock = game_->ticking();
+        const bool field = c.field->isEnabledTo(b);
+        const Run run = game_->session().run();
+        if ((m != nullptr) != (run == Run::Striking)) fail("a strike shown but not played");
+        switch (run) {
             case Run::Placing:
             case Run::Placed:
             case Run::Paused:
-                if (timer || !field) fail("placing, placed or paused state broken");
+                if (clock || !field) fail("placing, placed or paused state broken");
                 break;
             case Run::Running:
-                if (field) fail("running state broken");
-                if (!timer && !m && !sizePaused_) fail("running without a timer");
+                if (field || !clock) fail("running state broken");
+                break;
+            case Run::Held:
+                if (field || clock || !sizePaused_) fail("held state broken");
+                break;
+            case Run::Striking:
+                if (field || !clock) fail("striking state broken");
                 break;
         }
-        if (m && c.Command1->isEnabledTo(b)) fail("button enabled during a strike");
-        if (!m && !c.Command1->isEnabledTo(b)) fail("button left disabled");
+        if (m && c.runButton->isEnabledTo(b)) fail("button enabled during a strike");
+        if (!m && !c.runButton->isEnabledTo(b)) fail("button left disabled");
     }
 
     std::uint32_t seed_;
     long actions_;
     std::mt19937 rng_;
-    std::unique_ptr<State> s_;
     std::unique_ptr<Game> game_;
+    WorldState* s_ = nullptr;  // the game's world
     std::vector<std::string> log_;
     bool finished_ = false;
     bool sizePaused_ = false;

@@ -11,7 +11,7 @@
 
 #include "app/game.h"
 #include "app/worldfiles.h"
-#include "sim/headless.h"
+#include "play/headless.h"
 #include "sim/world.h"
 #include "tests/recording_services.h"
 #include "ui/assets.h"
@@ -23,27 +23,29 @@ namespace fs = std::filesystem;
 
 // One game of the two.
 struct Player {
-    explicit Player(bool redrawAll) : redrawAll(redrawAll) {
+    explicit Player(bool redrawAll)
+        : redrawAll(redrawAll),
+          // Strikes come only when the test starts them, and play without pauses.
+          game(std::make_unique<Game>(Assets::get(), services, StrikeTiming{0.0, 1})),
+          s(game->world()) {
         s.rng.useSeed(7);
         condDefault(s);
         mtrReset(s);
-        // Strikes come only when the test starts them, and play without pauses.
         s.MeteorOn = 0;
-        game = std::make_unique<Game>(s, Assets::get(), services, MeteorTiming{0.0, 1});
     }
     BoardWindow* board() const { return game->board(); }
-    Surface& field() const { return *board()->controls().Matrix; }
+    Surface& field() const { return *board()->controls().field; }
     // Every board this game opens draws the way it was told to; its own timer never runs a
     // day by itself (the test runs them).
     void adopt() {
         board()->setRedrawAll(redrawAll);
-        board()->setStepInterval(1000000);
+        game->session().setStepInterval(1000000);
     }
 
     bool redrawAll;
-    State s;
     RecordingServices services;
     std::unique_ptr<Game> game;
+    WorldState& s;
 };
 
 class RepaintTest : public ::testing::TestWithParam<int> {
@@ -71,7 +73,7 @@ class RepaintTest : public ::testing::TestWithParam<int> {
 
     void open(int mode) {
         both([mode](Player& p) {
-            p.game->openBoard(mode);
+            p.game->openBoard(static_cast<BoardSize>(mode));
             p.adopt();
         });
     }
@@ -95,13 +97,13 @@ class RepaintTest : public ::testing::TestWithParam<int> {
     }
     void start() {
         both([](Player& p) {
-            if (p.board()->runState() != BoardWindow::Run::Running) p.board()->command1Click();
+            if (p.game->session().run() != RunState::Running) p.board()->command1Click();
         });
     }
     // Runs the days one by one on both games, comparing the fields after each.
     void days(int n, const char* stage) {
         for (int d = 0; d < n; ++d) {
-            both([](Player& p) { p.board()->tick(); });
+            both([](Player& p) { p.game->tick(); });
             if (!sameField(stage)) return;
         }
     }
@@ -123,7 +125,7 @@ class RepaintTest : public ::testing::TestWithParam<int> {
         return true;
     }
     void strike() {
-        both([](Player& p) { p.game->meteoStart(p.s); });
+        both([](Player& p) { p.game->session().meteoStart(p.s); });
         QElapsedTimer clock;
         clock.start();
         while ((inc().game->meteor() || ref().game->meteor()) && clock.elapsed() < 10000)
@@ -160,19 +162,19 @@ TEST_P(RepaintTest, EveryDayShowsWhatRepaintingEveryCellShows) {
     place(12);
     ASSERT_TRUE(sameField("placed again"));
     both([](Player& p) { p.board()->command1Click(); });
-    ASSERT_EQ(inc().board()->runState(), BoardWindow::Run::Placing);
+    ASSERT_EQ(inc().game->session().run(), RunState::Placing);
     place(30);
     start();
     days(30, "after a re-place");
 
     // The other board takes the run over, then this one again, each made anew.
     both([mode](Player& p) {
-        p.game->chooseSize(p.board(), 1 - mode);
+        p.game->chooseSize(p.board(), static_cast<BoardSize>(1 - mode));
         p.adopt();
     });
     days(30, "on the other board");
     both([mode](Player& p) {
-        p.game->chooseSize(p.board(), mode);
+        p.game->chooseSize(p.board(), static_cast<BoardSize>(mode));
         p.adopt();
     });
     start();
@@ -187,7 +189,7 @@ TEST_P(RepaintTest, EveryDayShowsWhatRepaintingEveryCellShows) {
 TEST_P(RepaintTest, AQuietDayRepaintsFewPixels) {
     open(GetParam());
     // Full grass and three turtles: a day changes a few cells around them.
-    auto quiet = std::make_unique<State>(inc().s);
+    auto quiet = std::make_unique<WorldState>(inc().s);
     for (int x = 0; x < kAreaW; ++x)
         for (int y = 0; y < kAreaH; ++y) quiet->Grass(x, y) = 235;
     quiet->World(5, 5) = cell::adult(1);
@@ -205,7 +207,7 @@ TEST_P(RepaintTest, AQuietDayRepaintsFewPixels) {
     QCoreApplication::processEvents();  // the repaint of the opened world
     Surface& field = p.field();
     for (int day = 0; day < 5; ++day) {
-        p.board()->tick();
+        p.game->tick();
         QCoreApplication::processEvents();
         qint64 area = 0;
         for (const QRect& r : field.lastUpdate()) area += qint64(r.width()) * r.height();

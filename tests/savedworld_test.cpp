@@ -11,14 +11,14 @@
 #include <limits>
 
 #include "fuzz/savedworld_entry.h"
-#include "sim/headless.h"
+#include "play/headless.h"
 #include "sim/invariants.h"
 #include "tests/world_fixture.h"
 
 namespace poko::test {
 namespace {
 
-std::unique_ptr<SavedWorld> savedFrom(const State& s, const HeadlessHost& host) {
+std::unique_ptr<SavedWorld> savedFrom(const WorldState& s, const HeadlessHost& host) {
     auto saved = std::make_unique<SavedWorld>();
     saved->world = s;
     saved->strike = host.pending();
@@ -26,7 +26,8 @@ std::unique_ptr<SavedWorld> savedFrom(const State& s, const HeadlessHost& host) 
 }
 
 // Runs both worlds on, each with its own host, and expects the same world every day.
-void expectSameFuture(State& a, HeadlessHost& hostA, State& b, HeadlessHost& hostB, int days) {
+void expectSameFuture(WorldState& a, HeadlessHost& hostA, WorldState& b, HeadlessHost& hostB,
+                      int days) {
     for (int day = 1; day <= days; ++day) {
         ASSERT_EQ(hostA.advance(a), hostB.advance(b)) << "day " << day;
         ASSERT_TRUE(encodeWorld(*savedFrom(a, hostA)) == encodeWorld(*savedFrom(b, hostB)))
@@ -88,7 +89,6 @@ TEST_F(SavedWorldTest, ReadsBackEveryPartOfTheWorld) {
     EXPECT_EQ(std::bit_cast<std::uint32_t>(w.FoodSum), std::bit_cast<std::uint32_t>(s.FoodSum));
     EXPECT_EQ(w.GrassGrowth, s.GrassGrowth);
     EXPECT_EQ(w.GraphOrigin, 100);
-    EXPECT_EQ(w.GraphDrawnTo, s.GraphDrawnTo);
     EXPECT_TRUE(w.rng.seeded());
     EXPECT_FALSE(back->placing);
     EXPECT_TRUE(encodeWorld(*back) == bytes);
@@ -100,7 +100,7 @@ TEST_F(SavedWorldTest, AReadWorldContinuesAsIfNeverSaved) {
         SCOPED_TRACE(seeded ? "seeded" : "clock");
         if (!seeded) s.rng.useClock();
         auto back = decoded(encodeWorld(*savedFrom(s, headless)));
-        auto copy = std::make_unique<State>();
+        auto copy = std::make_unique<WorldState>();
         static_cast<WorldState&>(*copy) = back->world;
         HeadlessHost copyHost;
         copyHost.resume(back->strike);
@@ -120,11 +120,11 @@ TEST_F(SavedWorldTest, AStrikeCutOffByTheSaveGoesOnWhenRead) {
         ASSERT_EQ(headless.pending().Frame, frame);
         auto back = decoded(encodeWorld(*savedFrom(s, headless)));
         EXPECT_EQ(back->strike.HitX, headless.strike().HitX);
-        auto copy = std::make_unique<State>();
+        auto copy = std::make_unique<WorldState>();
         static_cast<WorldState&>(*copy) = back->world;
         HeadlessHost copyHost;
         copyHost.resume(back->strike);
-        auto original = std::make_unique<State>(s);
+        auto original = std::make_unique<WorldState>(s);
         HeadlessHost originalHost = headless;
         expectSameFuture(*original, originalHost, *copy, copyHost, 5);
         headless.advance(s);
@@ -142,7 +142,7 @@ TEST_F(SavedWorldTest, ACraterBlastedSinceTheCensusIsAcceptedAndCountedNextDay) 
     saved->strike = strike;
     ASSERT_FALSE(checkInvariants(s).ok());
     auto back = decoded(encodeWorld(*saved));
-    auto copy = std::make_unique<State>();
+    auto copy = std::make_unique<WorldState>();
     static_cast<WorldState&>(*copy) = back->world;
     HeadlessHost copyHost;
     copyHost.resume(back->strike);
@@ -164,13 +164,13 @@ class SavedStatesTest : public SavedWorldTest {
         w.Population = 0;
         for (int x = -2; x <= 37; ++x)
             for (int y = -2; y <= 27; ++y) w.World(x, y) = 0;
-        auto reset = std::make_unique<State>();
+        auto reset = std::make_unique<WorldState>();
         static_cast<WorldState&>(*reset) = w;
         mtrReset(*reset);
         w = *reset;
 
         cratered = std::make_unique<SavedWorld>(*savedFrom(s, headless));
-        auto blasted = std::make_unique<State>(s);
+        auto blasted = std::make_unique<WorldState>(s);
         Strike strike;
         meteoAim(*blasted, strike);
         meteoCrater(*blasted, strike);
@@ -307,8 +307,6 @@ TEST_F(SavedWorldTest, OutOfRangeValuesAndBrokenWorldsAreRefused) {
          "graph origin 75 is not a multiple of 50"},
         {"history column", [](SavedWorld& w) { w.world.GraphOrigin = 0; },
          "history column of the day 450"},
-        {"graph drawn", [](SavedWorld& w) { w.world.GraphDrawnTo = 401; },
-         "graph columns drawn 401"},
         {"placing late", [](SavedWorld& w) { w.placing = true; }, "saved during placement"},
         {"frame",
          [](SavedWorld& w) {
@@ -372,7 +370,7 @@ TEST_F(SavedWorldTest, FilesThatAreNotWholeSavesAreRefused) {
         {"picture", "\x89PNG\r\n\x1a\n", "not a saved world"},
         {"magic cut short", good.substr(0, 9), "truncated: 9 of"},
         {"no format", good.substr(0, kSaveMagic.size() + 1), "truncated"},
-        {"newer format", withFormat(2), "newer version in format 2; this version reads format 1"},
+        {"newer format", withFormat(3), "newer version in format 3; this version reads format 2"},
         {"format 0", withFormat(0), "unknown format 0"},
         {"half", good.substr(0, good.size() / 2), "truncated"},
         {"checksum cut off", good.substr(0, good.size() - 1), "truncated"},
@@ -472,27 +470,117 @@ TEST(SavedWorldCorpus, KeptSavesReadAndLiveOn) {
 
 TEST(SavedWorldCorpus, FieldsSitWhereTheFormatPageSays) {
     std::ifstream in(std::string(WORLD_CORPUS_DIR) + "/seed3-day500.poko", std::ios::binary);
-    const std::string good{std::istreambuf_iterator<char>(in), {}};
-    ASSERT_EQ(good.size(), kSaveBytes);
+    const std::string formatOne{std::istreambuf_iterator<char>(in), {}};
+    ASSERT_EQ(formatOne.size(), kSaveBytesFormat1);
+    auto read = std::make_unique<SavedWorld>();
+    ASSERT_TRUE(decodeWorld(formatOne, *read).ok());
+    const std::string formatTwo = encodeWorld(*read);
+    // Format 2 has no graph field: what followed it sits two bytes earlier.
     const struct {
+        const std::string& good;
         std::size_t offset;
         const char* message;
     } cases[] = {
-        {9048, "day count -"},  // the top byte of DayCount
-        {9043, "mutation switch 255"}, {9069, "placing flag 255"},
-        {9070, "meteor frame 255"},    {9077, "random stream position"},
+        {formatOne, 9048, "day count -"},  // the top byte of DayCount
+        {formatOne, 9043, "mutation switch 255"},
+        {formatOne, 9069, "placing flag 255"},
+        {formatOne, 9070, "meteor frame 255"},
+        {formatOne, 9077, "random stream position"},
+        {formatTwo, 9048, "day count -"},
+        {formatTwo, 9043, "mutation switch 255"},
+        {formatTwo, 9067, "placing flag 255"},
+        {formatTwo, 9068, "meteor frame 255"},
+        {formatTwo, 9075, "random stream position"},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.offset);
-        std::string bytes = good;
+        SCOPED_TRACE(testing::Message() << "format " << int(c.good[15]) << " offset " << c.offset);
+        std::string bytes = c.good;
         bytes[c.offset] = static_cast<char>(0xFF);
-        const std::uint32_t sum = saveChecksum(std::string_view(bytes).substr(0, kSaveBytes - 4));
-        for (int i = 0; i < 4; ++i) bytes[kSaveBytes - 4 + i] = static_cast<char>(sum >> (8 * i));
+        const std::size_t end = bytes.size() - 4;
+        const std::uint32_t sum = saveChecksum(std::string_view(bytes).substr(0, end));
+        for (int i = 0; i < 4; ++i) bytes[end + i] = static_cast<char>(sum >> (8 * i));
         auto out = std::make_unique<SavedWorld>();
         const Outcome read = decodeWorld(bytes, *out);
         ASSERT_FALSE(read.ok());
         EXPECT_NE(read.message().find(c.message), std::string::npos) << read.message();
         EXPECT_EQ(fuzzSavedWorld(bytes), "");
+    }
+}
+
+}  // namespace
+}  // namespace poko::test
+
+namespace poko::test {
+namespace {
+
+std::string fileBytes(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+void repairChecksum(std::string& bytes) {
+    const std::uint32_t sum = saveChecksum(std::string_view(bytes).substr(0, bytes.size() - 4));
+    for (int i = 0; i < 4; ++i) bytes[bytes.size() - 4 + i] = static_cast<char>(sum >> (8 * i));
+}
+
+// Format 1 held how far the trend graph had drawn, between the graph origin and the placing
+// flag. Read, a file of 1.02 gives the world it holds; written again, it is format 2, two bytes
+// shorter, and reads back to the same world.
+TEST(SavedWorldFormats, AFormatOneFileReadsAndIsWrittenAsFormatTwoWithoutTheGraphField) {
+    const std::filesystem::path dir = std::filesystem::path(TEST_DATA_DIR) / "format1";
+    int files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+        SCOPED_TRACE(entry.path().filename().string());
+        ++files;
+        const std::string old = fileBytes(entry.path());
+        ASSERT_EQ(old.size(), kSaveBytesFormat1);
+        ASSERT_EQ(old[15], 1);
+        auto first = std::make_unique<SavedWorld>();
+        const Outcome read = decodeWorld(old, *first);
+        ASSERT_TRUE(read.ok()) << read.message();
+        const std::string now = encodeWorld(*first);
+        ASSERT_EQ(now.size(), kSaveBytes);
+        EXPECT_EQ(now[15], 2);
+        // Everything before the graph field and after it is the same, but for the checksum.
+        EXPECT_TRUE(now.substr(0, 15) == old.substr(0, 15));
+        EXPECT_TRUE(now.substr(17, 9067 - 17) == old.substr(17, 9067 - 17));
+        EXPECT_TRUE(now.substr(9067, kSaveBytes - 4 - 9067) ==
+                    old.substr(9069, kSaveBytesFormat1 - 4 - 9069));
+        auto second = std::make_unique<SavedWorld>();
+        ASSERT_TRUE(decodeWorld(now, *second).ok());
+        EXPECT_TRUE(encodeWorld(*second) == now);
+    }
+    EXPECT_EQ(files, 8);
+}
+
+TEST(SavedWorldFormats, EachFormatIsHeldToItsOwnLengthAndRanges) {
+    const std::string old =
+        fileBytes(std::filesystem::path(TEST_DATA_DIR) / "format1" / "game-running.poko");
+    const struct {
+        const char* what;
+        std::function<void(std::string&)> change;
+        const char* message;
+    } cases[] = {
+        {"format 1 with a graph drawn past the History",
+         [](std::string& b) {
+             b[9067] = static_cast<char>(401 & 0xFF);
+             b[9068] = static_cast<char>(401 >> 8);
+         },
+         "graph columns drawn 401"},
+        {"format 1 two bytes short, as long as format 2", [](std::string& b) { b.erase(9067, 2); },
+         "truncated: 11576 of 11578 bytes"},
+        {"format 2 two bytes long, as long as format 1", [](std::string& b) { b[15] = 2; },
+         "2 bytes too many"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string bytes = old;
+        c.change(bytes);
+        repairChecksum(bytes);
+        auto out = std::make_unique<SavedWorld>();
+        const Outcome read = decodeWorld(bytes, *out);
+        ASSERT_FALSE(read.ok());
+        EXPECT_NE(read.message().find(c.message), std::string::npos) << read.message();
     }
 }
 

@@ -57,11 +57,11 @@ TEST(SoakSets, ReachTheCornersOfTheWorld) {
     bool crowded = false, farCorners = false, allZero = false, allHundred = false, wrap = false;
     for (const OptionSet& set : optionSets()) {
         SCOPED_TRACE(set.name);
-        auto world = std::make_unique<poko::State>();
+        auto world = std::make_unique<poko::WorldState>();
         std::int64_t simulated = 0;
         const auto fault = soakRun(set, 1, 0, *world, {}, simulated);
         ASSERT_FALSE(fault) << describe(*fault);
-        const poko::State& s = *world;
+        const poko::WorldState& s = *world;
         crowded |= s.Population == poko::kAreaW * poko::kAreaH;
         farCorners |= s.World(poko::kGridMinX, poko::kGridMinY) != 0 &&
                       s.World(poko::kGridMaxX, poko::kGridMaxY) != 0 &&
@@ -102,20 +102,20 @@ TEST(Soak, ABrokenWorldIsReportedWithItsRunSeedAndDay) {
     struct Case {
         const char* what;
         std::int64_t day;  // of the run with seed 103
-        std::function<void(poko::State&)> damage;
+        std::function<void(poko::WorldState&)> damage;
         const char* found;
     };
     const Case cases[] = {
-        {"grass", 150, [](poko::State& s) { s.Grass(3, 3) = 50; },
+        {"grass", 150, [](poko::WorldState& s) { s.Grass(3, 3) = 50; },
          "grass in (3, 3) 50 is outside 100..235"},
-        {"bit 7 in the margin", 40, [](poko::State& s) { s.World(-5, -5) = 0x80; },
+        {"bit 7 in the margin", 40, [](poko::WorldState& s) { s.World(-5, -5) = 0x80; },
          "cell (-5, -5) holds 128"},
         {"census behind after placement", 0,
-         [](poko::State& s) { s.World(20, 20) = poko::cell::young(2); }, "red count"},
+         [](poko::WorldState& s) { s.World(20, 20) = poko::cell::young(2); }, "red count"},
         {"a turtle written outside the area", 260,
-         [](poko::State& s) { s.World(38, 29) = poko::cell::adult(3); },
+         [](poko::WorldState& s) { s.World(38, 29) = poko::cell::adult(3); },
          "cell (38, 29) outside the area changed"},
-        {"grass written outside the area", 7, [](poko::State& s) { s.Grass(-1, 10) = 7; },
+        {"grass written outside the area", 7, [](poko::WorldState& s) { s.Grass(-1, 10) = 7; },
          "cell (-1, 10) outside the area changed"},
     };
     for (const Case& c : cases) {
@@ -126,7 +126,7 @@ TEST(Soak, ABrokenWorldIsReportedWithItsRunSeedAndDay) {
         config.daysTotal = 300 * 6;
         config.jobs = 2;
         config.seed = 100;
-        config.hook = [&c](poko::State& s, std::uint32_t seed, std::int64_t day) {
+        config.hook = [&c](poko::WorldState& s, std::uint32_t seed, std::int64_t day) {
             if (seed == 103 && day == c.day) c.damage(s);
         };
         const Summary summary = runSoak(config);
@@ -224,10 +224,10 @@ TEST(SoakCommand, PokosimRunsTheSameWorld) {
 
         // The soak's own world on that day, written as pokosim's dump.
         const fs::path expected = dir / "expected";
-        auto world = std::make_unique<poko::State>();
+        auto world = std::make_unique<poko::WorldState>();
         std::int64_t simulated = 0;
         bool seen = false;
-        DayHook hook = [&](poko::State& s, std::uint32_t, std::int64_t d) {
+        DayHook hook = [&](poko::WorldState& s, std::uint32_t, std::int64_t d) {
             if (d != day) return;
             std::FILE* f = std::fopen(expected.c_str(), "w");
             ASSERT_NE(f, nullptr);

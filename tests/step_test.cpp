@@ -104,7 +104,7 @@ TEST_F(StepTest, NoTurnDrawsMoreThanKTurnDraws) {
         if (s.World(x, y) == 0) mtrPlace(s, host, x, y, static_cast<int>(pick() % 3) + 1);
     }
     std::map<std::uint64_t, int> turns;  // draws of a turn: how many turns drew that many
-    auto copy = std::make_unique<State>();
+    auto copy = std::make_unique<WorldState>();
     for (int day = 0; day < 400; ++day) {
         *copy = s;
         for (int x = 0; x < kAreaW; ++x) {
@@ -289,8 +289,6 @@ TEST_F(StepTest, StepDrawsThenCounts) {
 TEST_F(StepTest, DayCountWrapsAndRestartsTheTrend) {
     s.DayCount = kLastDay;
     s.GraphOrigin = 99600;
-    s.GraphDrawnTo = 399;
-    s.GraphOpen = true;
     s.History[0][399] = 40;
     s.History[2][10] = 7;
     s.World(10, 10) = cell::adult(1);
@@ -298,17 +296,14 @@ TEST_F(StepTest, DayCountWrapsAndRestartsTheTrend) {
     mtrStep(s, host);
     EXPECT_EQ(s.DayCount, 0);
     EXPECT_EQ(s.GraphOrigin, 0);
-    EXPECT_EQ(s.GraphDrawnTo, 0);
     ASSERT_EQ(host.restarts.size(), 1u);
     EXPECT_EQ(host.restarts[0], 0);
     EXPECT_EQ(s.History[0][399], 0);
     EXPECT_EQ(s.History[2][10], 0);
     EXPECT_EQ(s.History[0][0], s.Population / 2);
-    EXPECT_TRUE(host.columns.empty()) << "nothing to draw on day 0";
-    // Day 1 of the new trend draws column 0 to 1.
+    EXPECT_EQ(host.recorded, std::vector<int>{0}) << "the census writes column 0 after the restart";
     mtrStep(s, host);
-    ASSERT_EQ(host.columns.size(), 1u);
-    EXPECT_EQ(host.columns[0], (std::pair{0, 1}));
+    EXPECT_EQ(host.recorded, (std::vector<int>{0, 1})) << "day 1 of the new trend is column 1";
 }
 
 TEST_F(StepTest, MeteorDrawIsMadeEveryDayButStrikesOnlyAfterDay120) {

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "sim/savedworld.h"
 #include "tests/program_fixture.h"
 
 namespace pokosim {
@@ -168,7 +169,7 @@ TEST_F(WholeFileTest, EveryFailureOfPokosimNamesItsCause) {
             EXPECT_EQ(slurp(dir / "w.poko"), "old world");
         } else {
             EXPECT_EQ(slurp(dir / "d.txt").substr(0, 6), "world\n");
-            EXPECT_EQ(fs::file_size(dir / "w.poko"), 11578u);
+            EXPECT_EQ(fs::file_size(dir / "w.poko"), poko::kSaveBytes);
         }
         EXPECT_EQ(names(), (std::vector<std::string>{"d.txt", "err", "out", "w.poko"}));
     }
@@ -215,7 +216,7 @@ TEST_F(WholeFileTest, PokosimWritesTheFileALinkLeadsTo) {
         ASSERT_EQ(shell("POKOSIM --seed 2 --days 4 --save w.poko >out 2>err"), 0)
             << slurp(dir / "err");
         EXPECT_TRUE(fs::is_symlink(dir / "w.poko"));
-        EXPECT_EQ(fs::file_size(dir / c.written), 11578u);
+        EXPECT_EQ(fs::file_size(dir / c.written), poko::kSaveBytes);
     }
 }
 

@@ -7,7 +7,7 @@
 #include <optional>
 #include <vector>
 
-#include "sim/headless.h"
+#include "play/headless.h"
 #include "sim/host.h"
 #include "sim/world.h"
 #include "tests/scripted_draws.h"
@@ -17,31 +17,29 @@ namespace poko::test {
 // Clears the done bits like a board would, and remembers the other calls.
 class RecordingHost : public Host {
   public:
-    void mtrDraw(State& s) override {
+    void mtrDraw(WorldState& s) override {
         ++draws;
         clearDoneBits(s);
     }
-    void showCounts(const State&) override {
+    void showCounts(const WorldState&) override {
         ++counts;
         drawsBeforeCounts = draws;
     }
-    void graphRestart(const State& s) override { restarts.push_back(s.GraphOrigin); }
-    void graphColumns(const State&, int first, int last) override {
-        columns.push_back({first, last});
-    }
-    void meteoStart(State&) override { ++strikes; }
+    void graphRestart(const WorldState& s) override { restarts.push_back(s.GraphOrigin); }
+    void historyRecorded(const WorldState&, int column) override { recorded.push_back(column); }
+    void meteoStart(WorldState&) override { ++strikes; }
 
     int draws = 0;
     int counts = 0;
     int drawsBeforeCounts = -1;  // how many redraws came before the last count
     int strikes = 0;
     std::vector<std::int32_t> restarts;
-    std::vector<std::pair<int, int>> columns;
+    std::vector<int> recorded;  // the History column of each census
 };
 
 class WorldTest : public ::testing::Test {
   protected:
-    WorldTest() : owned(std::make_unique<State>()), s(*owned) {
+    WorldTest() : owned(std::make_unique<WorldState>()), s(*owned) {
         s.rng.useSeed(12345);
         condDefault(s);
         mtrReset(s);
@@ -64,8 +62,8 @@ class WorldTest : public ::testing::Test {
         EXPECT_EQ(s.rng.draws(), expectedDraws) << "draws beyond the script";
     }
 
-    std::unique_ptr<State> owned;
-    State& s;
+    std::unique_ptr<WorldState> owned;
+    WorldState& s;
     RecordingHost host;
     std::uint64_t expectedDraws = 0;
     std::optional<ScriptedDraws> scripted;  // after the world: leaves its stream first

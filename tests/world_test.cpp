@@ -71,11 +71,8 @@ TEST_F(WorldTest, ResetEmptiesTheFieldAndTheTrend) {
     s.StageTimer(10, 10) = 3;
     s.Grass(3, 3) = 120;
     s.DayCount = 555;
-    s.SelKind = 3;
     s.GraphOrigin = 150;
-    s.GraphDrawnTo = 77;
     s.GrassGrowth = 6;
-    s.GraphOpen = true;
     s.History[4][400] = 9;
     s.History[0][0] = 3;
 
@@ -93,11 +90,8 @@ TEST_F(WorldTest, ResetEmptiesTheFieldAndTheTrend) {
     EXPECT_EQ(s.Grass(37, 27), 210);
     EXPECT_EQ(s.StageTimer(10, 10), 3);  // the timer belongs to the cell and survives
     EXPECT_EQ(s.DayCount, 0);
-    EXPECT_EQ(s.SelKind, 1);
     EXPECT_EQ(s.GraphOrigin, 0);
-    EXPECT_EQ(s.GraphDrawnTo, 77);
     EXPECT_EQ(s.GrassGrowth, 6);
-    EXPECT_FALSE(s.GraphOpen);
     for (const auto& series : s.History)
         for (auto v : series) ASSERT_EQ(v, 0);
 }
@@ -106,7 +100,7 @@ TEST(GridDeathTest, AccessOutsideTheGridIsCaught) {
 #ifdef NDEBUG
     GTEST_SKIP() << "grid bounds are asserted in debug and sanitizer builds";
 #else
-    auto s = std::make_unique<State>();
+    auto s = std::make_unique<WorldState>();
     s->World(-5, -5) = 1;
     s->Grass(40, 30) = 1;
     EXPECT_DEATH(s->World(41, 0) = 1, "inGrid");

@@ -22,7 +22,7 @@
 #include <string>
 #include <vector>
 
-#include "sim/headless.h"
+#include "play/headless.h"
 #include "sim/twister.h"
 #include "sim/world.h"
 
@@ -82,7 +82,7 @@ Options parse(int argc, char** argv) {
 }
 
 // A valid world of the seed's making, its counts not yet taken.
-void makeWorld(const Options& o, std::mt19937& gen, State& s) {
+void makeWorld(const Options& o, std::mt19937& gen, WorldState& s) {
     auto below = [&gen](int n) { return static_cast<int>(gen() % static_cast<unsigned>(n)); };
     for (int kind = 1; kind <= 3; ++kind)
         setConditions(s, kind, below(101), below(101), below(101), below(101));
@@ -117,7 +117,7 @@ void put32(std::vector<unsigned char>& out, std::uint32_t v) {
     for (int i = 0; i < 4; ++i) out.push_back(static_cast<unsigned char>(v >> (8 * i)));
 }
 
-void putRecord(std::vector<unsigned char>& out, const State& s, const HeadlessHost& host,
+void putRecord(std::vector<unsigned char>& out, const WorldState& s, const HeadlessHost& host,
                bool started) {
     out.clear();
     const std::array<int, kSeries> history = historyValues(s);
@@ -160,7 +160,7 @@ int main(int argc, char** argv) {
     using namespace poko::trace;
     const Options o = parse(argc, argv);
     std::mt19937 gen(o.seed);
-    auto s = std::make_unique<State>();
+    auto s = std::make_unique<WorldState>();
     makeWorld(o, gen, *s);
     HeadlessHost host;
 

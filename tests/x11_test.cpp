@@ -110,11 +110,12 @@ Rgb rgbAt(const QImage& image, QPoint p) {
 
 class X11Test : public ::testing::Test {
   protected:
-    X11Test() {
-        s.rng.useSeed(5);
-        condDefault(s);
-        mtrReset(s);
-        game = std::make_unique<Game>(s, Assets::get(), services);
+    X11Test() { freshGame(); }
+    void freshGame() {
+        game = std::make_unique<Game>(Assets::get(), services);
+        game->world().rng.useSeed(5);
+        condDefault(game->world());
+        mtrReset(game->world());
         QObject::connect(game.get(), &Game::finished, [this] { ++finished; });
     }
     ~X11Test() override {
@@ -123,7 +124,7 @@ class X11Test : public ::testing::Test {
     }
 
     BoardWindow* openBoard(int mode) {
-        BoardWindow* b = game->openBoard(mode);
+        BoardWindow* b = game->openBoard(static_cast<BoardSize>(mode));
         EXPECT_TRUE(QTest::qWaitForWindowExposed(b));
         return b;
     }
@@ -140,7 +141,6 @@ class X11Test : public ::testing::Test {
         }
     }
 
-    State s;
     test::RecordingServices services;
     std::unique_ptr<Game> game;
     int finished = 0;
@@ -212,7 +212,7 @@ TEST_F(X11Test, BoardsShowTheirFieldFrameAndCounters) {
         BoardWindow* b = openBoard(mode);
         const int c = b->cell();
         placeThirty(b);
-        const Surface* m = b->controls().Matrix;
+        const Surface* m = b->controls().field;
         const QImage image = shown(b);
         const QPoint origin = m->mapTo(b, m->toPixel(0, 0));
         EXPECT_EQ(rgbAt(image, origin + QPoint(-1, -1)), rgb(85, 85, 85)) << "the frame";
@@ -238,10 +238,10 @@ TEST_F(X11Test, BoardsShowTheirFieldFrameAndCounters) {
             for (QPoint p : {QPoint(2, 2), QPoint(3, 3), QPoint(5, 5)})
                 EXPECT_EQ(rgbAt(image, first + p), rgb(255, 255, 255) ^ kCursorColor[1]);
         }
-        EXPECT_EQ(b->controls().SumPokoN->text(), QStringLiteral("30"));
+        EXPECT_EQ(b->controls().totalCount->text(), QStringLiteral("30"));
         b->close();
         QApplication::processEvents();
-        game = std::make_unique<Game>(s, Assets::get(), services);
+        freshGame();
     }
 }
 
@@ -270,7 +270,7 @@ TEST_F(X11Test, MiniIconIsDrawnCrisp) {
 
 TEST_F(X11Test, DisabledKindLabelsAreGreyed) {
     BoardWindow* b = openBoard(0);
-    ClickLabel* blue = b->controls().lblType[0];
+    ClickLabel* blue = b->controls().kindLabels[0];
     const auto inkOf = [&](const QImage& image) {
         // The darkest pixel of the label: its text.
         const QRect r(blue->mapTo(b, QPoint(0, 0)), blue->size());
@@ -422,7 +422,7 @@ TEST_F(WindowManagerTest, NewGameAndReplaceLeaveTheBoardWhereItOpened) {
         EXPECT_EQ(placed(b), first) << first.x() << "," << first.y();
         b->close();
         QApplication::processEvents();
-        game = std::make_unique<Game>(s, Assets::get(), services);
+        game = std::make_unique<Game>(Assets::get(), services);
     }
 }
 

@@ -6,7 +6,7 @@
 #include <QRect>
 #include <QString>
 
-#include "sim/world.h"
+#include "sim/palette.h"
 
 class QLabel;
 class QWidget;

@@ -4,7 +4,7 @@
 #include <QImage>
 #include <QWidget>
 
-#include "sim/world.h"
+#include "sim/palette.h"
 
 namespace poko {
 

@@ -17,12 +17,6 @@ class StrikeStage {
     virtual Surface& overlay() = 0;
     // The window whose input waits while the meteor falls.
     virtual QWidget& stageWindow() = 0;
-    // Time stops and the run button is disabled while the strike plays.
-    virtual void pauseForStrike() = 0;
-    // The crater is blasted: the button and time are given back.
-    virtual void resumeAfterStrike() = 0;
-    // The strike was stopped where it stood: the button comes back, time stays as it is.
-    virtual void strikeCancelled() = 0;
 };
 
 }  // namespace poko

@@ -8,7 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "sim/world.h"
+#include "sim/palette.h"
 
 class QMouseEvent;
 

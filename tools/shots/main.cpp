@@ -21,7 +21,8 @@ bool ok = true;
 // Shows the window as it stands once every pending event has been handled.
 void save(QWidget* window, const char* name) {
     for (int i = 0; i < 5; ++i) QApplication::processEvents();
-    const QString path = outDir + QLatin1Char('/') + QLatin1String(name) + suffix + QStringLiteral(".png");
+    const QString path =
+        outDir + QLatin1Char('/') + QLatin1String(name) + suffix + QStringLiteral(".png");
     QImageWriter writer(path, "png");
     writer.setQuality(0);  // for PNG: the strongest compression
     if (!window || !writer.write(window->grab().toImage())) {
@@ -58,11 +59,11 @@ int main(int argc, char** argv) {
     }
 
     // A seeded world, so that the pictures come out the same on every run.
-    poko::State s;
+    poko::Game game(poko::Assets::get());
+    poko::WorldState& s = game.world();
     s.rng.useSeed(argc > 2 ? QByteArray(argv[2]).toUInt() : 7);
     poko::condDefault(s);
     poko::mtrReset(s);
-    poko::Game game(s, poko::Assets::get());
 
     poko::StartWindow* start = game.showStart();
     save(start, "start");
@@ -79,9 +80,9 @@ int main(int argc, char** argv) {
     board->command1Click();  // Start: the board shows itself running
     // The days are stepped here rather than by the timer, without meteors, whose animation
     // would run on its own clock; the condition window shows the switch as the player left it.
-    board->suspend();
+    game.session().setStepInterval(1 << 30);
     s.MeteorOn = 0;
-    for (int day = 0; day < 260; ++day) board->tick();
+    for (int day = 0; day < 260; ++day) game.tick();
     s.MeteorOn = 1;
     save(board, "board");
 
@@ -97,10 +98,10 @@ int main(int argc, char** argv) {
     game.showHelp(poko::HelpWindow::kBoardContext);
     save(game.help(), "help");
 
-    game.chooseSize(board, 1);  // the mini board takes over the running world
+    game.chooseSize(board, poko::BoardSize::Mini);  // the mini board takes over the running world
     poko::BoardWindow* mini = game.board();
-    mini->suspend();
-    for (int day = 0; day < 40; ++day) mini->tick();
+    game.session().setStepInterval(1 << 30);
+    for (int day = 0; day < 40; ++day) game.tick();
     save(mini, "board-mini");
     return ok ? 0 : 1;
 }

@@ -7,10 +7,10 @@
 #include <system_error>
 #include <thread>
 
-#include "sim/headless.h"
-#include "sim/invariants.h"
+#include "play/headless.h"
 #include "pokosim/options.h"
 #include "pokosim/run.h"
+#include "sim/invariants.h"
 
 namespace soak {
 namespace {
@@ -111,7 +111,7 @@ std::vector<OptionSet> makeOptionSets() {
 // what placement left there for the whole run.
 class Outside {
   public:
-    explicit Outside(const poko::State& s) {
+    explicit Outside(const poko::WorldState& s) {
         forEach(s, [&](int, int, std::uint8_t w, std::uint8_t g, std::uint8_t t) {
             bytes_.push_back(w);
             bytes_.push_back(g);
@@ -119,7 +119,7 @@ class Outside {
         });
     }
     // Empty when nothing changed, else the first cell that did.
-    std::string changed(const poko::State& s) const {
+    std::string changed(const poko::WorldState& s) const {
         std::size_t i = 0;
         std::string fault;
         forEach(s, [&](int x, int y, std::uint8_t w, std::uint8_t g, std::uint8_t t) {
@@ -134,7 +134,7 @@ class Outside {
 
   private:
     template <typename Visit>
-    static void forEach(const poko::State& s, Visit visit) {
+    static void forEach(const poko::WorldState& s, Visit visit) {
         for (int x = poko::kGridMinX; x <= poko::kGridMaxX; ++x) {
             for (int y = poko::kGridMinY; y <= poko::kGridMaxY; ++y) {
                 if (!poko::inArea(x, y))
@@ -206,7 +206,7 @@ std::string describe(const Fault& fault) {
 }
 
 std::optional<Fault> soakRun(const OptionSet& set, std::uint32_t seed, std::int64_t days,
-                             poko::State& s, const DayHook& hook, std::int64_t& simulated,
+                             poko::WorldState& s, const DayHook& hook, std::int64_t& simulated,
                              const std::atomic<bool>* stop) {
     auto fault = [&](std::int64_t day, std::string what) {
         return Fault{set.name, seed, day, commandLine(set, seed, day), std::move(what)};
@@ -227,7 +227,7 @@ std::optional<Fault> soakRun(const OptionSet& set, std::uint32_t seed, std::int6
 
     // A fresh world, as pokosim starts from: the reset keeps the margins and the stage timers,
     // so a world reused from another run would not be the one the command line gives.
-    s = poko::State{};
+    s = poko::WorldState{};
     s.rng.useSeed(*options.seed);
     poko::HeadlessHost host;
     pokosim::prepareWorld(options, s, host);
@@ -236,7 +236,7 @@ std::optional<Fault> soakRun(const OptionSet& set, std::uint32_t seed, std::int6
     if (auto f = poko::checkInvariants(s); !f) return fault(0, f.message());
     const Outside outside(s);
 
-    std::unique_ptr<poko::State> cratered;
+    std::unique_ptr<poko::WorldState> cratered;
     for (std::int64_t day = 1; day <= days; ++day) {
         if (stop && stop->load(std::memory_order_relaxed)) break;
 
@@ -244,7 +244,7 @@ std::optional<Fault> soakRun(const OptionSet& set, std::uint32_t seed, std::int6
         // from outside; look at it in a copy, where the crater's grass must be allowed.
         const bool craterDue = host.striking() && host.strike().Frame >= 4;
         if (craterDue) {
-            if (!cratered) cratered = std::make_unique<poko::State>();
+            if (!cratered) cratered = std::make_unique<poko::WorldState>();
             *cratered = s;
             const poko::Strike strike = host.strike();
             poko::meteoCrater(*cratered, strike);
@@ -288,7 +288,7 @@ Summary runSoak(const Config& config) {
     std::size_t firstRun = 0;
 
     auto work = [&] {
-        auto world = std::make_unique<poko::State>();  // each thread steps its own world
+        auto world = std::make_unique<poko::WorldState>();  // each thread steps its own world
         while (!stop.load()) {
             const std::size_t i = next.fetch_add(1);
             if (i >= plan.size()) break;

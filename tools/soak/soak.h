@@ -35,7 +35,7 @@ struct Fault {
 
 // Called with the world after placement (day 0) and after every day, before the world is
 // checked. Tests use it to break the world on purpose; it runs on the soak's threads.
-using DayHook = std::function<void(poko::State& s, std::uint32_t seed, std::int64_t day)>;
+using DayHook = std::function<void(poko::WorldState& s, std::uint32_t seed, std::int64_t day)>;
 
 // The most days one soak may plan: its plan holds a run for every few thousand days.
 inline constexpr std::int64_t kMaxDaysTotal = 10'000'000'000;
@@ -66,7 +66,7 @@ struct Summary {
 // Runs one option set with one seed for `days` days in `s`, which it resets first.
 // Adds the days it simulates to `simulated`; `stop` (may be null) cuts the run short.
 std::optional<Fault> soakRun(const OptionSet& set, std::uint32_t seed, std::int64_t days,
-                             poko::State& s, const DayHook& hook, std::int64_t& simulated,
+                             poko::WorldState& s, const DayHook& hook, std::int64_t& simulated,
                              const std::atomic<bool>* stop = nullptr);
 
 // Every planned run on config.jobs threads, each with a world of its own; stops everything at

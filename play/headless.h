@@ -8,16 +8,16 @@ namespace poko {
 
 class HeadlessHost : public Host {
   public:
-    void mtrDraw(State& s) override { clearDoneBits(s); }
-    void showCounts(const State&) override {}
-    void graphRestart(const State&) override {}
-    void graphColumns(const State&, int, int) override {}
-    void meteoStart(State& s) override;
+    void mtrDraw(WorldState& s) override { clearDoneBits(s); }
+    void showCounts(const WorldState&) override {}
+    void graphRestart(const WorldState&) override {}
+    void historyRecorded(const WorldState&, int) override {}
+    void meteoStart(WorldState& s) override;
 
-    // One day: a step, or, while a strike plays, its next impact step. The crater of a strike
-    // whose two impact steps are done is blasted first, as the strike's last tick does.
+    // One day: a step, or, while a strike plays, its next frame of the strike's schedule with
+    // no pause before it: an impact is the day's step, the crater is blasted before the step.
     // Returns true when this day's meteor draw started a strike.
-    bool advance(State& s);
+    bool advance(WorldState& s);
 
     bool striking() const { return striking_; }
     const Strike& strike() const { return strike_; }

@@ -1,9 +1,11 @@
-// Strikes without a window: the same frames as on screen, with no pauses in between.
-#include "sim/headless.h"
+// Strikes without a window: the frames of the strike's schedule, one a day, with no pauses.
+#include "play/headless.h"
+
+#include "play/strike.h"
 
 namespace poko {
 
-void HeadlessHost::meteoStart(State& s) {
+void HeadlessHost::meteoStart(WorldState& s) {
     if (striking_) return;  // the impact steps of a strike cannot start another
     striking_ = true;
     started_ = true;
@@ -15,14 +17,14 @@ void HeadlessHost::resume(const Strike& strike) {
     strike_ = striking_ ? strike : Strike{};
 }
 
-bool HeadlessHost::advance(State& s) {
+bool HeadlessHost::advance(WorldState& s) {
     started_ = false;
-    if (striking_ && strike_.Frame >= 4) {
+    if (striking_ && frameAfter(strike_.Frame).act == StrikeAct::Crater) {
         meteoCrater(s, strike_);
-        strike_.Frame = 0;
+        strike_ = {};
         striking_ = false;
     }
-    if (striking_) ++strike_.Frame;  // frames 3 and 4 each run one full step
+    if (striking_) strike_.Frame = frameAfter(strike_.Frame).frame;
     mtrStep(s, *this);
     return started_;
 }

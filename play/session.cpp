@@ -1,0 +1,237 @@
+// The rules of play: the run's states and what moves between them, placement, the strike's
+// schedule, the pace, the trend graph's feed, and the world a file holds.
+#include "play/session.h"
+
+#include <cassert>
+
+namespace poko {
+
+Session::Session(SessionFace& face, StrikeTiming timing) : face_(face), timing_(timing) {
+    condDefault(world_);
+    mtrReset(world_);
+}
+
+void Session::setRun(RunState run) {
+    const RunState from = run_;
+    run_ = run;
+    face_.runChanged(from, run);
+    face_.timingChanged();
+}
+
+void Session::reset() {
+    mtrReset(world_);
+    selectedKind_ = 1;
+    // The graph window may stay on screen, but a new placement no longer feeds it.
+    trend_.stopFeeding();
+}
+
+void Session::openBoard(BoardSize size) {
+    board_ = size;
+    intervalMs_ = paceOf(size).intervalMs;
+}
+
+void Session::loadBoard(bool resumeRun) {
+    setRun(RunState::Placing);
+    if (resumeRun) {
+        start();
+    } else {
+        reset();
+    }
+}
+
+void Session::chooseSize(BoardSize size) {
+    cancelStrike();
+    if (size == board_) {
+        if (run_ == RunState::Running) setRun(RunState::Held);
+        return;
+    }
+    intervalMs_ = carriedInterval(intervalMs_, size);
+    board_ = size;
+}
+
+void Session::newGame() {
+    cancelStrike();
+    reset();
+    mtrCensus(world_, *this);
+}
+
+void Session::chooseKind(int kind) {
+    assert(kind >= 1 && kind <= 3);
+    selectedKind_ = kind;
+}
+
+bool Session::canPlace(int x, int y) const {
+    return run_ == RunState::Placing && inGrid(x, y) && (world_.World(x, y) & cell::kOccupied) == 0;
+}
+
+bool Session::canHighlight(int x, int y) const {
+    return run_ == RunState::Placing && (world_.World(x, y) & cell::kOccupied) == 0;
+}
+
+void Session::place(int x, int y) {
+    assert(canPlace(x, y));
+    mtrPlace(world_, *this, x, y, selectedKind_);
+    if (world_.Population == kTurtlesToPlace) setRun(RunState::Placed);
+}
+
+void Session::pressButton() {
+    switch (run_) {
+        case RunState::Placing:
+            replace();
+            break;
+        case RunState::Placed:
+        case RunState::Paused:
+            start();
+            break;
+        case RunState::Running:
+        case RunState::Held:
+            stop();
+            break;
+        case RunState::Striking:
+            break;  // the button waits for the strike
+    }
+}
+
+void Session::start() {
+    setRun(RunState::Running);
+}
+
+void Session::stop() {
+    setRun(RunState::Paused);
+    // Nobody left to watch: the run starts over with a placement.
+    if (world_.Population == 0) {
+        setRun(RunState::Placing);
+        replace();
+    }
+}
+
+void Session::replace() {
+    cancelStrike();
+    crater_.reset();
+    // The field and the rows and columns round it the mouse can reach; the census waits for
+    // the next turtle placed.
+    world_.Population = 0;
+    for (int x = -2; x <= kAreaW + 2; ++x)
+        for (int y = -2; y <= kAreaH + 2; ++y) world_.World(x, y) = 0;
+    face_.reloadBoard();
+}
+
+std::optional<std::int64_t> Session::nextTick() const {
+    switch (run_) {
+        case RunState::Running:
+            return std::int64_t{intervalMs_} * 1000;
+        case RunState::Striking:
+            if (nextMove_ == 0) return 0;
+            if (nextMove_ < flight_.size()) {
+                return static_cast<std::int64_t>(flight_[nextMove_ - 1].pause *
+                                                 timing_.pauseUnitUs);
+            }
+            return std::int64_t{timing_.frameIntervalMs} * 1000;
+        default:
+            return std::nullopt;
+    }
+}
+
+void Session::tick() {
+    if (run_ == RunState::Running) {
+        mtrStep(world_, *this);
+    } else if (run_ == RunState::Striking) {
+        strikeTick();
+    }
+}
+
+void Session::setStepInterval(int milliseconds) {
+    intervalMs_ = milliseconds;
+    face_.timingChanged();
+}
+
+void Session::meteoStart(WorldState&) {
+    // A strike's own impact steps never start another.
+    if (run_ != RunState::Running) return;
+    setRun(RunState::Striking);
+    meteoAim(world_, strike_);
+    flight_ = planFlight(cell(), strike_);
+    nextMove_ = 0;
+    face_.strikeAimed(strike_);
+    // The meteor shows at once, within the step that drew it.
+    strikeTick();
+}
+
+void Session::strikeTick() {
+    if (nextMove_ < flight_.size()) {
+        face_.strikeMoved(nextMove_++);
+        return;
+    }
+    const StrikeFrame& next = frameAfter(strike_.Frame);
+    strike_.Frame = next.frame;
+    if (next.act == StrikeAct::Impact) {
+        face_.strikeImpactComing(next.frame);
+        mtrStep(world_, *this);  // the impact frames are full days of the world
+        face_.strikeImpact(next.frame);
+        return;
+    }
+    meteoCrater(world_, strike_);
+    crater_ = strike_;
+    strike_ = {};
+    flight_.clear();
+    nextMove_ = 0;
+    setRun(RunState::Running);
+    face_.strikeEnded(false);
+}
+
+void Session::cancelStrike() {
+    if (run_ != RunState::Striking) return;
+    strike_ = {};
+    flight_.clear();
+    nextMove_ = 0;
+    // Time stays as the player's action that cancelled it sets it.
+    setRun(RunState::Running);
+    face_.strikeEnded(true);
+}
+
+std::optional<SavedWorld> Session::saved() const {
+    if (striking()) return std::nullopt;
+    SavedWorld saved;
+    saved.world = world_;
+    // Until the run starts the world is still being placed: it opens for placing again.
+    saved.placing = !runStarted();
+    if (crater_) saved.strike = *crater_;
+    return saved;
+}
+
+bool Session::canOpen(const SavedWorld& saved) {
+    return saved.strike.Frame < 2 || saved.strike.Frame > 4;
+}
+
+bool Session::open(const SavedWorld& saved) {
+    if (!canOpen(saved)) return false;
+    cancelStrike();
+    world_ = saved.world;
+    crater_.reset();
+    if (saved.strike.Frame == 5) crater_ = saved.strike;
+    // Placement ends with the thirtieth turtle; a world placed fuller is ready to start.
+    setRun(!saved.placing                        ? RunState::Paused
+           : world_.Population < kTurtlesToPlace ? RunState::Placing
+                                                 : RunState::Placed);
+    return true;
+}
+
+void Session::mtrDraw(WorldState& s) {
+    face_.drawField(s);
+}
+
+void Session::showCounts(const WorldState& s) {
+    crater_.reset();
+    face_.showCounts(s);
+}
+
+void Session::graphRestart(const WorldState& s) {
+    if (trend_.restart()) face_.graphRestart(s);
+}
+
+void Session::historyRecorded(const WorldState& s, int column) {
+    const auto [first, last] = trend_.recorded(column, kHistoryColumns - 1);
+    if (first < last) face_.graphColumns(s, first, last);
+}
+
+}  // namespace poko
