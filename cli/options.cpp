@@ -21,10 +21,6 @@ bool parseWhole(std::string_view text, T& value) {
     return ec == std::errc() && ptr == last;
 }
 
-std::string quoted(std::string_view text) {
-    return "'" + printable(text) + "'";
-}
-
 }  // namespace
 
 template <typename T>
@@ -73,6 +69,10 @@ std::string printable(std::string_view text) {
         }
     }
     return out;
+}
+
+std::string quoted(std::string_view text) {
+    return "'" + printable(text) + "'";
 }
 
 Outcome scanOptions(const std::vector<std::string>& args, std::span<const OptionSpec> known,

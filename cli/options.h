@@ -28,5 +28,7 @@ poko::Outcome parseRanged(std::string_view name, std::string_view text, T lo, T 
 
 // The user's text with control characters escaped, so that a message stays on one line.
 std::string printable(std::string_view text);
+// The same between single quotes, as a refusal names what the user wrote.
+std::string quoted(std::string_view text);
 
 }  // namespace cli

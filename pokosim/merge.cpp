@@ -25,10 +25,6 @@ namespace {
 
 using poko::Outcome;
 
-std::string quoted(const std::string& text) {
-    return "'" + printable(text) + "'";
-}
-
 std::vector<std::string> split(std::string_view text, char sep) {
     std::vector<std::string> parts;
     std::size_t start = 0;

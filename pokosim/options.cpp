@@ -21,10 +21,6 @@ using poko::Outcome;
 constexpr int kFieldCells = poko::kAreaW * poko::kAreaH;
 constexpr int kMaxJobs = 1024;
 
-std::string quoted(std::string_view text) {
-    return "'" + printable(text) + "'";
-}
-
 Outcome parseConditions(std::string_view name, std::string_view text, std::array<int, 4>& out) {
     std::size_t start = 0;
     for (int i = 0; i < 4; ++i) {

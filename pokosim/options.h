@@ -24,6 +24,7 @@ using cli::OptionHandler;
 using cli::OptionSpec;
 using cli::parseRanged;
 using cli::printable;
+using cli::quoted;
 using cli::scanOptions;
 
 struct Placement {
