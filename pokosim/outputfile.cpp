@@ -20,10 +20,6 @@ namespace fs = std::filesystem;
 using poko::Outcome;
 using Step = fileio::WriteFailure::Step;
 
-std::string quotedName(const std::string& name) {
-    return "'" + printable(name) + "'";
-}
-
 }  // namespace
 
 OutputFile::~OutputFile() {
@@ -34,16 +30,16 @@ std::string OutputFile::failure(const fileio::WriteFailure& failed) const {
     const std::string reason = std::strerror(failed.error);
     switch (failed.step) {
         case Step::Create:
-            return option_ + ": cannot create " + quotedName(target_) + ": " + reason;
+            return option_ + ": cannot create " + cli::quoted(target_) + ": " + reason;
         case Step::Permissions:
-            return option_ + ": cannot give " + quotedName(target_) +
+            return option_ + ": cannot give " + cli::quoted(target_) +
                    " the permissions of the file it replaces: " + reason;
         case Step::Sync:
-            return option_ + ": cannot get " + quotedName(target_) + " onto the disk: " + reason;
+            return option_ + ": cannot get " + cli::quoted(target_) + " onto the disk: " + reason;
         case Step::Link:
-            return option_ + ": cannot put " + quotedName(target_) + " in place: " + reason;
+            return option_ + ": cannot put " + cli::quoted(target_) + " in place: " + reason;
         case Step::SyncFolder:
-            return option_ + ": cannot get the name of " + quotedName(target_) +
+            return option_ + ": cannot get the name of " + cli::quoted(target_) +
                    " onto the disk: " + reason;
         case Step::Write:
             break;
@@ -68,7 +64,7 @@ Outcome OutputFile::open(const std::string& target, const std::string& option) {
 }
 
 std::string OutputFile::writeError(int error) const {
-    return option_ + ": cannot write " + quotedName(target_) + ": " + std::strerror(error);
+    return option_ + ": cannot write " + cli::quoted(target_) + ": " + std::strerror(error);
 }
 
 Outcome OutputFile::commit() {
@@ -119,9 +115,9 @@ Outcome checkDistinct(const std::vector<RunFile>& files) {
                                   : !exists && !other.exists && !path.empty() && path == other.path;
             if (!same || (f.inPlace && other.file->inPlace)) continue;
             const RunFile& a = *other.file;
-            const std::string subject = f.name ? f.what + ": " + quotedName(*f.name) : f.what;
+            const std::string subject = f.name ? f.what + ": " + cli::quoted(*f.name) : f.what;
             return Outcome::fail(subject + " is the same file as " + a.what +
-                                 (a.name ? " " + quotedName(*a.name) : ""));
+                                 (a.name ? " " + cli::quoted(*a.name) : ""));
         }
         seen.push_back({&f, exists, st.st_dev, st.st_ino, path});
     }
