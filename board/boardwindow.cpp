@@ -7,6 +7,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScreen>
+#include <QToolTip>
 #include <cmath>
 
 #include "ui/services.h"
@@ -277,6 +278,7 @@ void BoardWindow::showRun(RunState from, RunState to) {
     // The button waits for a strike, and comes back when it ends.
     c_.runButton->setEnabled(to != RunState::Striking);
     if (from == RunState::Striking) c_.meteorOverlay->hide();
+    if (!inspectable(to)) QToolTip::hideText();
     switch (to) {
         case RunState::Placing:
             // Placement draws with the exclusive-or pen.
@@ -353,7 +355,35 @@ void BoardWindow::removeHighlight() {
                highlightColour_);
 }
 
+QString BoardWindow::describeCell(const CellInfo& info) {
+    QString text = tr("ﾏｽ (%1, %2)").arg(info.x).arg(info.y);
+    if (info.kind != 0) {
+        const QString kinds[4] = {{}, tr("Blue"), tr("Red"), tr("Yellow")};
+        const QString stage = info.stage == Stage::Egg     ? tr("ﾀﾏｺﾞ")
+                              : info.stage == Stage::Young ? tr("子ｶﾞﾒ")
+                                                           : tr("親ｶﾞﾒ");
+        text += QLatin1Char('\n') + tr("%1の%2").arg(kinds[info.kind], stage);
+        if (info.daysInStage)
+            text += QLatin1Char('\n') + tr("この姿で %1日").arg(*info.daysInStage);
+    }
+    return text + QLatin1Char('\n') + tr("草 %1").arg(info.grass);
+}
+
+void BoardWindow::showInspector(QPoint logical) {
+    const QPoint at = cellAt(logical);
+    const std::optional<CellInfo> info =
+        inspectable(session_.run()) ? inspectCell(s_, at.x(), at.y()) : std::nullopt;
+    if (!info) {
+        QToolTip::hideText();
+        return;
+    }
+    Surface* field = c_.field;
+    QToolTip::showText(field->mapToGlobal(field->toPixel(logical.x(), logical.y())),
+                       describeCell(*info), field);
+}
+
 void BoardWindow::matrixMove(QPoint logical) {
+    showInspector(logical);
     const QPoint at = cellAt(logical);
     cursorX_ = at.x();
     cursorY_ = at.y();
@@ -371,6 +401,7 @@ void BoardWindow::matrixMove(QPoint logical) {
 }
 
 void BoardWindow::mouseOutsideMatrix() {
+    QToolTip::hideText();
     if (session_.run() != RunState::Placing) return;
     removeHighlight();
     highlightX_ = highlightY_ = -1;

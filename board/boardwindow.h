@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "board/boardlayout.h"
+#include "play/cellinfo.h"
 #include "play/session.h"
 #include "sim/world.h"
 #include "ui/services.h"
@@ -60,6 +61,9 @@ class BoardWindow : public QMainWindow, public StrikeStage {
     void matrixPress(QPoint logical);
     void mouseOutsideMatrix();
 
+    // The inspector's tip for a cell, in the interface's language.
+    static QString describeCell(const CellInfo& info);
+
     // The cell under a point of the cell area, as this board computes it.
     QPoint cellAt(QPoint logical) const;
     QPoint highlight() const { return {highlightX_, highlightY_}; }
@@ -94,6 +98,9 @@ class BoardWindow : public QMainWindow, public StrikeStage {
     void drawPlaced(int x, int y, int kind);
     void drawPlacement();
     void xorBox(int x1, int y1, int x2, int y2, Rgb colour);
+    // The inspector's tip beside the pointer at this point of the cell area, while the field may
+    // be looked into; hidden elsewhere.
+    void showInspector(QPoint logical);
     void removeHighlight();
     void setControlsEnabled(bool enabled);
     void setMessage(const QString& text);

@@ -178,6 +178,46 @@
         <source>保存(&amp;S)...</source>
         <translation>&amp;Save...</translation>
     </message>
+    <message>
+        <source>ﾏｽ (%1, %2)</source>
+        <translation>Cell (%1, %2)</translation>
+    </message>
+    <message>
+        <source>Blue</source>
+        <translation>Blue</translation>
+    </message>
+    <message>
+        <source>Red</source>
+        <translation>Red</translation>
+    </message>
+    <message>
+        <source>Yellow</source>
+        <translation>Yellow</translation>
+    </message>
+    <message>
+        <source>ﾀﾏｺﾞ</source>
+        <translation>egg</translation>
+    </message>
+    <message>
+        <source>子ｶﾞﾒ</source>
+        <translation>young</translation>
+    </message>
+    <message>
+        <source>親ｶﾞﾒ</source>
+        <translation>adult</translation>
+    </message>
+    <message>
+        <source>%1の%2</source>
+        <translation>%1 %2</translation>
+    </message>
+    <message>
+        <source>この姿で %1日</source>
+        <translation>Days in this stage: %1</translation>
+    </message>
+    <message>
+        <source>草 %1</source>
+        <translation>Grass: %1</translation>
+    </message>
 </context>
 <context>
     <name>poko::ConditionWindow</name>
