@@ -101,6 +101,15 @@ void BoardWindow::buildMenus() {
         ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
     item(file, "mnuFileSave", tr("保存(&S)..."), &BoardWindow::saveChosen)
         ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+    // The check mark shows that the field is being recorded: the game sets it, a click only
+    // asks.
+    record_ = file->addAction(tr("録画(&R)..."));
+    record_->setObjectName(QStringLiteral("mnuFileRecord"));
+    record_->setCheckable(true);
+    connect(record_, &QAction::triggered, this, [this](bool checked) {
+        record_->setChecked(!checked);
+        emit recordChosen();
+    });
     file->addSeparator()->setObjectName(QStringLiteral("mnuFileItem1"));
     item(file, "mnuFileItem2", tr("終了(&X)"), &BoardWindow::close);
 
@@ -440,6 +449,18 @@ void BoardWindow::drawPlaced(int x, int y, int kind) {
         c_.field->pixel(x * c + 4, y * c + 4, 0);
         c_.field->setPen(Surface::Pen::Xor);
     }
+}
+
+void BoardWindow::showRecording(bool on) {
+    record_->setChecked(on);
+}
+
+QSize BoardWindow::fieldSize() const {
+    return c_.field->image().size();
+}
+
+const std::uint32_t* BoardWindow::fieldPixels() const {
+    return reinterpret_cast<const std::uint32_t*>(c_.field->image().constBits());
 }
 
 void BoardWindow::command1Click() {

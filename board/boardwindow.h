@@ -68,10 +68,17 @@ class BoardWindow : public QMainWindow, public StrikeStage {
     QPoint cellAt(QPoint logical) const;
     QPoint highlight() const { return {highlightX_, highlightY_}; }
 
+    // The menu item of the recording: checked while the field is being recorded.
+    void showRecording(bool on);
+    // The field's pixels as a recording takes them: 0xFFRRGGBB words, row by row.
+    QSize fieldSize() const;
+    const std::uint32_t* fieldPixels() const;
+
   signals:
     void newGameChosen();
     void openChosen();
     void saveChosen();
+    void recordChosen();
     void sizeChosen(int mode);
     void graphChosen();
     void conditionsChosen();
@@ -123,6 +130,7 @@ class BoardWindow : public QMainWindow, public StrikeStage {
 
     int cursorX_ = 0, cursorY_ = 0, highlightX_ = 0, highlightY_ = 0;
     Rgb highlightColour_ = 0;
+    QAction* record_ = nullptr;
 };
 
 }  // namespace poko
