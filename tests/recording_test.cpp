@@ -44,9 +44,7 @@ class RecordingTest : public GameTest {
     }
     ~RecordingTest() override { fs::remove_all(dir); }
 
-    QAction* recordItem() {
-        return board()->findChild<QAction*>(QStringLiteral("mnuFileRecord"));
-    }
+    QAction* recordItem() { return board()->findChild<QAction*>(QStringLiteral("mnuFileRecord")); }
     void record(const fs::path& file) {
         dialogs.recordName = QString::fromStdString(file.string());
         recordItem()->trigger();
@@ -117,6 +115,42 @@ TEST_F(RecordingTest, TheFileHoldsTheFieldOfEveryDayAndEveryImpactAsTheBoardShow
         EXPECT_TRUE(delay == 10 || delay == 50) << "frame " << i << ": " << delay;
     }
     EXPECT_EQ(impacts, 2) << "the strike of day 323 hits on days 324 and 325";
+
+    // pokosim records the same world's same days: the same pictures, shown as long.
+    ASSERT_EQ(pokosim("--load " + (dir / "day300.poko").string() + " --days 30 --gif " +
+                      (dir / "pokosim.gif").string()),
+              0);
+    const ::test::DecodedGif headless = ::test::decodeGif(slurp(dir / "pokosim.gif"));
+    ASSERT_EQ(headless.frames.size(), gif.frames.size());
+    for (std::size_t i = 0; i < gif.frames.size(); ++i) {
+        EXPECT_TRUE(headless.frames[i].pixels == gif.frames[i].pixels) << "frame " << i;
+        EXPECT_EQ(headless.frames[i].delayCs, gif.frames[i].delayCs) << "frame " << i;
+    }
+}
+
+// A placement by hand recorded from its first day, and the same placement run by pokosim.
+TEST_F(RecordingTest, APlacementRecordedFromTheStartIsWhatPokosimRecords) {
+    open(0);
+    placeThirty();
+    std::string places;
+    for (int i = 0; i < 30; ++i) {
+        places += std::to_string(2 + (i * 3) % 31) + " " + std::to_string(2 + (i / 10) * 7) + " " +
+                  std::to_string(1 + i % 3) + "\n";
+    }
+    std::ofstream(dir / "places.txt") << places;
+    record(dir / "game.gif");
+    runTo(12);
+    recordItem()->trigger();
+    ASSERT_TRUE(told().isEmpty()) << services.messages.join('\n').toStdString();
+    ASSERT_EQ(pokosim("--seed 99 --place " + (dir / "places.txt").string() + " --days 12 --gif " +
+                      (dir / "pokosim.gif").string()),
+              0);
+    const ::test::DecodedGif game = ::test::decodeGif(slurp(dir / "game.gif"));
+    const ::test::DecodedGif headless = ::test::decodeGif(slurp(dir / "pokosim.gif"));
+    ASSERT_EQ(game.frames.size(), 12u);
+    ASSERT_EQ(headless.frames.size(), 12u);
+    for (std::size_t i = 0; i < 12; ++i)
+        EXPECT_TRUE(headless.frames[i].pixels == game.frames[i].pixels) << "day " << i + 1;
 }
 
 TEST_F(RecordingTest, AFullDiskEndsTheRecordingAndTheGameGoesOn) {
