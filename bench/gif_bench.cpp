@@ -1,6 +1,7 @@
 // What recording costs: the GIF encoding of a day's field at scale 1 and 3, and the size of a
 // recording of 1,000 days, over a seeded run with its strikes.
 #include <benchmark/benchmark.h>
+#include <time.h>
 
 #include <chrono>
 #include <memory>
@@ -17,8 +18,20 @@ namespace {
 
 constexpr std::int64_t kDays = 1000;
 
+// The encoding's own processor time: the machine is shared, and waiting for it is not encoding.
+struct ThreadClock {
+    using duration = std::chrono::nanoseconds;
+    using time_point = std::chrono::time_point<ThreadClock>;
+    static time_point now() {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return time_point(duration(std::int64_t{t.tv_sec} * 1'000'000'000 + t.tv_nsec));
+    }
+};
+
 // A run of kDays days drawn as pokosim --gif draws it; only the encoding of each frame is
-// timed. Reports the encoding time per day and the bytes the 1,000 days take.
+// timed, in the thread's processor time. Reports the encoding time per day and the bytes the 1,000
+// days take.
 void BM_GifDay(benchmark::State& state) {
     const int scale = static_cast<int>(state.range(0));
     pokosim::Options options;
@@ -35,7 +48,7 @@ void BM_GifDay(benchmark::State& state) {
         poko::GifEncoder encoder(field.width(), field.height(), scale);
         bytes = encoder.take().size();
         auto world = std::make_unique<poko::WorldState>();
-        using Clock = std::chrono::steady_clock;
+        using Clock = ThreadClock;
         Clock::duration spent{};
         pokosim::simulate(
             options, *world,
