@@ -107,6 +107,24 @@ TEST_F(PokosimGif, AFrameADayTheImpactsAmongThemAndTheRowsUnchanged) {
     }
 }
 
+// A loaded world is drawn before its first day, as the game shows it opened; the drawing
+// leaves the world as it was.
+TEST_F(PokosimGif, ARecordedContinuationSavesTheSameWorld) {
+    const std::string start = (dir / "start.poko").string();
+    ASSERT_EQ(run("--seed 3 --days 200 --save " + start).status, 0);
+    const Result plain =
+        run("--load " + start + " --days 40 --save " + (dir / "plain.poko").string() + " --dump " +
+            (dir / "plain.txt").string());
+    const Result recorded =
+        run("--load " + start + " --days 40 --save " + (dir / "recorded.poko").string() +
+            " --dump " + (dir / "recorded.txt").string() + " --gif " + (dir / "r.gif").string());
+    ASSERT_EQ(recorded.status, 0) << recorded.err;
+    EXPECT_TRUE(recorded.out == plain.out);
+    EXPECT_TRUE(slurp(dir / "recorded.poko") == slurp(dir / "plain.poko"));
+    EXPECT_EQ(slurp(dir / "recorded.txt"), slurp(dir / "plain.txt"));
+    EXPECT_EQ(::test::decodeGif(slurp(dir / "r.gif")).frames.size(), 40u);
+}
+
 TEST_F(PokosimGif, TheMiniBoardRecordsItsOwnField) {
     const Result r = run("--seed 2 --days 5 --gif-board mini --gif " + (dir / "m.gif").string());
     ASSERT_EQ(r.status, 0) << r.err;
