@@ -34,6 +34,20 @@ int spriteBoxOf(std::uint8_t b) {
     }
 }
 
+// A meteor picture as its sprite box shows it: over the box's background.
+const Picture& meteorPicture(int picture) {
+    static const std::array<Picture, 5> shown = [] {
+        std::array<Picture, 5> pictures;
+        for (std::size_t i = 1; i < pictures.size(); ++i) {
+            pictures[i] = pictures::meteor(static_cast<int>(i));
+            for (std::uint32_t& px : pictures[i].pixels)
+                if ((px >> 24) == 0) px = 0xFF000000u | kMeteorBackground[i];
+        }
+        return pictures;
+    }();
+    return shown[static_cast<std::size_t>(picture)];
+}
+
 }  // namespace
 
 FieldRenderer::FieldRenderer(BoardSize size)
@@ -45,23 +59,13 @@ FieldRenderer::FieldRenderer(BoardSize size)
       highlightX_(0),
       highlightY_(0) {}
 
-const Picture& FieldRenderer::meteorPicture(int picture) {
-    Picture& p = meteorPictures_[static_cast<std::size_t>(picture)];
-    if (p.pixels.empty()) {
-        p = pictures::meteor(picture);
-        for (std::uint32_t& px : p.pixels)
-            if ((px >> 24) == 0)
-                px = 0xFF000000u | kMeteorBackground[static_cast<std::size_t>(picture)];
-    }
-    return p;
-}
-
 void FieldRenderer::compose(std::vector<std::uint32_t>& out) const {
     const int w = field_.width(), h = field_.height();
     out.assign(field_.pixels(), field_.pixels() + static_cast<std::size_t>(w) * h);
     if (!overlayShown_) return;
     const int x0 = std::max(overlayAt_.x, 0), x1 = std::min(overlayAt_.x + overlay_.width(), w);
     const int y0 = std::max(overlayAt_.y, 0), y1 = std::min(overlayAt_.y + overlay_.height(), h);
+    if (x0 >= x1) return;  // wholly beside the field
     for (int y = y0; y < y1; ++y) {
         const std::uint32_t* from = overlay_.pixels() +
                                     static_cast<std::size_t>(y - overlayAt_.y) * overlay_.width() +

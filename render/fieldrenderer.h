@@ -85,8 +85,6 @@ class FieldRenderer {
     void drawPlacement(const WorldState& world);
     void xorBox(int x1, int y1, int x2, int y2, Rgb colour);
     void removeHighlight();
-    // A meteor picture as its sprite box shows it: over the box's background.
-    const Picture& meteorPicture(int picture);
 
     BoardSize size_;
     int cell_;
@@ -104,7 +102,6 @@ class FieldRenderer {
 
     int highlightX_ = -1, highlightY_ = -1;
     Rgb highlightColour_ = 0;
-    std::array<Picture, 5> meteorPictures_;
 };
 
 }  // namespace poko
