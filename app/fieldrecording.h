@@ -25,7 +25,6 @@ class FieldRecording {
     // cannot (naming the file); nothing is recording then.
     QString start(const QString& path, int width, int height);
     bool active() const { return encoder_ != nullptr; }
-    std::int64_t frames() const { return encoder_ ? encoder_->frames() : 0; }
 
     // Adds a frame of 0xFFRRGGBB words shown for `milliseconds`. A failure to write ends the
     // recording and removes its file; the message names the file and says why.

@@ -219,8 +219,7 @@ void Game::saveWorld(BoardWindow* b) {
         services_.beep();
         return;
     }
-    const QString path =
-        dialogs_->fileToSave(b, WorldFiles::proposedName(session_.world().DayCount));
+    const QString path = dialogs_->fileToSave(b, WorldFiles::proposedName(session_.world().DayCount));
     if (path.isEmpty()) return;
     // A strike may have begun while the dialog was open.
     const std::optional<SavedWorld> saved = session_.saved();
