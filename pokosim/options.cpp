@@ -531,9 +531,9 @@ std::string usage() {
            "                         --load FILE continues exactly as an unbroken run would\n"
            "                         (a meteor strike cut off by the end goes on there)\n"
            "  --gif FILE.gif         record the field as an animated GIF: a frame a day\n"
-           "                         after placement, as the standard board draws it, with\n"
-           "                         the impact frames of each meteor strike; a day lasts\n"
-           "                         the board's opening pace, an impact frame 0.1 s\n"
+           "                         after placement, as the board draws it, with the\n"
+           "                         impact frames of each meteor strike; a day lasts the\n"
+           "                         board's opening pace, an impact frame 0.1 s\n"
            "  --scale N              draw each pixel of the field as N x N (1.." +
            std::to_string(kMaxGifScale) +
            "; default 1)\n"
