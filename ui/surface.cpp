@@ -30,6 +30,13 @@ Surface::Surface(QWidget* parent, Rgb background) : QWidget(parent), background_
 void Surface::setSurfaceSize(int width, int height) {
     setFixedSize(width, height);
     image_ = QImage(width, height, QImage::Format_RGB32);
+    width_ = width;
+    height_ = height;
+    // The old tiles say nothing of the new image, which the clear below changes whole.
+    tilesAcross_ = (width + kTile - 1) / kTile;
+    dirty_.assign(static_cast<std::size_t>(tilesAcross_) * ((height + kTile - 1) / kTile), 0);
+    dirtyLeft_ = dirtyTop_ = 0;
+    dirtyRight_ = dirtyBottom_ = -1;
     clear();
 }
 
@@ -188,21 +195,18 @@ void Surface::changed(const QRect& pixels) {
 
 void Surface::changed(int left, int top, int right, int bottom) {
     ++drawCount_;
+    // A board marks hundreds of cells a day: the size is the one kept beside the image, and
+    // the tile grid is made with it.
     left = std::max(left, 0);
     top = std::max(top, 0);
-    right = std::min(right, image_.width() - 1);
-    bottom = std::min(bottom, image_.height() - 1);
+    right = std::min(right, width_ - 1);
+    bottom = std::min(bottom, height_ - 1);
     if (left > right || top > bottom) return;
-    const int across = (image_.width() + kTile - 1) / kTile;
-    const auto tiles = static_cast<std::size_t>(across * ((image_.height() + kTile - 1) / kTile));
-    if (tilesAcross_ != across || dirty_.size() != tiles) {
-        // A new size: the old tiles say nothing of the new image, which is changed whole.
-        tilesAcross_ = across;
-        dirty_.assign(tiles, 0);
-    }
-    for (int ty = top / kTile; ty <= bottom / kTile; ++ty) {
-        std::uint8_t* row = dirty_.data() + ty * across;
-        for (int tx = left / kTile; tx <= right / kTile; ++tx) row[tx] = 1;
+    // A cell spans a tile or two each way: plain loops, no call.
+    const int tx0 = left / kTile, tx1 = right / kTile, ty1 = bottom / kTile;
+    for (int ty = top / kTile; ty <= ty1; ++ty) {
+        std::uint8_t* row = dirty_.data() + ty * tilesAcross_;
+        for (int tx = tx0; tx <= tx1; ++tx) row[tx] = 1;
     }
     if (dirtyLeft_ > dirtyRight_) {
         dirtyLeft_ = left, dirtyTop_ = top, dirtyRight_ = right, dirtyBottom_ = bottom;
@@ -219,28 +223,43 @@ void Surface::changed(int left, int top, int right, int bottom) {
 
 void Surface::requestRepaint() {
     repaintPending_ = false;
+    if (dirtyLeft_ > dirtyRight_) {
+        lastUpdate_ = QRegion();
+        return;
+    }
     // The changed tiles, run by run along each row of tiles: rectangles in the order a region
     // keeps them, so that each one is appended, not merged. When they cover most of their
-    // bounding rectangle, the rectangle alone repaints faster than their many pieces.
-    QRegion region;
+    // bounding rectangle, the rectangle alone repaints faster than their many pieces; it is
+    // chosen before any piece is made, as it is on a day that changes most of a board.
     const QRect bounds(QPoint(dirtyLeft_, dirtyTop_), QPoint(dirtyRight_, dirtyBottom_));
     const int x0 = dirtyLeft_ / kTile, x1 = dirtyRight_ / kTile;
     const int y0 = dirtyTop_ / kTile, y1 = dirtyBottom_ / kTile;
     int changedTiles = 0;
     for (int ty = y0; ty <= y1; ++ty) {
-        std::uint8_t* row = dirty_.data() + ty * tilesAcross_;
-        for (int tx = x0; tx <= x1;) {
-            if (!row[tx]) {
-                ++tx;
-                continue;
+        const std::uint8_t* row = dirty_.data() + ty * tilesAcross_;
+        changedTiles += static_cast<int>(std::count(row + x0, row + x1 + 1, std::uint8_t{1}));
+    }
+    QRegion region;
+    if (changedTiles * 2 > (x1 - x0 + 1) * (y1 - y0 + 1)) {
+        region = bounds;
+        for (int ty = y0; ty <= y1; ++ty) {
+            std::uint8_t* row = dirty_.data() + ty * tilesAcross_;
+            std::fill(row + x0, row + x1 + 1, std::uint8_t{0});
+        }
+    } else {
+        for (int ty = y0; ty <= y1; ++ty) {
+            std::uint8_t* row = dirty_.data() + ty * tilesAcross_;
+            for (int tx = x0; tx <= x1;) {
+                if (!row[tx]) {
+                    ++tx;
+                    continue;
+                }
+                const int from = tx;
+                while (tx <= x1 && row[tx]) row[tx++] = 0;
+                region += QRect(from * kTile, ty * kTile, (tx - from) * kTile, kTile) & bounds;
             }
-            const int from = tx;
-            while (tx <= x1 && row[tx]) row[tx++] = 0;
-            changedTiles += tx - from;
-            region += QRect(from * kTile, ty * kTile, (tx - from) * kTile, kTile) & bounds;
         }
     }
-    if (changedTiles * 2 > (x1 - x0 + 1) * (y1 - y0 + 1)) region = bounds;
     dirtyLeft_ = dirtyTop_ = 0;
     dirtyRight_ = dirtyBottom_ = -1;
     lastUpdate_ = region;

@@ -81,6 +81,7 @@ class Surface : public QWidget {
     static constexpr int kTile = 16;
 
     QImage image_;
+    int width_ = 0, height_ = 0;  // image_'s, read on every change
     Rgb background_;
     QPoint topLeft_{0, 0};
     bool yUp_ = false;
