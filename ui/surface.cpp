@@ -195,14 +195,13 @@ void Surface::changed(const QRect& pixels) {
 
 void Surface::changed(int left, int top, int right, int bottom) {
     ++drawCount_;
-    // A board marks hundreds of cells a day: the size is the one kept beside the image, and
-    // the tile grid is made with it.
+    // Called for every cell a board draws, hundreds a day: the size is read from beside the
+    // image, and the tiles were laid out with it.
     left = std::max(left, 0);
     top = std::max(top, 0);
     right = std::min(right, width_ - 1);
     bottom = std::min(bottom, height_ - 1);
     if (left > right || top > bottom) return;
-    // A cell spans a tile or two each way: plain loops, no call.
     const int tx0 = left / kTile, tx1 = right / kTile, ty1 = bottom / kTile;
     for (int ty = top / kTile; ty <= ty1; ++ty) {
         std::uint8_t* row = dirty_.data() + ty * tilesAcross_;
@@ -223,7 +222,7 @@ void Surface::changed(int left, int top, int right, int bottom) {
 
 void Surface::requestRepaint() {
     repaintPending_ = false;
-    if (dirtyLeft_ > dirtyRight_) {
+    if (dirtyLeft_ > dirtyRight_) {  // nothing on the image changed
         lastUpdate_ = QRegion();
         return;
     }
