@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <tuple>
 
 namespace poko {
 namespace {
@@ -154,7 +153,8 @@ void Canvas::stretchCopy(const Picture& source, Rect from, Rect to) {
 }
 
 const std::uint32_t* Canvas::composedSprite(const Picture& picture, int size, Rgb background) {
-    std::vector<std::uint32_t>& square = sprites_[{&picture, background, size}];
+    std::vector<std::uint32_t>& square =
+        sprites_[&picture][std::uint64_t{background} << 32 | static_cast<std::uint32_t>(size)];
     if (!square.empty()) return square.data();
     const std::uint32_t bg = kOpaque | background;
     square.assign(static_cast<std::size_t>(size) * size, bg);

@@ -3,7 +3,7 @@
 #pragma once
 
 #include <cstdint>
-#include <map>
+#include <unordered_map>
 #include <vector>
 
 #include "render/picture.h"
@@ -88,7 +88,10 @@ class Canvas {
     std::uint64_t drawCount_ = 0;
     std::uint64_t callDigest_ = 0xCBF29CE484222325u;
     CanvasWatcher* watcher_ = nullptr;
-    std::map<std::tuple<const Picture*, Rgb, int>, std::vector<std::uint32_t>> sprites_;
+    // By the picture, then by the background and size (background << 32 | size).
+    std::unordered_map<const Picture*,
+                       std::unordered_map<std::uint64_t, std::vector<std::uint32_t>>>
+        sprites_;
 };
 
 }  // namespace poko
