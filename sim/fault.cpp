@@ -4,6 +4,8 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 namespace poko {
@@ -56,8 +58,18 @@ std::string plainNumber(float value) {
     if (std::isnan(value)) return "not a number";
     if (std::isinf(value)) return value > 0 ? "infinity" : "minus infinity";
     char text[64];
+#if defined(__EMSCRIPTEN__)
+    // The web build's standard library has no shortest conversion of a float: the fewest
+    // significant digits that read back as the same value.
+    for (int digits = 1; digits <= 9; ++digits) {
+        std::snprintf(text, sizeof text, "%.*g", digits, static_cast<double>(value));
+        if (std::strtof(text, nullptr) == value) break;
+    }
+    return text;
+#else
     const auto end = std::to_chars(text, text + sizeof text, value).ptr;
     return std::string(text, end);
+#endif
 }
 
 namespace {
