@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "sim/version.h"
 #include "web/pagegame.h"
 
 namespace poko {
@@ -20,6 +21,34 @@ val phraseValue(const Phrase& p) {
     v.set("args", args);
     return v;
 }
+
+#if POKO_WEB_PICTURES
+val pictureValue(const std::string& name, int index) {
+    const Picture* p = name == "sprite" && index >= 1 && index <= 9   ? &pictures::sprite(index)
+                       : name == "meteor" && index >= 1 && index <= 4 ? &pictures::meteor(index)
+                       : name == "icon"                               ? &pictures::icon()
+                       : name == "board"                              ? &pictures::boardPicture()
+                                                                      : nullptr;
+    if (!p) return val::null();
+    std::vector<std::uint8_t> rgba(p->pixels.size() * 4);
+    for (std::size_t i = 0; i < p->pixels.size(); ++i) {
+        const std::uint32_t argb = p->pixels[i];
+        rgba[i * 4] = static_cast<std::uint8_t>(argb >> 16);
+        rgba[i * 4 + 1] = static_cast<std::uint8_t>(argb >> 8);
+        rgba[i * 4 + 2] = static_cast<std::uint8_t>(argb);
+        rgba[i * 4 + 3] = static_cast<std::uint8_t>(argb >> 24);
+    }
+    val v = val::object();
+    v.set("width", p->width);
+    v.set("height", p->height);
+    v.set("rgba", val::global("Uint8Array").new_(emscripten::typed_memory_view(rgba.size(), rgba.data())));
+    return v;
+}
+#else
+val pictureValue(const std::string&, int) {
+    return val::null();
+}
+#endif
 
 // One game for the page. Kinds 1..3, boards 0 (standard) and 1 (mini), run states as RunState.
 class PageApi {
@@ -104,10 +133,11 @@ class PageApi {
                                                 reinterpret_cast<const std::uint8_t*>(bytes.data())));
     }
     // null when opened; otherwise {phrase} or {inStrike: true}.
-    val open(const std::string& bytes) {
+    // `size` is the file's: a file larger than any saved world is read only in part.
+    val open(const std::string& bytes, double size) {
         Phrase refusal;
         bool inStrike = false;
-        if (game_.open(bytes, refusal, inStrike)) return val::null();
+        if (game_.open(bytes, static_cast<std::size_t>(size), refusal, inStrike)) return val::null();
         val v = val::object();
         v.set("inStrike", inStrike);
         if (!inStrike) v.set("phrase", phraseValue(refusal));
@@ -127,6 +157,16 @@ class PageApi {
     const WorldState& w() const { return game_.session().world(); }
     PageGame game_;
 };
+
+// One of the game's pictures by name ("sprite" 1..9, "meteor" 1..4, "icon", "board") as
+// {width, height, rgba}; null for a name it does not have.
+val picture(const std::string& name, int index) {
+    return pictureValue(name, index);
+}
+
+std::string version() {
+    return kVersion;
+}
 
 }  // namespace
 }  // namespace poko
@@ -176,4 +216,6 @@ EMSCRIPTEN_BINDINGS(pokopoko) {
         .function("width", &PageApi::width)
         .function("height", &PageApi::height)
         .function("picture", &PageApi::picture);
+    emscripten::function("picture", &poko::picture);
+    emscripten::function("version", &poko::version);
 }

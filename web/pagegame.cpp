@@ -1,6 +1,8 @@
 // The page's face of the session: the field's picture kept, every report noted for the page.
 #include "web/pagegame.h"
 
+#include <algorithm>
+
 namespace poko {
 
 PageGame::PageGame(StrikeTiming timing) : session_(*this, timing) {}
@@ -61,11 +63,13 @@ std::string PageGame::save() const {
     return saved ? encodeWorld(*saved) : std::string();
 }
 
-bool PageGame::open(const std::string& bytes, Phrase& refusal, bool& inStrike) {
+bool PageGame::open(const std::string& bytes, std::size_t size, Phrase& refusal,
+                    bool& inStrike) {
     inStrike = false;
     // As the desktop reads a file: one that is too large is refused before it is decoded.
-    if (bytes.size() > kSaveMaxBytes) {
-        refusal = phraseOf(Fault::count(Fault::Reason::TooLarge, static_cast<long long>(bytes.size())));
+    if (size > kSaveMaxBytes || bytes.size() > kSaveMaxBytes) {
+        refusal = phraseOf(Fault::count(Fault::Reason::TooLarge,
+                                        static_cast<long long>(std::max(size, bytes.size()))));
         return false;
     }
     auto saved = std::make_unique<SavedWorld>();

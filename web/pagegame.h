@@ -47,10 +47,11 @@ class PageGame final : public SessionFace {
     // ---- Files ----
     // The bytes of a saved file; empty while a strike plays (nothing is saved then).
     std::string save() const;
-    // Opens the bytes of a file; on refusal the world stays as it was and `refusal` says why.
+    // Opens the bytes of a file of `size` bytes (read only up to one byte past the largest saved
+    // world, as the desktop reads it); on refusal the world stays as it was and `refusal` says why.
     // The refusal is a phrase of the translations' poko::FaultWords context, or, for a world
     // saved inside a strike, empty with `inStrike` set (the page words it as the game does).
-    bool open(const std::string& bytes, Phrase& refusal, bool& inStrike);
+    bool open(const std::string& bytes, std::size_t size, Phrase& refusal, bool& inStrike);
 
     // The picture as the player sees it, R, G, B, A bytes a pixel.
     const std::vector<std::uint8_t>& picture();
