@@ -539,9 +539,12 @@ function chooseFile() {
 $('openFile').addEventListener('change', async () => {
   const file = $('openFile').files[0];
   if (!file) return;
+  // Read up to one byte past the largest saved world, as the desktop reads a file.
   const bytes = new Uint8Array(await file.slice(0, 256 * 1024 + 1).arrayBuffer());
   openBytes(bytes, file.name, file.size);
+  ++filesRead;
 });
+let filesRead = 0;
 function openBytes(bytes, name, size) {
   closeTools(['conditions']);
   const refused = game.open(bytes, size);
@@ -908,6 +911,8 @@ window.pokopoko = {
     return rows;
   },
   census() { return censusRow(0); },
+  // Files chosen and read, opened or refused.
+  get filesRead() { return filesRead; },
   openBytes,
 };
 

@@ -1,0 +1,308 @@
+// The page in a real browser: node page_test.mjs CASE... --page DIR --pokosim PROGRAM
+// Each case starts its own Chromium and static server and stops them again.
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import { Browser, serve } from './browser.mjs';
+
+const argv = process.argv.slice(2);
+const option = (name) => { const i = argv.indexOf(name); return i >= 0 ? argv.splice(i, 2)[1] : undefined; };
+const pageDir = path.resolve(option('--page') || 'build/web/page');
+const pokosimProgram = option('--pokosim') || 'build/pokosim/pokosim';
+const dumpProgram = option('--dump');
+const work = fs.mkdtempSync(path.join(os.tmpdir(), 'poko-page-test-'));
+
+function pokosim(...args) {
+  return execFileSync(pokosimProgram, args.map(String), { cwd: work, encoding: 'utf8', maxBuffer: 1 << 26 });
+}
+// pokosim's rows without the header.
+function rows(csv) { return csv.trimEnd().split('\n').slice(1); }
+function file(name, bytes) { const f = path.join(work, name); fs.writeFileSync(f, bytes); return f; }
+
+// One browser, one tab on the page; the tab's console must stay clean.
+async function withPage(languages, body) {
+  const server = await serve(pageDir);
+  const browser = await Browser.launch();
+  try {
+    const page = await browser.newPage(languages);
+    await page.goto(server.url);
+    await body(page, server);
+    const noise = page.console.filter((m) => ['error', 'warning', 'exception', 'assert'].includes(m.type));
+    assert.deepEqual(noise, [], 'the console has errors or warnings');
+  } finally {
+    await browser.close();
+    await server.close();
+  }
+}
+const startBoard = async (page) => {
+  await page.clickOn('#begin');
+  await page.waitFor('!document.getElementById("board").hidden');
+};
+// Opens a file through the page's own file input, as the menu's 開く does.
+async function openFile(page, f) {
+  await page.eval('document.getElementById("notice").open && document.getElementById("notice").close()');
+  const before = await page.eval('pokopoko.filesRead');
+  await page.chooseFiles('#openFile', [f]);
+  await page.waitFor(`pokopoko.filesRead > ${before}`, 5000);
+}
+const text = (page, selector) => page.eval(`document.querySelector(${JSON.stringify(selector)}).textContent`);
+const noticeText = (page) => page.eval('document.getElementById("notice").open ? document.querySelector("#notice p").textContent : null');
+const saveBytes = async (page) => Buffer.from(await page.eval('Array.from(pokopoko.game.save())'));
+const RUN = { Placing: 0, Placed: 1, Running: 2, Paused: 3, Held: 4, Striking: 5 };
+
+const cases = {
+  // A seeded world run in the page gives pokosim's census rows, strikes and all.
+  async census() {
+    const runs = [
+      { args: ['--seed', 7], days: 1500 },           // thirteen strikes in these days
+      { args: ['--seed', 3, '--mutation', 'off', '--meteor', 'off', '--red', '20,80,90,50'], days: 400 },
+      { args: ['--seed', 11, '--random', 120], days: 300 },
+    ];
+    await withPage('ja', async (page) => {
+      await startBoard(page);
+      for (const [i, run] of runs.entries()) {
+        const start = file(`start${i}.poko`, '');
+        pokosim(...run.args, '--days', 0, '--save', start);
+        const expected = rows(pokosim(...run.args, '--days', run.days));
+        await openFile(page, start);
+        assert.equal(await noticeText(page), null);
+        assert.equal(await page.eval('pokopoko.census()'), expected[0], `${run.args}: day 0`);
+        const got = await page.eval(`pokopoko.days(${run.days})`);
+        assert.deepEqual(got, expected.slice(1), `${run.args}: the census rows`);
+      }
+    });
+  },
+
+  // A world saved in the page continues in pokosim to the byte, and one saved by pokosim in the page.
+  async saves() {
+    const downloads = fs.mkdtempSync(path.join(work, 'downloads-'));
+    await withPage('ja', async (page) => {
+      await page.browser.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads });
+      await startBoard(page);
+      const start = file('start.poko', '');
+      pokosim('--seed', 5, '--days', 0, '--save', start);
+      const whole = rows(pokosim('--seed', 5, '--days', 900));
+      await openFile(page, start);
+      await page.eval('pokopoko.days(600)');
+      // Saved through the menu: ﾌｧｲﾙ → 保存.
+      await page.clickOn('#menubar .menu:nth-child(1) .menuTitle');
+      await page.clickOn('[data-item="save"]');
+      const saved = path.join(downloads, '600日目.poko');
+      await page.waitFor(`true`);
+      for (let i = 0; i < 100 && !fs.existsSync(saved); ++i) await new Promise((r) => setTimeout(r, 50));
+      const pageBytes = fs.readFileSync(saved);
+      const ref = file('ref600.poko', '');
+      pokosim('--seed', 5, '--days', 600, '--save', ref);
+      assert.ok(pageBytes.equals(fs.readFileSync(ref)), 'the page saves the bytes pokosim saves');
+      assert.deepEqual(rows(pokosim('--load', saved, '--days', 300)).slice(1), whole.slice(601));
+
+      // And back: pokosim's world at day 750 continues in the page.
+      const at750 = file('at750.poko', '');
+      pokosim('--seed', 5, '--days', 750, '--save', at750);
+      await openFile(page, at750);
+      assert.equal(await page.eval('pokopoko.census()'), whole[750]);
+      assert.deepEqual(await page.eval('pokopoko.days(150)'), whole.slice(751));
+    });
+  },
+
+  // Placing by clicks, touch and keys; the button's states; the thirtieth turtle ends placement.
+  async placing() {
+    await withPage('ja', async (page) => {
+      await startBoard(page);
+      const game = (e) => page.eval(`pokopoko.game.${e}`);
+      const field = await page.eval('(() => { const r = document.getElementById("field").getBoundingClientRect(); return { left: r.left, top: r.top, scale: r.width / document.getElementById("field").width }; })()');
+      const at = (x, y) => ({ x: field.left + (2 + x * 17 + 8) * field.scale, y: field.top + (2 + y * 17 + 8) * field.scale });
+      const clickCell = async (x, y) => { const p = at(x, y); await page.click(p.x, p.y); };
+      assert.equal(await text(page, '#run'), '再配置');
+      assert.equal(await game('run()'), RUN.Placing);
+
+      // Kinds chosen by their label or picture, then cells clicked.
+      await page.clickOn('#kinds .kindLabel[data-kind="2"]');
+      await clickCell(3, 4);
+      await page.clickOn('#kinds .kindBox[data-kind="3"]');
+      await clickCell(5, 4);
+      await clickCell(5, 4);  // taken: nothing placed
+      assert.deepEqual([await game('kindCount(1)'), await game('kindCount(2)'), await game('kindCount(3)')], [0, 1, 1]);
+      assert.equal(await text(page, '#total'), '2');
+      assert.equal(await text(page, '#count2'), '1');
+
+      // 再配置 during placement clears the field.
+      await page.clickOn('#run');
+      assert.equal(await game('population()'), 0);
+      assert.equal(await text(page, '#run'), '再配置');
+
+      // A finger places too; so does the keyboard (arrows, then Enter).
+      await page.clickOn('#kinds .kindLabel[data-kind="1"]');
+      const t = at(20, 20);
+      await page.touch(t.x, t.y);
+      assert.equal(await game('population()'), 1);
+      await page.eval('document.getElementById("field").focus()');
+      await page.key('ArrowRight', { keyCode: 39 });
+      await page.key('Enter', { keyCode: 13, text: '\r' });
+      assert.equal(await game('population()'), 2);
+
+      for (let i = 0; await game('population()') < 30; ++i) await clickCell(i % 30, 1 + Math.floor(i / 30));
+      assert.equal(await game('run()'), RUN.Placed);
+      assert.equal(await text(page, '#run'), 'Start');
+      assert.match(await text(page, '#message'), /配置が 完了/);
+      await clickCell(30, 10);  // the thirty-first is refused
+      assert.equal(await game('population()'), 30);
+      assert.equal(await page.eval('document.querySelector("#kinds [data-kind]").disabled'), false);
+
+      await page.clickOn('#run');
+      assert.equal(await game('run()'), RUN.Running);
+      assert.equal(await text(page, '#run'), 'Stop');
+      assert.equal(await page.eval('document.querySelector("#kinds [data-kind]").disabled'), true);
+      await clickCell(30, 12);
+      assert.equal(await game('kindCount(1) + pokopoko.game.kindCount(2) + pokopoko.game.kindCount(3) === pokopoko.game.population()'), true);
+      await page.waitFor('pokopoko.game.day() >= 1', 3000);
+      await page.clickOn('#run');
+      assert.equal(await game('run()'), RUN.Paused);
+      assert.equal(await text(page, '#run'), 'Start');
+      assert.equal(await text(page, '#message'), '時間が止まっています。');
+      const day = await game('day()');
+      await new Promise((r) => setTimeout(r, 700));
+      assert.equal(await game('day()'), day, 'time stands still while paused');
+      assert.equal(await text(page, '#day'), String(day));
+    });
+  },
+
+  // A strike plays on its own schedule: the button waits, the field shows the flight, and the
+  // world comes out as pokosim's.
+  async strike() {
+    const whole = rows(pokosim('--seed', 7, '--days', 400));
+    const strikeDay = whole.findIndex((r) => r.endsWith(',1'));
+    assert.ok(strikeDay > 1, 'the seed strikes in its first 400 days');
+    const before = file('before.poko', '');
+    pokosim('--seed', 7, '--days', strikeDay - 1, '--save', before);
+    await withPage('ja', async (page) => {
+      await startBoard(page);
+      await openFile(page, before);
+      await page.eval('pokopoko.game.setStepInterval(20)');
+      await page.clickOn('#run');
+      await page.waitFor('pokopoko.game.striking()', 5000);
+      assert.equal(await page.eval('document.getElementById("run").disabled'), true);
+      assert.equal(await text(page, '#run'), 'Stop');
+      // Pictures of the flight: the field changes while the meteor falls.
+      const frames = new Set();
+      while (await page.eval('pokopoko.game.strikeFalling()')) {
+        frames.add(await page.eval('(() => { const c = document.getElementById("field"); return c.toDataURL(); })()'));
+        await new Promise((r) => setTimeout(r, 150));
+      }
+      assert.ok(frames.size >= 3, `the flight showed ${frames.size} pictures`);
+      await page.waitFor('!pokopoko.game.striking()', 10000);
+      assert.equal(await page.eval('document.getElementById("run").disabled'), false);
+      await page.clickOn('#run');
+      const day = await page.eval('pokopoko.game.day()');
+      assert.equal(await page.eval('pokopoko.census().replace(/,[01]$/, "")'), whole[day].replace(/,[01]$/, ''));
+    });
+  },
+
+  // Japanese or English by the browser's languages, a switch over it that a reload keeps.
+  async languages() {
+    const table = [
+      { languages: 'ja,en-US', expect: { menu: 'ﾌｧｲﾙ(F)', run: '再配置', total: '合計', lang: 'ja' } },
+      { languages: 'en-GB,ja', expect: { menu: 'File', run: 'Clear', total: 'Total', lang: 'en' } },
+      { languages: 'fr-FR,de', expect: { menu: 'File', run: 'Clear', total: 'Total', lang: 'en' } },
+    ];
+    for (const { languages, expect } of table) {
+      await withPage(languages, async (page) => {
+        assert.equal(await page.eval('document.documentElement.lang'), expect.lang, languages);
+        assert.equal(await text(page, '#begin'), 'Start');
+        await startBoard(page);
+        assert.equal(await text(page, '#menubar .menuTitle'), expect.menu, languages);
+        assert.equal(await text(page, '#run'), expect.run);
+        assert.equal(await text(page, '#lblTotal'), expect.total);
+      });
+    }
+    await withPage('ja', async (page) => {
+      await startBoard(page);
+      await page.eval('(() => { const s = document.getElementById("language"); s.value = "en"; s.dispatchEvent(new Event("change")); })()');
+      assert.equal(await text(page, '#run'), 'Clear');
+      assert.match(await text(page, '#message'), /^Choose a kind above/);
+      await page.reload();
+      assert.equal(await page.eval('pokopoko.language'), 'en', 'the switch outlasts a reload');
+      assert.equal(await text(page, '#run'), 'Clear');
+    });
+  },
+
+  // A file the game cannot take is refused in the page's language, in the desktop's words, and
+  // the world stays as it was.
+  async badfile() {
+    const good = file('good.poko', '');
+    pokosim('--seed', 9, '--days', 40, '--save', good);
+    const bytes = fs.readFileSync(good);
+    const damaged = Buffer.from(bytes); damaged[5000] ^= 1;
+    const whole = rows(pokosim('--seed', 7, '--days', 400));
+    const strikeDay = whole.findIndex((r) => r.endsWith(',1'));
+    const inStrike = file('strike.poko', '');
+    pokosim('--seed', 7, '--days', strikeDay, '--save', inStrike);
+    const table = [
+      { name: 'damaged.poko', bytes: damaged,
+        ja: '「damaged.poko」を開けませんでした。\nチェックサムが合いません。ファイルがこわれています。',
+        en: 'Cannot open "damaged.poko".\nThe checksum does not match: the file is damaged.' },
+      { name: 'short.poko', bytes: bytes.subarray(0, 5000),
+        ja: '「short.poko」を開けませんでした。\nファイルがとちゅうで切れています（11,576 バイトのうち 5,000 バイト）。',
+        en: 'Cannot open "short.poko".\nThe file is cut short: 5,000 of 11,576 bytes.' },
+      { name: 'notes.txt', bytes: Buffer.from('turtles\n'),
+        ja: '「notes.txt」を開けませんでした。\n保存したワールドのファイルではありません。',
+        en: 'Cannot open "notes.txt".\nIt is not a saved world.' },
+      { name: 'big.poko', bytes: Buffer.alloc(300000, 1),
+        ja: '「big.poko」を開けませんでした。\n300,000 バイトあり、保存したワールドにしては大きすぎます。',
+        en: 'Cannot open "big.poko".\nIt has 300,000 bytes, more than any saved world.' },
+      { name: 'strike.poko', path: inStrike,
+        ja: '「strike.poko」は隕石の落下中に保存されたため、開けません。\npokosim --load で続けられます。',
+        en: '"strike.poko" was saved during a meteor strike and cannot be opened here.\npokosim --load can continue it.' },
+    ];
+    for (const language of ['ja', 'en']) {
+      await withPage(language, async (page) => {
+        await startBoard(page);
+        await openFile(page, good);
+        const kept = await saveBytes(page);
+        for (const bad of table) {
+          await openFile(page, bad.path || file(bad.name, bad.bytes));
+          assert.equal(await noticeText(page), bad[language], `${bad.name} in ${language}`);
+          assert.ok((await saveBytes(page)).equals(kept), `${bad.name}: the world stays as it was`);
+          assert.equal(await text(page, '#day'), '40');
+        }
+      });
+    }
+  },
+
+  // A game in progress survives a reload.
+  async reload() {
+    await withPage('ja', async (page) => {
+      await startBoard(page);
+      const start = file('start.poko', '');
+      pokosim('--seed', 4, '--days', 0, '--save', start);
+      await openFile(page, start);
+      await page.eval('pokopoko.days(77)');
+      await page.eval('pokopoko.game.chooseSize(1)');
+      const before = await saveBytes(page);
+      await page.eval('pokopoko.game.pressButton()');  // stop
+      await page.reload();
+      assert.equal(await page.eval('document.getElementById("board").hidden'), false);
+      assert.equal(await page.eval('pokopoko.game.board()'), 1, 'on the mini board');
+      assert.ok((await saveBytes(page)).equals(before), 'the same world after the reload');
+      assert.equal(await text(page, '#day'), '77');
+    });
+  },
+};
+
+const chosen = argv.length ? argv : Object.keys(cases);
+let failed = 0;
+for (const name of chosen) {
+  if (!cases[name]) { console.error(`no case ${name}`); failed++; continue; }
+  const t0 = Date.now();
+  try {
+    await cases[name]();
+    console.log(`ok ${name} (${Date.now() - t0} ms)`);
+  } catch (e) {
+    failed++;
+    console.log(`FAILED ${name}: ${e.stack || e}`);
+  }
+}
+fs.rmSync(work, { recursive: true, force: true });
+process.exit(failed ? 1 : 0);
