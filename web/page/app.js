@@ -891,6 +891,7 @@ async function main() {
   game = new module.Game(26.0, 100);
   translateStatic();
   if (!restore()) showStart();
+  window.pokopoko.readyAt = performance.now();
   document.body.dataset.ready = 'true';
 }
 
@@ -911,6 +912,15 @@ window.pokopoko = {
     return rows;
   },
   census() { return censusRow(0); },
+  // One day as the clock runs it (a tick, or a strike's whole schedule) and its picture shown;
+  // for the benchmark.
+  day() {
+    const day = game.day();
+    let changes = 0;
+    while (game.day() === day && game.nextTick() >= 0) changes |= tickOnce();
+    show(changes | Change.Field);
+  },
+  readyAt: 0,
   // Files chosen and read, opened or refused.
   get filesRead() { return filesRead; },
   openBytes,

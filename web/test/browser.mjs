@@ -13,8 +13,9 @@ const TYPES = {
   '.wasm': 'application/wasm', '.json': 'application/json', '.png': 'image/png',
 };
 
-// Serves `root` on 127.0.0.1 at a free port; resolves to {url, close()}.
-export function serve(root) {
+// Serves `root` on 127.0.0.1 at a free port, with `headers` besides the type; resolves to
+// {url, close()}.
+export function serve(root, headers = {}) {
   const server = http.createServer((req, res) => {
     const url = new URL(req.url, 'http://x');
     let file = path.join(root, decodeURIComponent(url.pathname));
@@ -22,7 +23,7 @@ export function serve(root) {
     if (file.endsWith('/')) file += 'index.html';
     fs.readFile(file, (err, data) => {
       if (err) { res.writeHead(404); res.end(); return; }
-      res.writeHead(200, { 'Content-Type': TYPES[path.extname(file)] || 'application/octet-stream' });
+      res.writeHead(200, { ...headers, 'Content-Type': TYPES[path.extname(file)] || 'application/octet-stream' });
       res.end(data);
     });
   });
