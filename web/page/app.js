@@ -160,6 +160,7 @@ function nowUs() { return performance.now() * 1000; }
 function schedule(afterTick) {
   clearTimeout(timer);
   timer = null;
+  if (window.pokopoko.manualClock) return;
   const next = game.nextTick();
   if (next < 0) return;
   const now = nowUs();
@@ -921,6 +922,25 @@ window.pokopoko = {
     show(changes | Change.Field);
   },
   readyAt: 0,
+  // Set, the page's clock stands still and only ticks() and day() move time (tests, benchmark).
+  manualClock: false,
+  ticks(n) {
+    let changes = 0;
+    for (let i = 0; i < n && game.nextTick() >= 0; ++i) changes |= tickOnce();
+    show(changes);
+  },
+  // The field canvas's own pixels, R, G, B, A, base64.
+  fieldPixels() {
+    // Read through a copy: the field's own canvas stays one the browser need not read back.
+    const copy = document.createElement('canvas');
+    copy.width = field.width; copy.height = field.height;
+    const g = copy.getContext('2d', { willReadFrequently: true });
+    g.drawImage(field, 0, 0);
+    const data = g.getImageData(0, 0, field.width, field.height).data;
+    let text = '';
+    for (let i = 0; i < data.length; i += 0x8000) text += String.fromCharCode(...data.subarray(i, i + 0x8000));
+    return btoa(text);
+  },
   // Files chosen and read, opened or refused.
   get filesRead() { return filesRead; },
   openBytes,

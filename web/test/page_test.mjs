@@ -10,8 +10,9 @@ import { Browser, serve } from './browser.mjs';
 const argv = process.argv.slice(2);
 const option = (name) => { const i = argv.indexOf(name); return i >= 0 ? argv.splice(i, 2)[1] : undefined; };
 const pageDir = path.resolve(option('--page') || 'build/web/page');
-const pokosimProgram = option('--pokosim') || 'build/pokosim/pokosim';
-const dumpProgram = option('--dump');
+const pokosimProgram = path.resolve(option('--pokosim') || 'build/pokosim/pokosim');
+const dumpOption = option('--dump');
+const dumpProgram = dumpOption && path.resolve(dumpOption);
 const work = fs.mkdtempSync(path.join(os.tmpdir(), 'poko-page-test-'));
 
 function pokosim(...args) {
@@ -43,7 +44,8 @@ const startBoard = async (page) => {
 // Opens a file through the page's own file input, as the menu's 開く does.
 async function openFile(page, f) {
   await page.eval('document.getElementById("notice").open && document.getElementById("notice").close()');
-  const before = await page.eval('pokopoko.filesRead');
+  // Chosen afresh, as the menu's 開く does, so that the same file counts as a new choice.
+  const before = await page.eval('document.getElementById("openFile").value = ""; pokopoko.filesRead');
   await page.chooseFiles('#openFile', [f]);
   await page.waitFor(`pokopoko.filesRead > ${before}`, 5000);
 }
@@ -269,6 +271,58 @@ const cases = {
         }
       });
     }
+  },
+
+  // The field canvas shows, pixel for pixel, the picture the game's renderer draws natively for
+  // the same actions: standard and mini, placing, running, inside a strike.
+  async canvas() {
+    assert.ok(dumpProgram, '--dump names the field_dump program');
+    const placing = file('placing.poko', '');
+    pokosim('--seed', 3, '--random', 12, '--days', 0, '--save', placing);
+    const placed = file('placed.poko', '');
+    pokosim('--seed', 5, '--days', 0, '--save', placed);
+    const whole = rows(pokosim('--seed', 7, '--days', 400));
+    const strikeDay = whole.findIndex((r) => r.endsWith(',1'));
+    const before = file('before.poko', '');
+    pokosim('--seed', 7, '--days', strikeDay - 1, '--save', before);
+    const table = [
+      { name: 'standard, placing under the pointer', size: 0, world: placing, move: [10, 10] },
+      { name: 'mini, placing under the pointer', size: 1, world: placing, move: [20, 3] },
+      { name: 'standard, running', size: 0, world: placed, run: true, ticks: 60 },
+      { name: 'mini, running', size: 1, world: placed, run: true, ticks: 60 },
+      { name: 'standard, the meteor falling', size: 0, world: before, run: true, ticks: 300 },
+      { name: 'standard, the impact', size: 0, world: before, run: true, ticks: 345 },
+      { name: 'mini, the meteor falling', size: 1, world: before, run: true, ticks: 250 },
+    ];
+    await withPage('ja', async (page) => {
+      await startBoard(page);
+      await page.eval('pokopoko.manualClock = true');
+      for (const c of table) {
+        const cell = c.size ? 5 : 17;
+        const actions = [`size=${c.size}`, `open=${c.world}`];
+        // Through the page's own menu and button.
+        await page.clickOn('#menubar .menu:nth-child(2) .menuTitle');
+        await page.clickOn(`[data-item="${c.size ? 'mini' : 'standard'}"]`);
+        await openFile(page, c.world);
+        if (c.move) {
+          const [x, y] = c.move;
+          const lx = x * cell + (cell >> 1), ly = y * cell + (cell >> 1);
+          actions.push(`move=${lx},${ly}`);
+          const r = await page.eval('(() => { const f = document.getElementById("field"); const r = f.getBoundingClientRect(); return { left: r.left, top: r.top, scale: r.width / f.width }; })()');
+          await page.mouse('mouseMoved', r.left + (lx + 2.5) * r.scale, r.top + (ly + 2.5) * r.scale);
+        }
+        if (c.run) { actions.push('button'); await page.clickOn('#run'); }
+        if (c.ticks) { actions.push(`ticks=${c.ticks}`); await page.eval(`pokopoko.ticks(${c.ticks})`); }
+        const dump = path.join(work, 'field.rgba');
+        execFileSync(dumpProgram, [...actions, `dump=${dump}`]);
+        const expected = fs.readFileSync(dump);
+        const got = Buffer.from(await page.eval('pokopoko.fieldPixels()'), 'base64');
+        assert.equal(got.length, expected.length, `${c.name}: the picture's size`);
+        const differ = got.findIndex((b, i) => b !== expected[i]);
+        assert.equal(differ, -1, `${c.name}: pixel ${differ >> 2} differs`);
+        if (c.run) await page.eval('pokopoko.game.striking() || pokopoko.game.pressButton()');
+      }
+    });
   },
 
   // A game in progress survives a reload.
