@@ -892,6 +892,10 @@ async function main() {
   game = new module.Game(26.0, 100);
   translateStatic();
   if (!restore()) showStart();
+  // Offline once loaded: the page's files kept by a service worker, where the browser allows one.
+  if ('serviceWorker' in navigator && window.isSecureContext) {
+    navigator.serviceWorker.register('sw.js').catch(() => { /* the page works without it */ });
+  }
   window.pokopoko.readyAt = performance.now();
   document.body.dataset.ready = 'true';
 }

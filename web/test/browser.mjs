@@ -31,7 +31,12 @@ export function serve(root, headers = {}) {
     server.listen(0, '127.0.0.1', () => {
       resolve({
         url: `http://127.0.0.1:${server.address().port}/`,
-        close: () => new Promise((r) => { server.closeAllConnections?.(); server.close(() => r()); }),
+        // Once; a second call finds it closed.
+        close: () => new Promise((r) => {
+          if (!server.listening) { r(); return; }
+          server.closeAllConnections?.();
+          server.close(() => r());
+        }),
       });
     });
   });
@@ -171,9 +176,16 @@ export class Page {
     await this.waitFor('document.body && document.body.dataset.ready === "true"');
   }
 
-  // The value of an expression in the page (awaited when it is a promise).
-  async eval(expression) {
-    const r = await this.send('Runtime.evaluate', { expression, awaitPromise: true, returnByValue: true });
+  // The value of an expression in the page (awaited when it is a promise, for at most
+  // timeoutMs: a promise that never settles fails the test instead of holding it for ever).
+  async eval(expression, timeoutMs = 60000) {
+    let timer;
+    const late = new Promise((_, reject) => {
+      timer = setTimeout(() => reject(new Error(`${expression}: no answer in ${timeoutMs} ms`)), timeoutMs);
+    });
+    const r = await Promise.race([
+      this.send('Runtime.evaluate', { expression, awaitPromise: true, returnByValue: true }), late,
+    ]).finally(() => clearTimeout(timer));
     if (r.exceptionDetails) throw new Error(`${expression}: ${r.exceptionDetails.exception?.description || r.exceptionDetails.text}`);
     return r.result.value;
   }

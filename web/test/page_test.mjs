@@ -343,6 +343,19 @@ const cases = {
       assert.equal(await text(page, '#day'), '77');
     });
   },
+
+  // Loaded once, the page works with its server gone.
+  async offline() {
+    await withPage('ja', async (page, server) => {
+      await page.eval('navigator.serviceWorker.ready.then(() => true)', 5000);
+      await page.reload();  // the files now pass through the service worker and are kept
+      await startBoard(page);
+      await server.close();
+      await page.reload();
+      assert.equal(await page.eval('document.getElementById("board").hidden'), false);
+      assert.equal(await page.eval('typeof pokopoko.game.run()'), 'number');
+    });
+  },
 };
 
 const chosen = argv.length ? argv : Object.keys(cases);
