@@ -127,7 +127,8 @@ Phrase phraseOf(const Fault& f) {
     const Phrase value = number(f.value), lo = number(f.lo), hi = number(f.hi);
     switch (f.reason) {
         case R::Folder:
-            return text(QT_TRANSLATE_NOOP("poko::FaultWords", "フォルダで、ファイルではありません。"));
+            return text(
+                QT_TRANSLATE_NOOP("poko::FaultWords", "フォルダで、ファイルではありません。"));
         case R::NotRegularFile:
             return text(QT_TRANSLATE_NOOP("poko::FaultWords", "ふつうのファイルではありません。"));
         case R::CannotOpen:
@@ -154,61 +155,69 @@ Phrase phraseOf(const Fault& f) {
             return text(QT_TRANSLATE_NOOP("poko::FaultWords",
                                           "空のファイルで、保存したワールドではありません。"));
         case R::NotSavedWorld:
-            return text(
-                QT_TRANSLATE_NOOP("poko::FaultWords", "保存したワールドのファイルではありません。"));
-        case R::Truncated:
             return text(QT_TRANSLATE_NOOP("poko::FaultWords",
-                                          "ファイルがとちゅうで切れています（%2 バイトのうち %1 バイト）。"),
+                                          "保存したワールドのファイルではありません。"));
+        case R::Truncated:
+            return text(QT_TRANSLATE_NOOP(
+                            "poko::FaultWords",
+                            "ファイルがとちゅうで切れています（%2 バイトのうち %1 バイト）。"),
                         {value, hi});
         case R::NewerFormat:
             return text(
-                QT_TRANSLATE_NOOP("poko::FaultWords",
-                                  "新しい版で保存されています（形式 %1。この版が読めるのは形式 %2 まで）。"),
+                QT_TRANSLATE_NOOP(
+                    "poko::FaultWords",
+                    "新しい版で保存されています（形式 %1。この版が読めるのは形式 %2 まで）。"),
                 {value, hi});
         case R::UnknownFormat:
             return text(QT_TRANSLATE_NOOP("poko::FaultWords", "知らない形式 %1 です。"), {value});
         case R::TrailingBytes:
-            return text(
-                QT_TRANSLATE_NOOP("poko::FaultWords", "ワールドの終わりのあとに %1 バイト余分にあります。"),
-                {value});
+            return text(QT_TRANSLATE_NOOP("poko::FaultWords",
+                                          "ワールドの終わりのあとに %1 バイト余分にあります。"),
+                        {value});
         case R::Damaged:
             return text(QT_TRANSLATE_NOOP("poko::FaultWords",
                                           "チェックサムが合いません。ファイルがこわれています。"));
         case R::OutOfRange:
-            return text(QT_TRANSLATE_NOOP("poko::FaultWords", "%1 が %2 で、%3〜%4 の範囲の外です。"),
-                        {subject(f), value, lo, hi});
+            return text(
+                QT_TRANSLATE_NOOP("poko::FaultWords", "%1 が %2 で、%3〜%4 の範囲の外です。"),
+                {subject(f), value, lo, hi});
         case R::NotMultiple:
-            return text(QT_TRANSLATE_NOOP("poko::FaultWords", "%1 が %2 で、%3 の倍数ではありません。"),
-                        {subject(f), value, hi});
+            return text(
+                QT_TRANSLATE_NOOP("poko::FaultWords", "%1 が %2 で、%3 の倍数ではありません。"),
+                {subject(f), value, hi});
         case R::NotWhole:
             return text(QT_TRANSLATE_NOOP("poko::FaultWords", "%1 が %2 で、整数ではありません。"),
                         {subject(f), value});
         case R::Miscounted:
-            return text(QT_TRANSLATE_NOOP("poko::FaultWords",
-                                          "ワールドが決まりに合いません: %1 が %2 ですが、草原では %3 です。"),
+            return text(QT_TRANSLATE_NOOP(
+                            "poko::FaultWords",
+                            "ワールドが決まりに合いません: %1 が %2 ですが、草原では %3 です。"),
                         {subject(f), value, lo});
         case R::OutsideCount:
             return text(
-                QT_TRANSLATE_NOOP("poko::FaultWords",
-                                  "ワールドが決まりに合いません: %1 が %2 ですが、草原では %3〜%4 です。"),
+                QT_TRANSLATE_NOOP(
+                    "poko::FaultWords",
+                    "ワールドが決まりに合いません: %1 が %2 ですが、草原では %3〜%4 です。"),
                 {subject(f), value, lo, hi});
         case R::PlacingAfterStart:
-            return text(
-                QT_TRANSLATE_NOOP("poko::FaultWords", "配置中に保存されたはずが、%1 日目になっています。"),
-                {value});
+            return text(QT_TRANSLATE_NOOP("poko::FaultWords",
+                                          "配置中に保存されたはずが、%1 日目になっています。"),
+                        {value});
         case R::PlacingInStrike:
-            return text(QT_TRANSLATE_NOOP("poko::FaultWords",
-                                          "配置中に保存されたはずが、隕石の落下中になっています。"));
+            return text(QT_TRANSLATE_NOOP(
+                "poko::FaultWords", "配置中に保存されたはずが、隕石の落下中になっています。"));
         case R::ImpactWithoutStrike:
-            return text(
-                QT_TRANSLATE_NOOP("poko::FaultWords", "隕石の落下がないのに、落下地点があります。"));
-        case R::NotATurtle:
             return text(QT_TRANSLATE_NOOP("poko::FaultWords",
-                                          "ワールドが決まりに合いません: %1 に、ありえない値 %2 があります。"),
+                                          "隕石の落下がないのに、落下地点があります。"));
+        case R::NotATurtle:
+            return text(QT_TRANSLATE_NOOP(
+                            "poko::FaultWords",
+                            "ワールドが決まりに合いません: %1 に、ありえない値 %2 があります。"),
                         {subject(f), value});
         case R::DoneBitLeft:
-            return text(QT_TRANSLATE_NOOP("poko::FaultWords",
-                                          "ワールドが決まりに合いません: %1 に処理済みの印が残っています。"),
+            return text(QT_TRANSLATE_NOOP(
+                            "poko::FaultWords",
+                            "ワールドが決まりに合いません: %1 に処理済みの印が残っています。"),
                         {subject(f)});
     }
     return text(QT_TRANSLATE_NOOP("poko::FaultWords", "ワールドが決まりに合いません。"));

@@ -26,7 +26,8 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         const std::size_t eq = arg.find('=');
-        const std::string name = arg.substr(0, eq), value = eq == std::string::npos ? "" : arg.substr(eq + 1);
+        const std::string name = arg.substr(0, eq),
+                          value = eq == std::string::npos ? "" : arg.substr(eq + 1);
         int x = 0, y = 0;
         if (name == "open") {
             std::ifstream in(value, std::ios::binary);
@@ -42,7 +43,8 @@ int main(int argc, char** argv) {
         } else if (name == "button") {
             game.session().pressButton();
         } else if (name == "ticks") {
-            for (int n = std::stoi(value); n > 0 && game.session().nextTick(); --n) game.session().tick();
+            for (int n = std::stoi(value); n > 0 && game.session().nextTick(); --n)
+                game.session().tick();
         } else if (name == "move" && pair(value, x, y)) {
             game.pointerMoved(x, y);
         } else if (name == "press" && pair(value, x, y)) {

@@ -41,7 +41,8 @@ val pictureValue(const std::string& name, int index) {
     val v = val::object();
     v.set("width", p->width);
     v.set("height", p->height);
-    v.set("rgba", val::global("Uint8Array").new_(emscripten::typed_memory_view(rgba.size(), rgba.data())));
+    v.set("rgba",
+          val::global("Uint8Array").new_(emscripten::typed_memory_view(rgba.size(), rgba.data())));
     return v;
 }
 #else
@@ -129,15 +130,16 @@ class PageApi {
     val save() const {
         const std::string bytes = game_.save();
         return val::global("Uint8Array")
-            .new_(emscripten::typed_memory_view(bytes.size(),
-                                                reinterpret_cast<const std::uint8_t*>(bytes.data())));
+            .new_(emscripten::typed_memory_view(
+                bytes.size(), reinterpret_cast<const std::uint8_t*>(bytes.data())));
     }
     // null when opened; otherwise {phrase} or {inStrike: true}.
     // `size` is the file's: a file larger than any saved world is read only in part.
     val open(const std::string& bytes, double size) {
         Phrase refusal;
         bool inStrike = false;
-        if (game_.open(bytes, static_cast<std::size_t>(size), refusal, inStrike)) return val::null();
+        if (game_.open(bytes, static_cast<std::size_t>(size), refusal, inStrike))
+            return val::null();
         val v = val::object();
         v.set("inStrike", inStrike);
         if (!inStrike) v.set("phrase", phraseValue(refusal));

@@ -68,8 +68,8 @@ class FieldRenderer {
                 const Rgb colour = kind ? kMiniColor[kind] : grassColour(w.Grass(x, y));
                 for (int py = 0; py < cell_; ++py)
                     for (int px = 0; px < cell_; ++px)
-                        pixels_[static_cast<std::size_t>((y * cell_ + py + 2) * width() + x * cell_ +
-                                                         px + 2)] = colour;
+                        pixels_[static_cast<std::size_t>((y * cell_ + py + 2) * width() +
+                                                         x * cell_ + px + 2)] = colour;
             }
     }
     BoardSize size_;

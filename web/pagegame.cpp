@@ -63,8 +63,7 @@ std::string PageGame::save() const {
     return saved ? encodeWorld(*saved) : std::string();
 }
 
-bool PageGame::open(const std::string& bytes, std::size_t size, Phrase& refusal,
-                    bool& inStrike) {
+bool PageGame::open(const std::string& bytes, std::size_t size, Phrase& refusal, bool& inStrike) {
     inStrike = false;
     // As the desktop reads a file: one that is too large is refused before it is decoded.
     if (size > kSaveMaxBytes || bytes.size() > kSaveMaxBytes) {
