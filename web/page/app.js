@@ -407,6 +407,9 @@ function closeMenus() {
 }
 document.addEventListener('pointerdown', (e) => { if (openMenu && !openMenu.contains(e.target)) closeMenus(); });
 document.addEventListener('keydown', (e) => {
+  // Escape closes the window that has the keyboard, as a tool window's close box does.
+  const inDialog = document.activeElement?.closest?.('dialog[open]');
+  if (e.key === 'Escape' && inDialog) { e.preventDefault(); inDialog.close(); return; }
   if (!onBoard || document.querySelector('dialog[open]')) return;
   if (e.ctrlKey && !e.altKey && (e.key === 'o' || e.key === 's')) {
     e.preventDefault();

@@ -171,6 +171,43 @@ const cases = {
     });
   },
 
+  // Every control from the keyboard: the start screen, the menus, the kinds, the field, a window.
+  async keyboard() {
+    await withPage('ja', async (page) => {
+      const game = (e) => page.eval(`pokopoko.game.${e}`);
+      const alt = (key) => page.key(key, { code: `Key${key.toUpperCase()}`, modifiers: 1, keyCode: key.toUpperCase().charCodeAt(0) });
+      const letter = (key) => page.key(key, { code: `Key${key.toUpperCase()}`, text: key, keyCode: key.toUpperCase().charCodeAt(0) });
+      assert.equal(await page.eval('document.activeElement.id'), 'begin');
+      await page.key('Enter', { keyCode: 13, text: '\r' });
+      await page.waitFor('!document.getElementById("board").hidden');
+
+      await alt('v');  // 表示(V) → 縮小(R)
+      assert.equal(await page.eval('document.activeElement.dataset.item'), 'graph');
+      await letter('r');
+      assert.equal(await game('board()'), 1);
+
+      await page.eval('document.getElementById("field").focus()');
+      await letter('2');
+      for (const key of ['ArrowDown', 'ArrowDown', 'ArrowLeft']) await page.key(key, { keyCode: { ArrowDown: 40, ArrowLeft: 37 }[key] });
+      await page.key(' ', { code: 'Space', text: ' ', keyCode: 32 });
+      assert.deepEqual([await game('kindCount(1)'), await game('kindCount(2)')], [0, 1]);
+      assert.equal(await text(page, '#count2'), '1');
+
+      await alt('s');  // 設定(S) → 速度(S)
+      await letter('s');
+      assert.equal(await page.eval('document.getElementById("speed").open'), true);
+      const interval = await game('stepInterval()');
+      await page.key('ArrowRight', { keyCode: 39 });
+      assert.equal(await game('stepInterval()'), interval + (await game('speedUnit()')));
+      await page.key('Escape', { keyCode: 27 });
+      assert.equal(await page.eval('document.getElementById("speed").open'), false);
+
+      await alt('f');  // ﾌｧｲﾙ(F) → 始めから(N)
+      await letter('n');
+      assert.equal(await game('population()'), 0);
+    });
+  },
+
   // A strike plays on its own schedule: the button waits, the field shows the flight, and the
   // world comes out as pokosim's.
   async strike() {
