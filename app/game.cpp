@@ -125,7 +125,7 @@ void Game::reloadBoard() {
 void Game::strikeAimed(const Strike&) {
     BoardWindow* b = board();
     if (!b) return;
-    meteor_ = new MeteorWindow(session_, *b, assets_);
+    meteor_ = new MeteorWindow(session_, *b);
     meteor_->aimed();
 }
 

@@ -7,7 +7,6 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScreen>
-#include <cmath>
 
 #include "ui/services.h"
 
@@ -30,22 +29,6 @@ QString captionOf(RunState run) {
     return {};
 }
 
-// Sprite box of a turtle byte (done bit clear): adults 1..3, eggs 4..6, young 7..9.
-int spriteBoxOf(std::uint8_t b) {
-    const int kind = cell::kindOf(b);
-    if (kind == 0 || (b & cell::kOccupied) == 0) return 0;
-    switch (b & 0xF0) {
-        case cell::kAdult:
-            return kind;
-        case cell::kEgg:
-            return 3 + kind;
-        case cell::kYoung:
-            return 6 + kind;
-        default:
-            return 0;
-    }
-}
-
 }  // namespace
 
 BoardWindow::BoardWindow(BoardSize size, Session& session, const Assets& assets, Services& services)
@@ -55,7 +38,8 @@ BoardWindow::BoardWindow(BoardSize size, Session& session, const Assets& assets,
       s_(session.world()),
       assets_(assets),
       services_(services),
-      panel_(new BoardPanel(this)) {
+      panel_(new BoardPanel(this)),
+      renderer_(size) {
     setObjectName(QLatin1String(spec_.objectName));
     setWindowTitle(QCoreApplication::translate("poko::BoardLayout", spec_.caption));
     setWindowIcon(QIcon(QPixmap::fromImage(assets.icon)));
@@ -72,6 +56,8 @@ BoardWindow::BoardWindow(BoardSize size, Session& session, const Assets& assets,
     panel_->setAutoFillBackground(true);
     setCentralWidget(panel_);
     c_ = spec_.build(panel_, assets);
+    c_.field->showCanvas(renderer_.field());
+    c_.meteorOverlay->showCanvas(renderer_.overlay());
 
     panel_->setMouseTracking(true);
     panel_->installEventFilter(this);
@@ -150,137 +136,24 @@ void BoardWindow::load(bool resumeRun) {
     const int w = kAreaW * c + 5, h = kAreaH * c + 5;
     c_.field->setGeometry(client.width() - w - spec_.matrixRightMargin, client.height() - h - 15, w,
                           h);
-    if (c_.field->image().size() != QSize(w, h)) c_.field->setSurfaceSize(w, h);
-    c_.field->setCoordinates({-2, -2});
-    drawFrame();
+    renderer_.load();
 
     session_.loadBoard(resumeRun);
 }
 
-void BoardWindow::drawFrame() {
-    const int c = spec_.cell;
-    c_.field->setPen(Surface::Pen::Xor);
-    c_.field->outlineBox(-1, -1, kAreaW * c + 1, kAreaH * c + 1, rgb(170, 170, 170));
-    c_.field->outlineBox(-2, -2, kAreaW * c + 2, kAreaH * c + 2, rgb(170, 170, 170));
-}
-
-std::uint16_t BoardWindow::lookOf(std::uint8_t b, int grass) const {
-    const int box = spriteBoxOf(b);
-    const int mark = size_ == BoardSize::Standard ? box : box ? cell::kindOf(b) : 0;
-    return static_cast<std::uint16_t>(grass | mark << 8);
-}
-
-// A fill is one pixel larger than the cell, right and below. Drawn over the whole area in
-// column order, the following cells cover the overlap: only a fill of the last column or row
-// leaves pixels of its own there, on the edge strip. A cell drawn alone is drawn without the
-// overlap, so that it does not spoil its neighbours; the edge strip follows in drawEdge.
-void BoardWindow::drawCell(int x, int y, std::uint16_t look, bool withOverlap) {
-    const int c = spec_.cell, over = withOverlap ? c : c - 1;
-    Surface& m = *c_.field;
-    const Rgb grass = grassColour(look & 0xFF);
-    const int mark = look >> 8;
-    if (size_ == BoardSize::Standard) {
-        if (mark) {
-            // What the sprite box shows over the cell's grass colour.
-            m.copySprite(c_.kindPictures[mark]->icon(), x * c, y * c, c, grass);
-        } else {
-            m.fillBox(x * c, y * c, x * c + over, y * c + over, grass);
-        }
-    } else {
-        m.fillBox(x * c, y * c, x * c + over, y * c + over, grass);
-        if (mark) {
-            m.fillBox(x * c + 2, y * c + 2, x * c + 3, y * c + 3, kMiniColor[mark]);
-            m.pixel(x * c + 3, y * c + 3, 0);
-        }
-    }
-}
-
-// The edge strip holds what the fills of the last column (or row) wrote there, the later
-// over the earlier; a sprite writes nothing there, so the strip beside it keeps an older
-// colour. Writing every fill of the column again, in the same order, gives the strip what a full
-// repaint would: for the cells that changed, today's colours, and elsewhere the same colours
-// as the last time, over which writing them again changes nothing.
-void BoardWindow::drawEdge(bool lastColumn, bool lastRow) {
-    const int c = spec_.cell;
-    Surface& m = *c_.field;
-    auto fills = [this](int x, int y) {
-        const std::uint16_t look = shown_[x * kAreaH + y];
-        return size_ == BoardSize::Mini || (look >> 8) == 0;
-    };
-    auto grass = [this](int x, int y) { return grassColour(shown_[x * kAreaH + y] & 0xFF); };
-    if (lastColumn) {
-        const int x = kAreaW - 1;
-        for (int y = 0; y < kAreaH; ++y)
-            if (fills(x, y)) m.fillBox(x * c + c, y * c, x * c + c, y * c + c, grass(x, y));
-    }
-    if (lastRow) {
-        const int y = kAreaH - 1;
-        for (int x = 0; x < kAreaW; ++x)
-            if (fills(x, y)) m.fillBox(x * c, y * c + c, x * c + c, y * c + c, grass(x, y));
-    }
-}
-
-void BoardWindow::mtrDraw() {
-    Surface& m = *c_.field;
-    // A run always draws with the copy pen; keep it so even if called mid-placement.
-    const Surface::Pen pen = m.pen();
-    m.setPen(Surface::Pen::Copy);
-    shown_.resize(kAreaW * kAreaH, kUnknown);
-    // Anything else that drew on the field may have drawn anywhere.
-    const bool all = redrawAll_ || m.drawCount() != drawnAt_;
-    bool lastColumn = false, lastRow = false;
-    for (int x = 0; x < kAreaW; ++x) {
-        for (int y = 0; y < kAreaH; ++y) {
-            std::uint8_t& b = s_.World(x, y);
-            b &= static_cast<std::uint8_t>(~cell::kDone);
-            const std::uint16_t look = lookOf(b, s_.Grass(x, y));
-            std::uint16_t& shown = shown_[x * kAreaH + y];
-            if (!all && look == shown) continue;
-            shown = look;
-            drawCell(x, y, look, all);
-            lastColumn |= x == kAreaW - 1;
-            lastRow |= y == kAreaH - 1;
-        }
-    }
-    if (!all) drawEdge(lastColumn, lastRow);
-    // The sprite boxes are never recoloured: each cell gets the box's picture over its own grass
-    // colour directly, so the kind buttons stay white throughout.
-    m.setPen(pen);
-    drawnAt_ = m.drawCount();
-}
-
 void BoardWindow::showOpenedWorld() {
-    highlightX_ = highlightY_ = -1;
-    const RunState run = session_.run();
-    if (run == RunState::Placing || run == RunState::Placed) {
-        drawPlacement();
-        // Placement draws with the exclusive-or pen; a finished one waits for the first day.
-        c_.field->setPen(run == RunState::Placing ? Surface::Pen::Xor : Surface::Pen::Copy);
-    } else {
-        mtrDraw();
-    }
+    renderer_.showOpened(session_);
     showCounts();
-}
-
-// Time has not run yet, so the field is what the placing hands drew: white, with each turtle
-// drawn as its press drew it. The grass shows from the first day on.
-void BoardWindow::drawPlacement() {
-    c_.field->clear();
-    drawFrame();
-    for (int x = kGridMinX; x <= kGridMaxX; ++x)
-        for (int y = kGridMinY; y <= kGridMaxY; ++y)
-            if (const int kind = cell::kindOf(s_.World(x, y))) drawPlaced(x, y, kind);
 }
 
 void BoardWindow::showRun(RunState from, RunState to) {
     c_.runButton->setText(captionOf(to));
     // The button waits for a strike, and comes back when it ends.
     c_.runButton->setEnabled(to != RunState::Striking);
+    renderer_.runChanged(from, to);
     if (from == RunState::Striking) c_.meteorOverlay->hide();
     switch (to) {
         case RunState::Placing:
-            // Placement draws with the exclusive-or pen.
-            c_.field->setPen(Surface::Pen::Xor);
             setControlsEnabled(true);
             // The number stands after two blanks: the message's own and the one it is
             // written with.
@@ -289,7 +162,6 @@ void BoardWindow::showRun(RunState from, RunState to) {
                            .arg(kTurtlesToPlace));
             break;
         case RunState::Placed:
-            c_.field->setPen(Surface::Pen::Copy);
             setControlsEnabled(true);
             setMessage(
                 tr(" 亀の配置が 完了しま した。\n "
@@ -297,12 +169,10 @@ void BoardWindow::showRun(RunState from, RunState to) {
             break;
         case RunState::Running:
             if (from == RunState::Striking) break;
-            c_.field->setPen(Surface::Pen::Copy);
             setControlsEnabled(false);
             setMessage(tr(" ぽこぽこワールド へ  ようこそ！\n ゆっくりして 行って\n ください。"));
             break;
         case RunState::Paused:
-            c_.field->setPen(Surface::Pen::Copy);
             setControlsEnabled(true);
             setMessage(tr("時間が止まっています。"));
             break;
@@ -313,8 +183,7 @@ void BoardWindow::showRun(RunState from, RunState to) {
 }
 
 void BoardWindow::clearField() {
-    c_.field->clear();
-    highlightX_ = highlightY_ = -1;
+    renderer_.clear();
 }
 
 void BoardWindow::showCounts() {
@@ -333,82 +202,20 @@ void BoardWindow::chooseKind(int kind) {
 }
 
 QPoint BoardWindow::cellAt(QPoint p) const {
-    const int c = spec_.cell;
-    if (size_ == BoardSize::Standard) return {p.x() / c, p.y() / c};  // truncates toward zero
-    return {static_cast<int>(std::floor(p.x() / double(c))),
-            static_cast<int>(std::floor(p.y() / double(c)))};
-}
-
-void BoardWindow::xorBox(int x1, int y1, int x2, int y2, Rgb colour) {
-    const Surface::Pen pen = c_.field->pen();
-    c_.field->setPen(Surface::Pen::Xor);
-    c_.field->fillBox(x1, y1, x2, y2, colour);
-    c_.field->setPen(pen);
-}
-
-void BoardWindow::removeHighlight() {
-    const int c = spec_.cell;
-    if (highlightX_ != -1 || highlightY_ != -1)
-        xorBox(highlightX_ * c, highlightY_ * c, highlightX_ * c + c - 1, highlightY_ * c + c - 1,
-               highlightColour_);
+    const Point at = FieldRenderer::cellAt(size_, {p.x(), p.y()});
+    return {at.x, at.y};
 }
 
 void BoardWindow::matrixMove(QPoint logical) {
-    const QPoint at = cellAt(logical);
-    cursorX_ = at.x();
-    cursorY_ = at.y();
-    // Drags report positions far outside the board; keep the lookup inside the grid.
-    if (cursorX_ > kGridMaxX || cursorX_ < kGridMinX) cursorX_ = -3;
-    if (cursorY_ > kGridMaxY || cursorY_ < kGridMinY) cursorY_ = -3;
-    if (!session_.canHighlight(cursorX_, cursorY_)) return;
-    removeHighlight();
-    const int c = spec_.cell;
-    const Rgb colour = kCursorColor[session_.selectedKind()];
-    xorBox(cursorX_ * c, cursorY_ * c, cursorX_ * c + c - 1, cursorY_ * c + c - 1, colour);
-    highlightX_ = cursorX_;
-    highlightY_ = cursorY_;
-    highlightColour_ = colour;
+    renderer_.pointerMoved(session_, {logical.x(), logical.y()});
 }
 
 void BoardWindow::mouseOutsideMatrix() {
-    if (session_.run() != RunState::Placing) return;
-    removeHighlight();
-    highlightX_ = highlightY_ = -1;
+    renderer_.pointerLeft(session_);
 }
 
 void BoardWindow::matrixPress(QPoint logical) {
-    const QPoint at = cellAt(logical);
-    cursorX_ = at.x();
-    cursorY_ = at.y();
-    if (!session_.canPlace(cursorX_, cursorY_)) {
-        services_.beep();
-        return;
-    }
-    const int c = spec_.cell;
-    const int kind = session_.selectedKind();
-    if (size_ == BoardSize::Standard) {
-        if (highlightX_ != -1 || highlightY_ != -1)
-            xorBox(highlightX_ * c, highlightY_ * c, highlightX_ * c + c - 1,
-                   highlightY_ * c + c - 1, rgb(255, 255, 255));
-    } else {
-        removeHighlight();
-    }
-    drawPlaced(cursorX_, cursorY_, kind);
-    highlightX_ = highlightY_ = -1;
-    session_.place(cursorX_, cursorY_);
-}
-
-void BoardWindow::drawPlaced(int x, int y, int kind) {
-    const int c = spec_.cell;
-    if (size_ == BoardSize::Standard) {
-        // The sprite box's picture on white covers a highlight standing on the cell.
-        c_.field->copySprite(c_.kindPictures[kind]->icon(), x * c, y * c, c, rgb(255, 255, 255));
-    } else {
-        xorBox(x * c + 2, y * c + 2, x * c + 5, y * c + 5, kCursorColor[kind]);
-        c_.field->setPen(Surface::Pen::Copy);
-        c_.field->pixel(x * c + 4, y * c + 4, 0);
-        c_.field->setPen(Surface::Pen::Xor);
-    }
+    if (!renderer_.press(session_, {logical.x(), logical.y()})) services_.beep();
 }
 
 void BoardWindow::command1Click() {

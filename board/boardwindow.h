@@ -2,11 +2,10 @@
 #pragma once
 
 #include <QMainWindow>
-#include <cstdint>
-#include <vector>
 
 #include "board/boardlayout.h"
 #include "play/session.h"
+#include "render/fieldrenderer.h"
 #include "sim/world.h"
 #include "ui/services.h"
 #include "ui/strikestage.h"
@@ -32,19 +31,16 @@ class BoardWindow : public QMainWindow, public StrikeStage {
     void load(bool resumeRun);
 
     // StrikeStage: what a meteor strike may touch.
+    FieldRenderer& renderer() override { return renderer_; }
     Surface& field() override { return *c_.field; }
     Surface& overlay() override { return *c_.meteorOverlay; }
     QWidget& stageWindow() override { return *this; }
 
-    // Brings Matrix up to date with the cells and clears the done bit of every cell. The board
-    // keeps a record of what each cell shows and repaints only the cells whose look changed;
-    // the picture is the same, pixel for pixel, as repainting every cell would give. Whenever
-    // anything else has drawn on Matrix since the last call (a strike, the placement cursor,
-    // a clear, the load routine) every cell is repainted.
-    void mtrDraw();
-    // Repaints every cell on every call, as the board did before it kept its record: the
-    // picture to compare the record against.
-    void setRedrawAll(bool all) { redrawAll_ = all; }
+    // Brings Matrix up to date with the cells and clears the done bit of every cell (see
+    // FieldRenderer::drawDay).
+    void mtrDraw() { renderer_.drawDay(s_); }
+    // Repaints every cell on every call: the picture to compare the day's drawing against.
+    void setRedrawAll(bool all) { renderer_.setRedrawAll(all); }
     void showCounts();
     // Where the run stands changed: the button, the controls, the message and the pen.
     void showRun(RunState from, RunState to);
@@ -62,7 +58,7 @@ class BoardWindow : public QMainWindow, public StrikeStage {
 
     // The cell under a point of the cell area, as this board computes it.
     QPoint cellAt(QPoint logical) const;
-    QPoint highlight() const { return {highlightX_, highlightY_}; }
+    QPoint highlight() const { return {renderer_.highlight().x, renderer_.highlight().y}; }
 
   signals:
     void newGameChosen();
@@ -82,19 +78,6 @@ class BoardWindow : public QMainWindow, public StrikeStage {
 
   private:
     void buildMenus();
-    // What a cell shows: its grass and, for a turtle, the sprite box (standard board) or the
-    // kind of its dot (mini board).
-    std::uint16_t lookOf(std::uint8_t b, int grass) const;
-    void drawCell(int x, int y, std::uint16_t look, bool withOverlap);
-    // The pixels a cell's fill covers right of and below the area: the last column and row.
-    void drawEdge(bool lastColumn, bool lastRow);
-    // The two-pixel frame round the cell area, xored on, as the load routine draws it.
-    void drawFrame();
-    // A turtle as a press during placement draws it, and a whole placement so drawn.
-    void drawPlaced(int x, int y, int kind);
-    void drawPlacement();
-    void xorBox(int x1, int y1, int x2, int y2, Rgb colour);
-    void removeHighlight();
     void setControlsEnabled(bool enabled);
     void setMessage(const QString& text);
 
@@ -106,16 +89,7 @@ class BoardWindow : public QMainWindow, public StrikeStage {
     Services& services_;
     BoardPanel* panel_;
     BoardControls c_;
-
-    // What each cell of the area showed after the last mtrDraw, x * kAreaH + y; kUnknown
-    // until it is first drawn.
-    static constexpr std::uint16_t kUnknown = 0xFFFF;
-    std::vector<std::uint16_t> shown_;
-    std::uint64_t drawnAt_ = 0;  // Matrix's draw count after the last mtrDraw
-    bool redrawAll_ = false;
-
-    int cursorX_ = 0, cursorY_ = 0, highlightX_ = 0, highlightY_ = 0;
-    Rgb highlightColour_ = 0;
+    FieldRenderer renderer_;
 };
 
 }  // namespace poko

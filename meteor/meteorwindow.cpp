@@ -4,7 +4,7 @@
 
 #include <QApplication>
 
-#include "ui/spritebox.h"
+#include "render/fieldrenderer.h"
 #include "ui/surface.h"
 
 namespace poko {
@@ -30,17 +30,9 @@ bool isInput(QEvent::Type type) {
 
 }  // namespace
 
-MeteorWindow::MeteorWindow(const Session& session, StrikeStage& stage, const Assets& assets)
+MeteorWindow::MeteorWindow(const Session& session, StrikeStage& stage)
     : session_(session), stage_(stage), stageWindow_(&stage.stageWindow()) {
     setObjectName(QStringLiteral("frmMeteo"));
-    const Rgb backgrounds[5] = {rgb(255, 255, 255), rgb(144, 192, 0), rgb(144, 192, 0),
-                                rgb(144, 160, 0), rgb(144, 128, 0)};
-    for (int i = 0; i <= 4; ++i) {
-        picMeteo_[i] = new SpriteBox(this, i == 0 ? QImage() : assets.meteor[i], backgrounds[i]);
-        picMeteo_[i]->setObjectName(QStringLiteral("picMeteo%1").arg(i));
-        picMeteo_[i]->resize(34, 34);
-        picMeteo_[i]->hide();
-    }
 }
 
 MeteorWindow::~MeteorWindow() {
@@ -62,16 +54,12 @@ void MeteorWindow::stopBlocking() {
 
 void MeteorWindow::moved(std::size_t move) {
     if (stageGone()) return;
+    FieldRenderer& renderer = stage_.renderer();
+    renderer.strikeMoved(session_, move);
     Surface* overlay = &stage_.overlay();
     Surface* field = &stage_.field();
-    const StrikeMove& m = session_.flight()[move];
-    if (overlay->size() != QSize(m.width, m.height)) overlay->setSurfaceSize(m.width, m.height);
-    if (m.picture) {
-        const QImage picture = picMeteo_[m.picture]->picture();
-        overlay->stretchCopy(picture, picture.rect(), QRect(m.atX, m.atY, m.width, m.height));
-    }
-    // The overlay sits in the field's drawing coordinates; the field clips it.
-    overlay->move(field->toPixel(m.left, m.top));
+    // The overlay lies in the field's drawing coordinates; the field clips it.
+    overlay->move(renderer.overlayAt().x, renderer.overlayAt().y);
     overlay->show();
     overlay->raise();
     field->repaint(overlay->geometry().adjusted(-12, -12, 12, 12));  // every position is seen
@@ -79,15 +67,13 @@ void MeteorWindow::moved(std::size_t move) {
 }
 
 void MeteorWindow::impactComing(int frame) {
-    if (frame > 3 && !stageGone()) stage_.overlay().hide();
+    if (stageGone()) return;
+    stage_.renderer().strikeImpactComing(frame);
+    if (!stage_.renderer().overlayShown()) stage_.overlay().hide();
 }
 
 void MeteorWindow::impact(int frame) {
-    if (stageGone()) return;
-    const int c = stage_.cell();
-    const QImage picture = picMeteo_[frame]->picture();
-    stage_.field().stretchCopy(picture, picture.rect(),
-                               QRect(strike_.HitX * c, strike_.HitY * c, 8 * c, 8 * c));
+    if (!stageGone()) stage_.renderer().strikeImpact(strike_, frame);
 }
 
 void MeteorWindow::ended(bool cancelled) {

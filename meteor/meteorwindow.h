@@ -4,22 +4,19 @@
 
 #include <QPointer>
 #include <QWidget>
-#include <array>
 
 #include "play/session.h"
-#include "ui/assets.h"
 #include "ui/strikestage.h"
 
 namespace poko {
 
-class SpriteBox;
-
-// Never shown itself: it holds the meteor pictures and draws the strike on the overlay inside
-// the board's field. While the meteor is in flight the board takes no input.
+// Never shown itself: it has the board's field drawer draw the strike, and shows the overlay
+// the meteor flies in inside the board's field. While the meteor is in flight the board takes no
+// input.
 class MeteorWindow : public QWidget {
     Q_OBJECT
   public:
-    MeteorWindow(const Session& session, StrikeStage& stage, const Assets& assets);
+    MeteorWindow(const Session& session, StrikeStage& stage);
     ~MeteorWindow() override;
 
     // The session's strike and what of it to show.
@@ -45,8 +42,7 @@ class MeteorWindow : public QWidget {
     const Session& session_;
     StrikeStage& stage_;
     QPointer<QWidget> stageWindow_;  // the stage is a window: gone when it closes
-    std::array<SpriteBox*, 5> picMeteo_{};
-    Strike strike_;  // as aimed
+    Strike strike_;                  // as aimed
     bool blocking_ = false;
 };
 

@@ -1,5 +1,6 @@
-// The field's picture after a few actions, as RGBA bytes: what the page's canvas must show
-// for the same world (web/test/page_test.mjs compares them).
+// The field's picture after a few actions, as RGBA bytes, drawn by the game with its field and
+// no window (held pixel for pixel to the desktop's board by field_test): what the page's canvas
+// must show for the same actions (web/test/page_test.mjs compares them).
 //   field_dump ACTION... where ACTION is one of
 //     open=FILE      open a saved world          size=0|1   choose the standard or mini board
 //     button         press the run button        ticks=N    N ticks of the clock
@@ -8,9 +9,11 @@
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
 
-#include "web/pagegame.h"
+#include "render/fieldgame.h"
+#include "sim/savedworld.h"
 
 namespace {
 
@@ -21,7 +24,7 @@ bool pair(const std::string& text, int& x, int& y) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    poko::PageGame game;
+    poko::FieldGame game;
     game.openBoard(poko::BoardSize::Standard);
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -32,9 +35,8 @@ int main(int argc, char** argv) {
         if (name == "open") {
             std::ifstream in(value, std::ios::binary);
             const std::string bytes{std::istreambuf_iterator<char>(in), {}};
-            poko::Phrase refusal;
-            bool inStrike = false;
-            if (!in || !game.open(bytes, bytes.size(), refusal, inStrike)) {
+            auto saved = std::make_unique<poko::SavedWorld>();
+            if (!in || !poko::decodeWorld(bytes, *saved) || !game.open(*saved)) {
                 std::fprintf(stderr, "field_dump: cannot open %s\n", value.c_str());
                 return 1;
             }
@@ -46,11 +48,12 @@ int main(int argc, char** argv) {
             for (int n = std::stoi(value); n > 0 && game.session().nextTick(); --n)
                 game.session().tick();
         } else if (name == "move" && pair(value, x, y)) {
-            game.pointerMoved(x, y);
+            game.pointerMoved({x, y});
         } else if (name == "press" && pair(value, x, y)) {
-            game.press(x, y);
+            game.press({x, y});
         } else if (name == "dump") {
-            const std::vector<std::uint8_t>& picture = game.picture();
+            std::vector<std::uint8_t> picture;
+            game.field()->composeRgba(picture);
             std::ofstream out(value, std::ios::binary);
             out.write(reinterpret_cast<const char*>(picture.data()),
                       static_cast<std::streamsize>(picture.size()));

@@ -6,6 +6,7 @@
 #include <QWindow>
 #include <string>
 
+#include "render/pictures.h"
 #include "tests/gui_fixture.h"
 
 namespace poko::test {
@@ -125,8 +126,9 @@ TEST_P(HiDpiTest, KeptImagesShowAsCrispPixelBlocks) {
 
     // The meteor overlay, stretched from a meteor picture as a strike draws it.
     Surface* overlay = b->controls().meteorOverlay;
-    const QImage& meteor = Assets::get().meteor[1];
-    overlay->stretchCopy(meteor, meteor.rect(), overlay->rect());
+    const Picture& meteor = pictures::meteor(1);
+    overlay->canvas().setSize(61, 61);
+    overlay->canvas().stretchCopy(meteor, {0, 0, meteor.width, meteor.height}, {0, 0, 61, 61});
     overlay->show();
     ASSERT_TRUE(varied(overlay->image()));
     EXPECT_EQ(blockMismatch(overlay->image(), grabbed(overlay), overlay->image().rect()), "");

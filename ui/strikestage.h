@@ -5,6 +5,7 @@ class QWidget;
 
 namespace poko {
 
+class FieldRenderer;
 class Surface;
 
 class StrikeStage {
@@ -12,7 +13,9 @@ class StrikeStage {
     virtual ~StrikeStage() = default;
     // Pixels per cell.
     virtual int cell() const = 0;
-    // The field the impact pictures are copied onto, and the overlay the meteor flies in.
+    // What draws the field, the impact pictures and the meteor's flight.
+    virtual FieldRenderer& renderer() = 0;
+    // The widgets that show the field and the overlay the meteor flies in.
     virtual Surface& field() = 0;
     virtual Surface& overlay() = 0;
     // The window whose input waits while the meteor falls.

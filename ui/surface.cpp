@@ -21,178 +21,89 @@ QPoint pixelUnderPointer(const QWidget& widget, const QMouseEvent& event) {
     return {static_cast<int>(std::floor(at.x())), static_cast<int>(std::floor(at.y()))};
 }
 
-Surface::Surface(QWidget* parent, Rgb background) : QWidget(parent), background_(background) {
+Surface::Surface(QWidget* parent, Rgb background) : QWidget(parent), own_(background) {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_StaticContents);
     setMouseTracking(true);
+    own_.watch(this);
+}
+
+Surface::~Surface() {
+    canvas_->watch(nullptr);
+}
+
+void Surface::showCanvas(Canvas& canvas) {
+    canvas_->watch(nullptr);
+    canvas_ = &canvas;
+    canvas_->watch(this);
+    canvasResized();
 }
 
 void Surface::setSurfaceSize(int width, int height) {
-    setFixedSize(width, height);
-    image_ = QImage(width, height, QImage::Format_RGB32);
-    clear();
+    canvas_->setSize(width, height);
+}
+
+void Surface::canvasResized() {
+    const Canvas& c = *canvas_;
+    setFixedSize(c.width(), c.height());
+    image_ = QImage(c.width(), c.height(), QImage::Format_RGB32);
+    canvasChanged(0, 0, c.width() - 1, c.height() - 1);
 }
 
 void Surface::setCoordinates(QPoint topLeft, bool yUp) {
-    topLeft_ = topLeft;
-    yUp_ = yUp;
-    ++drawCount_;  // the same logical point is another pixel now
+    canvas_->setCoordinates({topLeft.x(), topLeft.y()}, yUp);
+}
+
+void Surface::setPen(Pen pen) {
+    canvas_->setPen(pen == Pen::Xor ? Canvas::Pen::Xor : Canvas::Pen::Copy);
+}
+
+Surface::Pen Surface::pen() const {
+    return canvas_->pen() == Canvas::Pen::Xor ? Pen::Xor : Pen::Copy;
 }
 
 QPoint Surface::toPixel(int x, int y) const {
-    return {x - topLeft_.x(), yUp_ ? topLeft_.y() - y : y - topLeft_.y()};
+    const Point p = canvas_->toPixel(x, y);
+    return {p.x, p.y};
 }
 
 QPoint Surface::toLogical(QPoint p) const {
-    return {p.x() + topLeft_.x(), yUp_ ? topLeft_.y() - p.y() : p.y() + topLeft_.y()};
+    const Point l = canvas_->toLogical({p.x(), p.y()});
+    return {l.x, l.y};
 }
 
 void Surface::clear() {
-    image_.fill(QColor::fromRgb(0xFF000000u | background_));
-    changed(image_.rect());
-}
-
-void Surface::put(int px, int py, QRgb colour) {
-    if (px < 0 || py < 0 || px >= image_.width() || py >= image_.height()) return;
-    QRgb* row = reinterpret_cast<QRgb*>(image_.scanLine(py));
-    row[px] =
-        pen_ == Pen::Xor ? (row[px] ^ (colour & 0xFFFFFF)) | 0xFF000000u : colour | 0xFF000000u;
+    canvas_->clear();
 }
 
 void Surface::fillBox(int x1, int y1, int x2, int y2, Rgb colour) {
-    QPoint a = toPixel(x1, y1), b = toPixel(x2, y2);
-    const int left = std::max(std::min(a.x(), b.x()), 0);
-    const int right = std::min(std::max(a.x(), b.x()), image_.width() - 1);
-    const int top = std::max(std::min(a.y(), b.y()), 0);
-    const int bottom = std::min(std::max(a.y(), b.y()), image_.height() - 1);
-    if (left > right || top > bottom) return;
-    const QRgb c = 0xFF000000u | colour;
-    uchar* bits = image_.bits();  // one detach check for the whole box
-    const qsizetype stride = image_.bytesPerLine();
-    for (int py = top; py <= bottom; ++py) {
-        QRgb* row = reinterpret_cast<QRgb*>(bits + py * stride);
-        if (pen_ == Pen::Xor) {
-            for (int px = left; px <= right; ++px) row[px] = (row[px] ^ colour) | 0xFF000000u;
-        } else {
-            std::fill(row + left, row + right + 1, c);
-        }
-    }
-    changed(left, top, right, bottom);
+    canvas_->fillBox(x1, y1, x2, y2, colour);
 }
 
 void Surface::outlineBox(int x1, int y1, int x2, int y2, Rgb colour) {
-    QPoint a = toPixel(x1, y1), b = toPixel(x2, y2);
-    const int left = std::min(a.x(), b.x()), right = std::max(a.x(), b.x());
-    const int top = std::min(a.y(), b.y()), bottom = std::max(a.y(), b.y());
-    // Each pixel once, so that an XOR outline drawn twice leaves nothing behind.
-    for (int px = left; px <= right; ++px) {
-        put(px, top, colour);
-        if (bottom != top) put(px, bottom, colour);
-    }
-    for (int py = top + 1; py < bottom; ++py) {
-        put(left, py, colour);
-        if (right != left) put(right, py, colour);
-    }
-    changed(left, top, right, bottom);
+    canvas_->outlineBox(x1, y1, x2, y2, colour);
 }
 
 void Surface::line(int x1, int y1, int x2, int y2, Rgb colour) {
-    const QPoint a = toPixel(x1, y1), b = toPixel(x2, y2);
-    int x = a.x(), y = a.y();
-    const int dx = std::abs(b.x() - x), dy = -std::abs(b.y() - y);
-    const int sx = x < b.x() ? 1 : -1, sy = y < b.y() ? 1 : -1;
-    int err = dx + dy;
-    for (;;) {
-        put(x, y, colour);
-        if (x == b.x() && y == b.y()) break;
-        const int e2 = 2 * err;
-        if (e2 >= dy) {
-            err += dy;
-            x += sx;
-        }
-        if (e2 <= dx) {
-            err += dx;
-            y += sy;
-        }
-    }
-    changed(QRect(a, b).normalized());
+    canvas_->line(x1, y1, x2, y2, colour);
 }
 
 void Surface::pixel(int x, int y, Rgb colour) {
-    const QPoint p = toPixel(x, y);
-    put(p.x(), p.y(), colour);
-    changed(p.x(), p.y(), p.x(), p.y());
+    canvas_->pixel(x, y, colour);
 }
 
-void Surface::stretchCopy(const QImage& source, QRect from, QRect to) {
-    const QPoint a = toPixel(to.left(), to.top());
-    QPainter painter(&image_);
-    painter.setCompositionMode(QPainter::CompositionMode_Source);
-    painter.drawImage(QRect(a, to.size()), source.convertToFormat(QImage::Format_RGB32), from);
-    changed(QRect(a, to.size()));
-}
-
-const QRgb* Surface::composedSprite(const QImage& icon, int size, Rgb background) {
-    std::vector<QRgb>& square = sprites_[icon.cacheKey()][std::uint64_t{background} << 32 |
-                                                          static_cast<std::uint32_t>(size)];
-    if (!square.empty()) return square.data();
-    const QRgb bg = 0xFF000000u | background;
-    square.assign(static_cast<std::size_t>(size) * size, bg);
-    const int w = std::min(size, icon.width()), h = std::min(size, icon.height());
-    for (int sy = 0; sy < h; ++sy) {
-        const QRgb* src = reinterpret_cast<const QRgb*>(icon.constScanLine(sy));
-        QRgb* row = square.data() + sy * size;
-        for (int sx = 0; sx < w; ++sx) {
-            const QRgb s = src[sx];
-            const int alpha = qAlpha(s);
-            if (alpha == 255) {
-                row[sx] = s;
-            } else if (alpha != 0) {
-                auto mix = [alpha](int over, int under) {
-                    return (over * alpha + under * (255 - alpha)) / 255;
-                };
-                row[sx] = qRgb(mix(qRed(s), qRed(bg)), mix(qGreen(s), qGreen(bg)),
-                               mix(qBlue(s), qBlue(bg)));
-            }
-        }
-    }
-    return square.data();
-}
-
-void Surface::copySprite(const QImage& icon, int x, int y, int size, Rgb background) {
-    if (size <= 0) return;
-    const QPoint origin = toPixel(x, y);
-    // Clip once: the part of the size x size square that lies on the image.
-    const int sx0 = std::max(0, -origin.x()), sx1 = std::min(size, image_.width() - origin.x());
-    const int sy0 = std::max(0, -origin.y()), sy1 = std::min(size, image_.height() - origin.y());
-    if (sx0 >= sx1 || sy0 >= sy1) return;
-    const QRgb* square = composedSprite(icon, size, background);
+void Surface::canvasChanged(int left, int top, int right, int bottom) {
+    if (left > right || top > bottom) return;
+    // The image keeps its own copy of the pixels, so that a copy of it taken earlier keeps
+    // what it showed then.
+    const std::uint32_t* from = canvas_->pixels();
+    const int width = canvas_->width();
     uchar* bits = image_.bits();
     const qsizetype stride = image_.bytesPerLine();
-    for (int sy = sy0; sy < sy1; ++sy) {
-        QRgb* row = reinterpret_cast<QRgb*>(bits + (origin.y() + sy) * stride) + origin.x();
-        std::copy(square + sy * size + sx0, square + sy * size + sx1, row + sx0);
+    for (int py = top; py <= bottom; ++py) {
+        const std::uint32_t* row = from + static_cast<std::size_t>(py) * width;
+        std::copy(row + left, row + right + 1, reinterpret_cast<QRgb*>(bits + py * stride) + left);
     }
-    changed(origin.x() + sx0, origin.y() + sy0, origin.x() + sx1 - 1, origin.y() + sy1 - 1);
-}
-
-Rgb Surface::pixelAt(int x, int y) const {
-    const QPoint p = toPixel(x, y);
-    if (!image_.rect().contains(p)) return 0;
-    return image_.pixel(p) & 0xFFFFFFu;
-}
-
-void Surface::changed(const QRect& pixels) {
-    changed(pixels.left(), pixels.top(), pixels.right(), pixels.bottom());
-}
-
-void Surface::changed(int left, int top, int right, int bottom) {
-    ++drawCount_;
-    left = std::max(left, 0);
-    top = std::max(top, 0);
-    right = std::min(right, image_.width() - 1);
-    bottom = std::min(bottom, image_.height() - 1);
-    if (left > right || top > bottom) return;
     const int across = (image_.width() + kTile - 1) / kTile;
     const auto tiles = static_cast<std::size_t>(across * ((image_.height() + kTile - 1) / kTile));
     if (tilesAcross_ != across || dirty_.size() != tiles) {

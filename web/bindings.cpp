@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "render/pictures.h"
 #include "sim/version.h"
 #include "web/pagegame.h"
 
@@ -22,7 +23,6 @@ val phraseValue(const Phrase& p) {
     return v;
 }
 
-#if POKO_WEB_PICTURES
 val pictureValue(const std::string& name, int index) {
     const Picture* p = name == "sprite" && index >= 1 && index <= 9   ? &pictures::sprite(index)
                        : name == "meteor" && index >= 1 && index <= 4 ? &pictures::meteor(index)
@@ -45,11 +45,6 @@ val pictureValue(const std::string& name, int index) {
           val::global("Uint8Array").new_(emscripten::typed_memory_view(rgba.size(), rgba.data())));
     return v;
 }
-#else
-val pictureValue(const std::string&, int) {
-    return val::null();
-}
-#endif
 
 // One game for the page. Kinds 1..3, boards 0 (standard) and 1 (mini), run states as RunState.
 class PageApi {
@@ -69,9 +64,9 @@ class PageApi {
     void chooseKind(int kind) {
         if (kind >= 1 && kind <= 3) game_.session().chooseKind(kind);
     }
-    void pointerMoved(int x, int y) { game_.pointerMoved(x, y); }
+    void pointerMoved(int x, int y) { game_.pointerMoved({x, y}); }
     void pointerLeft() { game_.pointerLeft(); }
-    bool press(int x, int y) { return game_.press(x, y); }
+    bool press(int x, int y) { return game_.press({x, y}); }
 
     int run() const { return static_cast<int>(s().run()); }
     bool runStarted() const { return s().runStarted(); }
@@ -146,8 +141,8 @@ class PageApi {
         return v;
     }
 
-    int width() const { return game_.field().width(); }
-    int height() const { return game_.field().height(); }
+    int width() const { return game_.field() ? game_.field()->width() : 0; }
+    int height() const { return game_.field() ? game_.field()->height() : 0; }
     // A view of the picture's bytes, valid until the next call into the game.
     val picture() {
         const std::vector<std::uint8_t>& p = game_.picture();

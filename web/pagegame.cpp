@@ -1,11 +1,10 @@
-// The page's face of the session: the field's picture kept, every report noted for the page.
+// The page's face of the game: FieldGame's drawing, every report noted for the page.
 #include "web/pagegame.h"
 
 #include <algorithm>
+#include <memory>
 
 namespace poko {
-
-PageGame::PageGame(StrikeTiming timing) : session_(*this, timing) {}
 
 std::uint32_t PageGame::changes() {
     const std::uint32_t c = changes_;
@@ -13,53 +12,39 @@ std::uint32_t PageGame::changes() {
     return c;
 }
 
-void PageGame::loadField(BoardSize size, bool resumeRun) {
-    field_ = std::make_unique<FieldRenderer>(size);
-    field_->load();
-    changes_ |= FieldChanged | CountsChanged | GraphChanged;
-    session_.loadBoard(resumeRun);
-}
-
 void PageGame::openBoard(BoardSize size) {
-    session_.openBoard(size);
-    loadField(size, false);
+    FieldGame::openBoard(size);
+    changes_ |= FieldChanged | CountsChanged | GraphChanged | RunChanged;
 }
 
 void PageGame::chooseSize(BoardSize size) {
-    const bool started = session_.runStarted();
-    session_.chooseSize(size);
-    if (size == field_->size()) return;  // the board in use holds the run
-    // The other board takes over a started run, paused or not; otherwise it starts afresh.
-    loadField(size, started);
+    FieldGame::chooseSize(size);
+    changes_ |= FieldChanged | CountsChanged | RunChanged;
 }
 
 void PageGame::newGame() {
-    session_.cancelStrike();
-    session_.newGame();
-    field_->clear();
-    field_->load();
-    changes_ |= FieldChanged | CountsChanged | GraphChanged;
-    session_.loadBoard(false);
+    FieldGame::newGame();
+    changes_ |= FieldChanged | CountsChanged | GraphChanged | RunChanged;
 }
 
-void PageGame::pointerMoved(int x, int y) {
-    field_->pointerMoved(session_, {x, y});
+void PageGame::pointerMoved(Point logical) {
+    FieldGame::pointerMoved(logical);
     changes_ |= FieldChanged;
 }
 
 void PageGame::pointerLeft() {
-    field_->pointerLeft(session_);
+    FieldGame::pointerLeft();
     changes_ |= FieldChanged;
 }
 
-bool PageGame::press(int x, int y) {
-    const bool placed = field_->press(session_, {x, y});
+bool PageGame::press(Point logical) {
+    const bool placed = FieldGame::press(logical);
     changes_ |= FieldChanged;
     return placed;
 }
 
 std::string PageGame::save() const {
-    const std::optional<SavedWorld> saved = session_.saved();
+    const std::optional<SavedWorld> saved = session().saved();
     return saved ? encodeWorld(*saved) : std::string();
 }
 
@@ -76,23 +61,25 @@ bool PageGame::open(const std::string& bytes, std::size_t size, Phrase& refusal,
         refusal = read.fault() ? phraseOf(*read.fault()) : Phrase::of(read.message());
         return false;
     }
-    if (!Session::canOpen(*saved)) {
+    if (!FieldGame::open(*saved)) {
         inStrike = true;
         return false;
     }
-    session_.open(*saved);
-    field_->showOpened(session_);
     changes_ |= FieldChanged | CountsChanged | GraphChanged | RunChanged;
     return true;
 }
 
 const std::vector<std::uint8_t>& PageGame::picture() {
-    field_->composeRgba(picture_);
+    if (field()) {
+        field()->composeRgba(picture_);
+    } else {
+        picture_.clear();
+    }
     return picture_;
 }
 
 void PageGame::drawField(WorldState& world) {
-    field_->drawDay(world);
+    FieldGame::drawField(world);
     changes_ |= FieldChanged;
 }
 
@@ -109,15 +96,13 @@ void PageGame::graphColumns(const WorldState&, int, int) {
 }
 
 void PageGame::runChanged(RunState from, RunState to) {
-    if (field_) field_->runChanged(from, to);
+    FieldGame::runChanged(from, to);
     changes_ |= RunChanged | FieldChanged;
 }
 
 void PageGame::reloadBoard() {
-    field_->clear();
-    field_->load();
-    changes_ |= FieldChanged;
-    session_.loadBoard(false);
+    FieldGame::reloadBoard();
+    changes_ |= FieldChanged | CountsChanged;
 }
 
 void PageGame::strikeAimed(const Strike&) {
@@ -125,17 +110,17 @@ void PageGame::strikeAimed(const Strike&) {
 }
 
 void PageGame::strikeMoved(std::size_t move) {
-    field_->strikeMoved(session_, move);
+    FieldGame::strikeMoved(move);
     changes_ |= FieldChanged;
 }
 
 void PageGame::strikeImpactComing(int frame) {
-    field_->strikeImpactComing(frame);
+    FieldGame::strikeImpactComing(frame);
     changes_ |= FieldChanged;
 }
 
 void PageGame::strikeImpact(int frame) {
-    field_->strikeImpact(session_.strike(), frame);
+    FieldGame::strikeImpact(frame);
     changes_ |= FieldChanged;
 }
 

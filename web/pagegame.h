@@ -1,20 +1,18 @@
-// The game as the web page plays it: one session, and the face that keeps the field's picture
-// and notes what changed for the page to show. The page holds no state of the game; it asks here
-// and forwards the player's input.
+// The game as the web page plays it: the game with its field drawn (FieldGame), noting what
+// changed for the page to show. The page holds no state of the game; it asks here and forwards
+// the player's input.
 #pragma once
 
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "play/faultphrase.h"
-#include "play/session.h"
-#include "web/field.h"
+#include "render/fieldgame.h"
 
 namespace poko {
 
-class PageGame final : public SessionFace {
+class PageGame final : public FieldGame {
   public:
     // What changed since the page last asked (changes()).
     enum Change : std::uint32_t {
@@ -27,30 +25,25 @@ class PageGame final : public SessionFace {
         StrikeEnded = 64,
     };
 
-    explicit PageGame(StrikeTiming timing = {});
+    explicit PageGame(StrikeTiming timing = {}) : FieldGame(timing) {}
 
-    Session& session() { return session_; }
-    const Session& session() const { return session_; }
-    const FieldRenderer& field() const { return *field_; }
     std::uint32_t changes();
 
-    // ---- Boards ----
+    // ---- Boards and input, as FieldGame's, noted ----
     void openBoard(BoardSize size);
     void chooseSize(BoardSize size);
     void newGame();
-
-    // ---- Input on the field, in its logical pixels ----
-    void pointerMoved(int x, int y);
+    void pointerMoved(Point logical);
     void pointerLeft();
-    bool press(int x, int y);
+    bool press(Point logical);
 
     // ---- Files ----
     // The bytes of a saved file; empty while a strike plays (nothing is saved then).
     std::string save() const;
     // Opens the bytes of a file of `size` bytes (read only up to one byte past the largest saved
-    // world, as the desktop reads it); on refusal the world stays as it was and `refusal` says why.
-    // The refusal is a phrase of the translations' poko::FaultWords context, or, for a world
-    // saved inside a strike, empty with `inStrike` set (the page words it as the game does).
+    // world, as the desktop reads it); on refusal the world stays as it was and `refusal` says
+    // why, a phrase of the translations' poko::FaultWords context, or, for a world saved inside
+    // a strike, nothing with `inStrike` set (the page words it as the game does).
     bool open(const std::string& bytes, std::size_t size, Phrase& refusal, bool& inStrike);
 
     // The picture as the player sees it, R, G, B, A bytes a pixel.
@@ -71,10 +64,6 @@ class PageGame final : public SessionFace {
     void timingChanged() override;
 
   private:
-    void loadField(BoardSize size, bool resumeRun);
-
-    Session session_;
-    std::unique_ptr<FieldRenderer> field_;
     std::uint32_t changes_ = 0;
     std::vector<std::uint8_t> picture_;
 };

@@ -233,6 +233,9 @@ const cases = {
       assert.ok(frames.size >= 3, `the flight showed ${frames.size} pictures`);
       await page.waitFor('!pokopoko.game.striking()', 10000);
       assert.equal(await page.eval('document.getElementById("run").disabled'), false);
+      // The crater is blasted as the strike ends; the next day's census counts it.
+      const craterDay = await page.eval('pokopoko.game.day()');
+      await page.waitFor(`pokopoko.game.day() > ${craterDay}`, 5000);
       await page.clickOn('#run');
       const day = await page.eval('pokopoko.game.day()');
       assert.equal(await page.eval('pokopoko.census().replace(/,[01]$/, "")'), whole[day].replace(/,[01]$/, ''));

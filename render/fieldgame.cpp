@@ -1,0 +1,82 @@
+// The order of things is the desktop's: a board loads its field before the session loads the
+// board, and a new game clears the field before the load routine runs again.
+#include "render/fieldgame.h"
+
+namespace poko {
+
+FieldGame::FieldGame(StrikeTiming timing) : session_(*this, timing) {}
+
+void FieldGame::loadBoard(BoardSize size, bool resumeRun) {
+    field_ = std::make_unique<FieldRenderer>(size);
+    field_->load();
+    session_.loadBoard(resumeRun);
+}
+
+void FieldGame::openBoard(BoardSize size) {
+    session_.openBoard(size);
+    loadBoard(size, false);
+}
+
+void FieldGame::chooseSize(BoardSize size) {
+    const bool started = session_.runStarted();
+    const BoardSize from = session_.board();
+    session_.chooseSize(size);
+    if (size != from) loadBoard(size, started);
+}
+
+void FieldGame::newGame() {
+    session_.cancelStrike();
+    session_.newGame();
+    reloadBoard();
+}
+
+bool FieldGame::open(const SavedWorld& saved) {
+    if (!session_.open(saved)) return false;
+    if (field_) field_->showOpened(session_);
+    return true;
+}
+
+void FieldGame::pointerMoved(Point logical) {
+    if (field_) field_->pointerMoved(session_, logical);
+}
+
+void FieldGame::pointerLeft() {
+    if (field_) field_->pointerLeft(session_);
+}
+
+bool FieldGame::press(Point logical) {
+    return field_ && field_->press(session_, logical);
+}
+
+void FieldGame::drawField(WorldState& world) {
+    if (field_) {
+        field_->drawDay(world);
+    } else {
+        clearDoneBits(world);  // nothing to draw on; the next step still needs the bits clear
+    }
+}
+
+void FieldGame::runChanged(RunState from, RunState to) {
+    if (field_) field_->runChanged(from, to);
+}
+
+void FieldGame::reloadBoard() {
+    if (!field_) return;
+    field_->clear();
+    field_->load();
+    session_.loadBoard(false);
+}
+
+void FieldGame::strikeMoved(std::size_t move) {
+    if (field_) field_->strikeMoved(session_, move);
+}
+
+void FieldGame::strikeImpactComing(int frame) {
+    if (field_) field_->strikeImpactComing(frame);
+}
+
+void FieldGame::strikeImpact(int frame) {
+    if (field_) field_->strikeImpact(session_.strike(), frame);
+}
+
+}  // namespace poko

@@ -1,0 +1,64 @@
+// A game with its field drawn and no window: the session and the field of the board in use,
+// driven as the desktop drives them. A face that is not Qt's (the page, a recording, a test)
+// derives from it, shows the field's pixels and the session's counts, and keeps the clock.
+#pragma once
+
+#include <memory>
+#include <optional>
+
+#include "play/session.h"
+#include "render/fieldrenderer.h"
+
+namespace poko {
+
+class FieldGame : public SessionFace {
+  public:
+    explicit FieldGame(StrikeTiming timing = {});
+
+    Session& session() { return session_; }
+    const Session& session() const { return session_; }
+    // The field of the board in use; none before a board opens.
+    FieldRenderer* field() { return field_.get(); }
+    const FieldRenderer* field() const { return field_.get(); }
+
+    // A board opens fresh for placement (the start screen's Start).
+    void openBoard(BoardSize size);
+    // The player chose a board size: the board in use holds the run; the other board replaces
+    // it and takes a started run over.
+    void chooseSize(BoardSize size);
+    // ﾌｧｲﾙ → 始めから.
+    void newGame();
+    // Takes over a saved world on the board in use and shows it; false (and nothing changed)
+    // for a world the session does not take.
+    bool open(const SavedWorld& saved);
+
+    // The pointer over the field, in the field's logical pixels.
+    void pointerMoved(Point logical);
+    void pointerLeft();
+    // A press on the field: false when it places nothing (the face beeps).
+    bool press(Point logical);
+
+    // SessionFace: the field's part is drawn here; counts, the graph and the clock are the
+    // deriving face's, and do nothing by default.
+    void drawField(WorldState& world) override;
+    void showCounts(const WorldState&) override {}
+    void graphRestart(const WorldState&) override {}
+    void graphColumns(const WorldState&, int, int) override {}
+    void runChanged(RunState from, RunState to) override;
+    void reloadBoard() override;
+    void strikeAimed(const Strike&) override {}
+    void strikeMoved(std::size_t move) override;
+    void strikeImpactComing(int frame) override;
+    void strikeImpact(int frame) override;
+    void strikeEnded(bool) override {}
+    void timingChanged() override {}
+
+  private:
+    // The board of this size, fresh, with its load routine run.
+    void loadBoard(BoardSize size, bool resumeRun);
+
+    Session session_;
+    std::unique_ptr<FieldRenderer> field_;
+};
+
+}  // namespace poko

@@ -1,0 +1,18 @@
+# Writes OUT: for each XPM file in FILES, its array of strings as `inline constexpr const char*
+# kXpm_<name>[]`, where <name> is the file's name without its extension.
+set(text "// Generated from the pictures' XPM files; do not edit.\n#pragma once\n\n")
+foreach(file IN LISTS FILES)
+  get_filename_component(name ${file} NAME_WE)
+  file(READ ${file} content)
+  string(FIND "${content}" "{" open)
+  string(FIND "${content}" "}" close REVERSE)
+  if(open EQUAL -1 OR close EQUAL -1 OR close LESS open)
+    message(FATAL_ERROR "${file} is no XPM picture")
+  endif()
+  math(EXPR first "${open} + 1")
+  math(EXPR length "${close} - ${first}")
+  string(SUBSTRING "${content}" ${first} ${length} strings)
+  string(APPEND text "inline constexpr const char* kXpm_${name}[] = {${strings}};\n\n")
+endforeach()
+file(WRITE ${OUT}.tmp "${text}")
+file(RENAME ${OUT}.tmp ${OUT})

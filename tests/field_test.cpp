@@ -1,0 +1,265 @@
+// The field drawn without a window system: its pictures, its scaling, and a whole game drawn by
+// the session alone against the same game played through the desktop's windows.
+#include <QPainter>
+#include <functional>
+
+#include "render/fieldgame.h"
+#include "render/pictures.h"
+#include "tests/gui_fixture.h"
+
+namespace poko::test {
+namespace {
+
+QImage asImage(const Picture& p) {
+    QImage image(p.width, p.height, QImage::Format_ARGB32);
+    for (int y = 0; y < p.height; ++y)
+        for (int x = 0; x < p.width; ++x) image.setPixel(x, y, p.at(x, y));
+    return image;
+}
+
+TEST(PicturesTest, EachPictureIsItsFileAsQtReadsIt) {
+    ASSERT_EQ(Assets::loadShared(), QString());
+    const Assets& a = Assets::get();
+    std::vector<std::pair<const Picture*, const QImage*>> pairs;
+    for (int i = 1; i <= 9; ++i) pairs.push_back({&pictures::sprite(i), &a.sprites[i]});
+    for (int i = 1; i <= 4; ++i) pairs.push_back({&pictures::meteor(i), &a.meteor[i]});
+    pairs.push_back({&pictures::icon(), &a.icon});
+    pairs.push_back({&pictures::boardPicture(), &a.boardPicture});
+    for (std::size_t n = 0; n < pairs.size(); ++n) {
+        const Picture& ours = *pairs[n].first;
+        const QImage theirs = pairs[n].second->convertToFormat(QImage::Format_ARGB32);
+        ASSERT_EQ(QSize(ours.width, ours.height), theirs.size()) << "picture " << n;
+        int opaque = 0;
+        for (int y = 0; y < ours.height; ++y) {
+            for (int x = 0; x < ours.width; ++x) {
+                const QRgb q = theirs.pixel(x, y);
+                const std::uint32_t o = ours.at(x, y);
+                ASSERT_EQ(o >> 24, static_cast<std::uint32_t>(qAlpha(q)))
+                    << n << " " << x << "," << y;
+                if (qAlpha(q)) {
+                    ++opaque;
+                    ASSERT_EQ(o & 0xFFFFFFu, q & 0xFFFFFFu) << n << " " << x << "," << y;
+                }
+            }
+        }
+        EXPECT_GT(opaque, 0) << "picture " << n << " shows something";
+    }
+}
+
+// A picture whose every pixel differs from its neighbours, so that any other pick shows.
+Picture distinctPixels(int width, int height) {
+    Picture p{width, height, {}};
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            p.pixels.push_back(0xFF000000u | static_cast<std::uint32_t>(x * 7 << 16 | y * 5 << 8 |
+                                                                        ((x * 3 + y) & 0xFF)));
+    return p;
+}
+
+TEST(CanvasTest, StretchingPicksThePixelsQtsPainterPicks) {
+    struct Case {
+        int canvasW, canvasH;
+        Rect from, to;
+    };
+    // The meteor's flight and impacts on both boards, whole and cut by the edges, and odd
+    // sizes either way.
+    const Case cases[] = {
+        {340, 340, {0, 0, 32, 32}, {0, 0, 340, 340}},
+        {136, 136, {0, 0, 32, 32}, {0, 0, 136, 136}},
+        {136, 136, {0, 0, 32, 32}, {1, 0, 136, 136}},
+        {100, 100, {0, 0, 32, 32}, {0, 0, 100, 100}},
+        {40, 40, {0, 0, 32, 32}, {0, 0, 40, 40}},
+        {600, 430, {0, 0, 32, 32}, {530, 380, 136, 136}},
+        {180, 130, {0, 0, 32, 32}, {-13, -21, 40, 40}},
+        {61, 61, {0, 0, 32, 32}, {0, 0, 61, 61}},
+        {50, 50, {3, 5, 17, 13}, {2, 1, 45, 29}},
+        {50, 50, {0, 0, 32, 32}, {4, 4, 23, 19}},
+    };
+    const Picture source = distinctPixels(32, 32);
+    const QImage sourceImage = asImage(source).convertToFormat(QImage::Format_RGB32);
+    for (const Case& c : cases) {
+        Canvas canvas(rgb(1, 2, 3));
+        canvas.setSize(c.canvasW, c.canvasH);
+        canvas.stretchCopy(source, c.from, c.to);
+        QImage painted(c.canvasW, c.canvasH, QImage::Format_RGB32);
+        painted.fill(QColor(1, 2, 3));
+        {
+            QPainter painter(&painted);
+            painter.setCompositionMode(QPainter::CompositionMode_Source);
+            painter.drawImage(QRect(c.to.left, c.to.top, c.to.width, c.to.height), sourceImage,
+                              QRect(c.from.left, c.from.top, c.from.width, c.from.height));
+        }
+        int wrong = 0;
+        for (int y = 0; y < c.canvasH; ++y)
+            for (int x = 0; x < c.canvasW; ++x)
+                wrong += (canvas.pixels()[y * c.canvasW + x] & 0xFFFFFFu) !=
+                         (painted.pixel(x, y) & 0xFFFFFFu);
+        EXPECT_EQ(wrong, 0) << c.to.width << "x" << c.to.height << " at " << c.to.left << ","
+                            << c.to.top;
+    }
+}
+
+// A game played twice in step: through the desktop's windows, and on a session with its field
+// drawn and no window. After every action both have the same world, the same run state, the
+// same drawing calls, and the board shows the very pixels the field alone composes.
+class BothFacesTest : public ::testing::Test {
+  protected:
+    // Strikes wait long between their ticks: the test calls every tick itself.
+    static constexpr StrikeTiming kSlow{1e6, 10000000};
+
+    BothFacesTest()
+        : loaded(Assets::loadShared()), game(Assets::get(), services, kSlow), alone(kSlow) {
+        for (WorldState* s : {&game.world(), &alone.session().world()}) {
+            s->rng.useSeed(4242);
+            condDefault(*s);
+            mtrReset(*s);
+        }
+    }
+    ~BothFacesTest() override {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    BoardWindow* board() { return game.board(); }
+    void open(BoardSize size) {
+        game.openBoard(size);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(board()));
+        alone.openBoard(size);
+        slow();
+    }
+    void slow() {
+        game.session().setStepInterval(10000000);
+        alone.session().setStepInterval(10000000);
+    }
+    void move(int x, int y) {
+        board()->matrixMove({x, y});
+        alone.pointerMoved({x, y});
+    }
+    void leave() {
+        board()->mouseOutsideMatrix();
+        alone.pointerLeft();
+    }
+    void press(int x, int y) {
+        const int beeps = services.beeps;
+        board()->matrixPress({x, y});
+        EXPECT_EQ(alone.press({x, y}), services.beeps == beeps) << "press at " << x << "," << y;
+    }
+    void kind(int k) {
+        board()->chooseKind(k);
+        alone.session().chooseKind(k);
+    }
+    void button() {
+        board()->command1Click();
+        alone.session().pressButton();
+    }
+    void tick() {
+        game.tick();
+        alone.session().tick();
+    }
+    void strike() {
+        game.session().meteoStart(game.world());
+        alone.session().meteoStart(alone.session().world());
+    }
+    void newGame() {
+        game.newGame(board());
+        alone.newGame();
+    }
+    void chooseSize(BoardSize size) {
+        game.chooseSize(board(), size);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        alone.chooseSize(size);
+        slow();
+    }
+
+    // Everything both faces show and hold is the same.
+    void same(const std::string& after) {
+        SCOPED_TRACE(after);
+        ASSERT_EQ(game.session().run(), alone.session().run());
+        const auto ours = game.session().saved(), theirs = alone.session().saved();
+        ASSERT_EQ(ours.has_value(), theirs.has_value());
+        if (ours) {
+            ASSERT_EQ(encodeWorld(*ours), encodeWorld(*theirs));
+        }
+        const FieldRenderer& shown = board()->renderer();
+        const FieldRenderer& drawn = *alone.field();
+        ASSERT_EQ(shown.field().callDigest(), drawn.field().callDigest());
+        ASSERT_EQ(shown.overlay().callDigest(), drawn.overlay().callDigest());
+        ASSERT_EQ(shown.overlayShown(), drawn.overlayShown());
+        std::vector<std::uint32_t> composed;
+        drawn.compose(composed);
+        const QImage screen =
+            board()->controls().field->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        ASSERT_EQ(screen.size(), QSize(drawn.width(), drawn.height()));
+        for (int y = 0; y < screen.height(); ++y)
+            for (int x = 0; x < screen.width(); ++x)
+                ASSERT_EQ(screen.pixel(x, y) & 0xFFFFFFu,
+                          composed[static_cast<std::size_t>(y * screen.width() + x)] & 0xFFFFFFu)
+                    << "pixel " << x << "," << y;
+    }
+    // Ticks until the strike has played out, comparing at every tick.
+    void playStrike(const std::string& where) {
+        for (int n = 0; game.session().striking(); ++n) {
+            ASSERT_LT(n, 2000);
+            tick();
+            same(where + ", strike tick " + std::to_string(n));
+        }
+    }
+    // Thirty turtles of kinds in turn, the highlight led to each cell first; one press on a
+    // taken cell and one outside the area on the way.
+    void placeThirty(int cell) {
+        for (int i = 0; i < 30; ++i) {
+            if (i % 10 == 0) kind(1 + i / 10);
+            const int x = (2 + (i * 3) % 31) * cell + 1, y = (2 + (i / 10) * 7) * cell + 1;
+            move(x, y);
+            press(x, y);
+            if (i == 12) press(x, y);
+            if (i == 20) {
+                move(-4 * cell, 3);
+                press(-4 * cell, 3);
+                leave();
+            }
+            same("placing " + std::to_string(i));
+        }
+    }
+
+    RecordingServices services;
+    QString loaded;
+    Game game;
+    FieldGame alone;
+};
+
+TEST_F(BothFacesTest, AWholeGameDrawsTheSameOnTheSessionAlone) {
+    ASSERT_EQ(loaded, QString());
+    open(BoardSize::Standard);
+    same("opened");
+    placeThirty(17);
+    button();
+    same("started");
+    for (int d = 0; d < 25; ++d) {
+        tick();
+        same("day " + std::to_string(d));
+    }
+    button();
+    same("paused");
+    button();
+    strike();
+    same("struck");
+    playStrike("standard");
+    tick();
+    same("after the strike");
+    chooseSize(BoardSize::Mini);
+    same("on the mini board");
+    for (int d = 0; d < 10; ++d) tick();
+    same("ten days on the mini board");
+    strike();
+    playStrike("mini");
+    chooseSize(BoardSize::Mini);
+    same("the size in use chosen");
+    newGame();
+    same("a new game");
+    placeThirty(5);
+    chooseSize(BoardSize::Standard);
+    same("back on the standard board");
+}
+
+}  // namespace
+}  // namespace poko::test

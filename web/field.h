@@ -1,4 +1,0 @@
-// The field's renderer the page uses.
-#pragma once
-
-#include "web/fieldstandin.h"
