@@ -102,7 +102,8 @@ void PageGame::runChanged(RunState from, RunState to) {
 
 void PageGame::reloadBoard() {
     FieldGame::reloadBoard();
-    changes_ |= FieldChanged | CountsChanged;
+    // The counters keep what the last census showed, as the desktop's do.
+    changes_ |= FieldChanged;
 }
 
 void PageGame::strikeAimed(const Strike&) {

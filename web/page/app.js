@@ -102,11 +102,12 @@ let onBoard = false;
 let censusLog = null;  // rows kept for whoever asks (pokopoko.census)
 
 // ---- Pictures from the game's own data ----
-function pictureCanvas(canvas, name, index, size) {
+// `crop`: only the top-left crop x crop pixels (a sprite's box shows a cell's worth of it).
+function pictureCanvas(canvas, name, index, size, crop) {
   const p = module.picture(name, index);
   if (!p) return;
-  canvas.width = p.width;
-  canvas.height = p.height;
+  canvas.width = crop || p.width;
+  canvas.height = crop || p.height;
   canvas.getContext('2d').putImageData(new ImageData(new Uint8ClampedArray(p.rgba), p.width, p.height), 0, 0);
   if (size) { canvas.style.width = `${size}px`; canvas.style.height = `${size}px`; }
 }
@@ -287,7 +288,7 @@ function buildBoard() {
     if (k.label) box.tabIndex = -1;
     const c = document.createElement('canvas');
     c.className = 'pixels';
-    pictureCanvas(c, 'sprite', kind);
+    pictureCanvas(c, 'sprite', kind, 0, 17);
     box.append(c);
     place(box, k.box);
     kinds.append(box);
@@ -675,7 +676,7 @@ function openConditions() {
     legend.textContent = T(KIND_NAMES[i]);
     const sprite = document.createElement('canvas');
     sprite.className = 'pixels';
-    pictureCanvas(sprite, 'sprite', i + 1);
+    pictureCanvas(sprite, 'sprite', i + 1, 0, 17);
     legend.append(sprite);
     panel.append(legend);
     const row = [];
