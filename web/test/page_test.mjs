@@ -208,6 +208,55 @@ const cases = {
     });
   },
 
+  // The menus' windows: conditions set the world's, speed the pace, the graph follows the
+  // History, help and about in the page's language.
+  async windows() {
+    for (const language of ['ja', 'en']) {
+      await withPage(language, async (page) => {
+        const game = (e) => page.eval(`pokopoko.game.${e}`);
+        const item = (name) => page.eval(`document.querySelector('[data-item="${name}"]').click()`);
+        await startBoard(page);
+
+        await item('conditions');
+        await page.eval(`(() => { const bar = document.querySelector('#conditions fieldset:nth-of-type(2) input[type=range]');
+          bar.value = 15; bar.dispatchEvent(new Event('input')); })()`);
+        await page.eval(`document.querySelector('#conditions .switches input').click()`);  // mutation off
+        assert.equal(await game('condition(2, 0)'), 100, 'nothing changes before OK');
+        await page.eval(`document.querySelector('#conditions .conditionsHead .default').click()`);
+        assert.deepEqual([await game('condition(2, 0)'), await game('mutation()')], [15, false]);
+        await item('conditions');
+        await page.eval(`document.querySelector('#conditions .conditionsHead button').click()`);  // 初期設定
+        assert.equal(await noticeText(page), language === 'ja' ? '初期設定に戻しますか。' : 'Go back to the default settings?');
+        await page.eval(`document.querySelector('#notice .default').click()`);
+        assert.deepEqual([await game('condition(2, 0)'), await game('mutation()')], [100, true]);
+
+        await item('speed');
+        await page.eval(`(() => { const bar = document.querySelector('#speed input'); bar.value = 3; bar.dispatchEvent(new Event('input')); })()`);
+        assert.equal(await game('stepInterval()'), 300);
+
+        const start = file(`graph-${language}.poko`, '');
+        pokosim('--seed', 2, '--days', 120, '--save', start);
+        await openFile(page, start);
+        await item('graph');
+        const drawn = await page.eval(`(() => { const c = document.getElementById('plot');
+          const d = c.getContext('2d', { willReadFrequently: true }).getImageData(0, 0, c.width, c.height).data;
+          let n = 0; for (let i = 0; i < d.length; i += 4) n += d[i] !== 255 || d[i + 1] !== 255 || d[i + 2] !== 192;
+          return n; })()`);
+        assert.ok(drawn > 400, `the graph drew ${drawn} pixels of lines`);
+        await page.eval(`document.querySelector('#graph .default').click()`);
+
+        await item('guide');
+        await page.waitFor(`(() => { const d = document.querySelector('#help iframe').contentDocument;
+          return d && d.location.pathname.includes('/help/') && d.readyState === 'complete'; })()`);
+        assert.equal(await page.eval(`document.querySelector('#help iframe').contentDocument.documentElement.lang`), language);
+        await page.eval(`document.querySelector('#help .default').click()`);
+
+        await item('about');
+        assert.match(await text(page, '#about .body'), language === 'ja' ? /ぽこぽこどん太 +Version 1\.\d\d/ : /Pokopoko Donta +Version 1\.\d\d/);
+      });
+    }
+  },
+
   // A strike plays on its own schedule: the button waits, the field shows the flight, and the
   // world comes out as pokosim's.
   async strike() {
