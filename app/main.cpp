@@ -2,7 +2,6 @@
 // then the first window.
 #include <QApplication>
 #include <QLocale>
-#include <QMessageBox>
 #include <cstdio>
 
 #include "app/application.h"
@@ -44,12 +43,6 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "pokopoko: %s\n", qPrintable(error));
 
     poko::prepareApplication(app);
-
-    if (const QString error = poko::Assets::loadShared(); !error.isEmpty()) {
-        QMessageBox::critical(nullptr, QCoreApplication::translate("main", "ぽこぽこどん太"),
-                              error);
-        return 1;
-    }
 
     app.setWindowIcon(QIcon(QPixmap::fromImage(poko::Assets::get().icon)));
 

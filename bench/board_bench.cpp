@@ -61,7 +61,6 @@ BENCHMARK(BM_BoardDrawChangedCells)->Arg(0)->Arg(1);
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    if (!poko::Assets::loadShared().isEmpty()) return 1;
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -34,7 +34,6 @@ auto conditionsOf(const WorldState& s) {
 class ConditionWindowTest : public ::testing::Test {
   protected:
     ConditionWindowTest() {
-        EXPECT_EQ(Assets::loadShared(), QString());
         condDefault(s);
         w = std::make_unique<ConditionWindow>(s, Assets::get(), services);
         QObject::connect(w.get(), &ConditionWindow::closed, [this] { ++closed; });

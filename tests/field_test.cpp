@@ -17,17 +17,22 @@ QImage asImage(const Picture& p) {
     return image;
 }
 
+// Qt's own XPM reader is the measure of the one the program is compiled with.
 TEST(PicturesTest, EachPictureIsItsFileAsQtReadsIt) {
-    ASSERT_EQ(Assets::loadShared(), QString());
-    const Assets& a = Assets::get();
-    std::vector<std::pair<const Picture*, const QImage*>> pairs;
-    for (int i = 1; i <= 9; ++i) pairs.push_back({&pictures::sprite(i), &a.sprites[i]});
-    for (int i = 1; i <= 4; ++i) pairs.push_back({&pictures::meteor(i), &a.meteor[i]});
-    pairs.push_back({&pictures::icon(), &a.icon});
-    pairs.push_back({&pictures::boardPicture(), &a.boardPicture});
-    for (std::size_t n = 0; n < pairs.size(); ++n) {
-        const Picture& ours = *pairs[n].first;
-        const QImage theirs = pairs[n].second->convertToFormat(QImage::Format_ARGB32);
+    std::vector<std::pair<const Picture*, const char*>> pairs{
+        {&pictures::sprite(1), "turtle_blue"},       {&pictures::sprite(2), "turtle_red"},
+        {&pictures::sprite(3), "turtle_yellow"},     {&pictures::sprite(4), "egg_blue"},
+        {&pictures::sprite(5), "egg_red"},           {&pictures::sprite(6), "egg_yellow"},
+        {&pictures::sprite(7), "young_blue"},        {&pictures::sprite(8), "young_red"},
+        {&pictures::sprite(9), "young_yellow"},      {&pictures::meteor(1), "meteor"},
+        {&pictures::meteor(2), "meteor_landing"},    {&pictures::meteor(3), "impact1"},
+        {&pictures::meteor(4), "impact2"},           {&pictures::icon(), "icon"},
+        {&pictures::boardPicture(), "board_picture"}};
+    for (const auto& [picture, name] : pairs) {
+        const Picture& ours = *picture;
+        const QImage theirs = QImage(QStringLiteral(ASSETS_DIR "/%1.xpm").arg(QLatin1String(name)))
+                                  .convertToFormat(QImage::Format_ARGB32);
+        const std::string n = name;
         ASSERT_EQ(QSize(ours.width, ours.height), theirs.size()) << "picture " << n;
         int opaque = 0;
         for (int y = 0; y < ours.height; ++y) {
@@ -107,8 +112,7 @@ class BothFacesTest : public ::testing::Test {
     // Strikes wait long between their ticks: the test calls every tick itself.
     static constexpr StrikeTiming kSlow{1e6, 10000000};
 
-    BothFacesTest()
-        : loaded(Assets::loadShared()), game(Assets::get(), services, kSlow), alone(kSlow) {
+    BothFacesTest() : game(Assets::get(), services, kSlow), alone(kSlow) {
         for (WorldState* s : {&game.world(), &alone.session().world()}) {
             s->rng.useSeed(4242);
             condDefault(*s);
@@ -222,13 +226,11 @@ class BothFacesTest : public ::testing::Test {
     }
 
     RecordingServices services;
-    QString loaded;
     Game game;
     FieldGame alone;
 };
 
 TEST_F(BothFacesTest, AWholeGameDrawsTheSameOnTheSessionAlone) {
-    ASSERT_EQ(loaded, QString());
     open(BoardSize::Standard);
     same("opened");
     placeThirty(17);

@@ -57,7 +57,6 @@ class GraphFace : public SessionFace {
 class GraphTest : public ::testing::Test {
   protected:
     GraphTest() : session(host), s(session.world()) {
-        EXPECT_EQ(Assets::loadShared(), QString());
         s.rng.useSeed(7);
         condDefault(s);
         mtrReset(s);

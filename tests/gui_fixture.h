@@ -19,11 +19,9 @@ namespace poko::test {
 class GameTest : public ::testing::Test {
   protected:
     GameTest()
-        : loaded(Assets::loadShared()),
-          // Strikes play without pauses between the positions of the meteor.
+        :  // Strikes play without pauses between the positions of the meteor.
           game(std::make_unique<Game>(Assets::get(), services, StrikeTiming{0.0, 100})),
           s(game->world()) {
-        EXPECT_EQ(loaded, QString());
         s.rng.useSeed(99);
         condDefault(s);
         mtrReset(s);
@@ -92,7 +90,6 @@ class GameTest : public ::testing::Test {
     }
 
     RecordingServices services;
-    QString loaded;  // why the pictures could not be loaded, if they could not
     std::unique_ptr<Game> game;
     WorldState& s;
     int finished = 0;

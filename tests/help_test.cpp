@@ -50,7 +50,6 @@ class UrlCatcher : public QObject {
 
 class HelpTest : public ::testing::Test {
   protected:
-    HelpTest() { EXPECT_EQ(Assets::loadShared(), QString()); }
     ~HelpTest() override {
         EXPECT_EQ(useLanguage(Language::Japanese), QString());
         QApplication::processEvents();

@@ -494,9 +494,5 @@ int main(int argc, char** argv) {
             seed = static_cast<std::uint32_t>(std::strtoul(argv[i + 1], nullptr, 10));
         if (std::strcmp(argv[i], "--actions") == 0) actions = std::strtol(argv[i + 1], nullptr, 10);
     }
-    if (const QString error = poko::Assets::loadShared(); !error.isEmpty()) {
-        std::fprintf(stderr, "%s\n", qPrintable(error));
-        return 2;
-    }
     return poko::RandomPlay(seed, actions).run();
 }

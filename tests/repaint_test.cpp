@@ -53,7 +53,6 @@ class RepaintTest : public ::testing::TestWithParam<int> {
     RepaintTest()
         : dir(fs::temp_directory_path() /
               ("repaint_" + std::to_string(::getpid()) + "_" + std::to_string(GetParam()))) {
-        EXPECT_EQ(Assets::loadShared(), QString());
         fs::create_directories(dir);
     }
     ~RepaintTest() override {

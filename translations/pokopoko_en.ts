@@ -2,13 +2,6 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en" sourcelanguage="ja">
 <context>
-    <name>main</name>
-    <message>
-        <source>ぽこぽこどん太</source>
-        <translation>Pokopoko Donta</translation>
-    </message>
-</context>
-<context>
     <name>poko::AboutWindow</name>
     <message>
         <source>バージョン情報</source>

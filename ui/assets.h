@@ -1,8 +1,7 @@
-// The pictures compiled into the program: sprites, icon, board picture, meteor images.
+// The game's pictures as Qt images, for the windows: sprites, icon, board picture, meteor.
 #pragma once
 
 #include <QImage>
-#include <QString>
 #include <array>
 
 namespace poko {
@@ -15,10 +14,8 @@ struct Assets {
     // Meteor images by box number 1..4: meteor, landing, first and second impact.
     std::array<QImage, 5> meteor;
 
-    // Loads every picture; on failure returns a message naming what is missing.
-    QString load();
-    static const Assets& get();  // loaded once; valid only after a successful load()
-    static QString loadShared();
+    // The pictures compiled into the program, made into images when first asked for.
+    static const Assets& get();
 };
 
 }  // namespace poko

@@ -53,10 +53,6 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "shots: %s\n", qPrintable(error));
         return 1;
     }
-    if (const QString error = poko::Assets::loadShared(); !error.isEmpty()) {
-        std::fprintf(stderr, "shots: %s\n", qPrintable(error));
-        return 1;
-    }
 
     // A seeded world, so that the pictures come out the same on every run.
     poko::Game game(poko::Assets::get());
