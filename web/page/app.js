@@ -126,15 +126,19 @@ function drawField() {
   fieldImage.data.set(game.picture());
   fieldContext.putImageData(fieldImage, 0, 0);
 }
+// The board is zoomed so that a CSS pixel is a whole number of device pixels at any browser
+// zoom or screen density: each pixel of the field's art stays a square of whole pixels.
 function sizeField() {
   const dpr = window.devicePixelRatio || 1;
   const n = Math.max(1, Math.round(dpr));
-  field.style.width = `${(field.width * n) / dpr}px`;
-  field.style.height = `${(field.height * n) / dpr}px`;
+  $('board').style.zoom = String(n / dpr);
+  field.style.width = `${field.width}px`;
+  field.style.height = `${field.height}px`;
 }
 window.addEventListener('resize', () => { if (onBoard) sizeField(); });
 // The field's logical pixel under a pointer: (0, 0) is cell (0, 0)'s top-left pixel.
 function logicalAt(event) {
+  // Measured where the pointer is measured: the board's zoom is in both or in neither.
   const r = field.getBoundingClientRect();
   return {
     x: Math.floor(((event.clientX - r.left) * field.width) / r.width) - 2,

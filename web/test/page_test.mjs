@@ -382,6 +382,9 @@ const cases = {
       { name: 'standard, the meteor falling', size: 0, world: before, run: true, ticks: 300 },
       { name: 'standard, the impact', size: 0, world: before, run: true, ticks: 345 },
       { name: 'mini, the meteor falling', size: 1, world: before, run: true, ticks: 250 },
+      // On screens of 1.5 and 1.25 device pixels to a CSS pixel, a click places where it points.
+      { name: 'standard at 150 %, a click', size: 0, world: placing, press: [7, 9], scale: 1.5 },
+      { name: 'mini at 125 %, a click', size: 1, world: placing, press: [30, 20], scale: 1.25 },
     ];
     await withPage('ja', async (page) => {
       await startBoard(page);
@@ -389,16 +392,27 @@ const cases = {
       for (const c of table) {
         const cell = c.size ? 5 : 17;
         const actions = [`size=${c.size}`, `open=${c.world}`];
+        await page.send('Emulation.setDeviceMetricsOverride', { width: 1000, height: 760, deviceScaleFactor: c.scale || 1, mobile: false });
         // Through the page's own menu and button.
         await page.clickOn('#menubar .menu:nth-child(2) .menuTitle');
         await page.clickOn(`[data-item="${c.size ? 'mini' : 'standard'}"]`);
         await openFile(page, c.world);
-        if (c.move) {
-          const [x, y] = c.move;
+        const at = c.move || c.press;
+        if (at) {
+          const [x, y] = at;
           const lx = x * cell + (cell >> 1), ly = y * cell + (cell >> 1);
           actions.push(`move=${lx},${ly}`);
           const r = await page.eval('(() => { const f = document.getElementById("field"); const r = f.getBoundingClientRect(); return { left: r.left, top: r.top, scale: r.width / f.width }; })()');
-          await page.mouse('mouseMoved', r.left + (lx + 2.5) * r.scale, r.top + (ly + 2.5) * r.scale);
+          // Each pixel of the field a square of whole device pixels.
+          const devicePixels = r.scale * (c.scale || 1);
+          assert.equal(devicePixels, Math.round(devicePixels), `${c.name}: ${devicePixels} device pixels a field pixel`);
+          const px = r.left + (lx + 2.5) * r.scale, py = r.top + (ly + 2.5) * r.scale;
+          await page.mouse('mouseMoved', px, py);
+          if (c.press) {
+            actions.push(`press=${lx},${ly}`);
+            await page.mouse('mousePressed', px, py);
+            await page.mouse('mouseReleased', px, py);
+          }
         }
         if (c.run) { actions.push('button'); await page.clickOn('#run'); }
         if (c.ticks) { actions.push(`ticks=${c.ticks}`); await page.eval(`pokopoko.ticks(${c.ticks})`); }
