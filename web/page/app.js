@@ -450,10 +450,13 @@ function newGame() {
   after();
 }
 function chooseSize(size) {
-  closeTools(['graph']);
   const before = game.board();
   game.chooseSize(size);
-  if (game.board() !== before) buildBoard();
+  // The other board replaces this one, and the windows over it close with it.
+  if (game.board() !== before) {
+    closeTools();
+    buildBoard();
+  }
   after();
   keep();
 }

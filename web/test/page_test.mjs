@@ -157,17 +157,19 @@ const cases = {
       assert.equal(await game('run()'), RUN.Running);
       assert.equal(await text(page, '#run'), 'Stop');
       assert.equal(await page.eval('document.querySelector("#kinds [data-kind]").disabled'), true);
-      await clickCell(30, 12);
-      assert.equal(await game('kindCount(1) + pokopoko.game.kindCount(2) + pokopoko.game.kindCount(3) === pokopoko.game.population()'), true);
       await page.waitFor('pokopoko.game.day() >= 1', 3000);
       await page.clickOn('#run');
       assert.equal(await game('run()'), RUN.Paused);
       assert.equal(await text(page, '#run'), 'Start');
       assert.equal(await text(page, '#message'), '時間が止まっています。');
       const day = await game('day()');
+      const population = await game('population()');
+      await clickCell(34, 24);  // placement is over: a click places nothing
       await new Promise((r) => setTimeout(r, 700));
       assert.equal(await game('day()'), day, 'time stands still while paused');
+      assert.equal(await game('population()'), population);
       assert.equal(await text(page, '#day'), String(day));
+      assert.equal(await text(page, '#total'), String(population));
     });
   },
 
