@@ -54,8 +54,13 @@ class PageApi {
 
     int changes() { return static_cast<int>(game_.changes()); }
 
-    void openBoard(int size) { game_.openBoard(static_cast<BoardSize>(size)); }
-    void chooseSize(int size) { game_.chooseSize(static_cast<BoardSize>(size)); }
+    void openBoard(int size) {
+        if (size == 0 || size == 1) game_.openBoard(static_cast<BoardSize>(size));
+    }
+    void chooseSize(int size) {
+        if ((size == 0 || size == 1) && game_.field())
+            game_.chooseSize(static_cast<BoardSize>(size));
+    }
     void newGame() { game_.newGame(); }
     int board() const { return static_cast<int>(s().board()); }
     int cell() const { return s().cell(); }

@@ -591,9 +591,14 @@ function restore() {
   let board;
   try { board = JSON.parse(store?.getItem('pokopoko.board') || 'null'); } catch { board = null; }
   if (!world || !board?.on) return false;
-  const text = atob(world);
-  const bytes = new Uint8Array(text.length);
-  for (let i = 0; i < text.length; ++i) bytes[i] = text.charCodeAt(i);
+  let bytes;
+  try {
+    const text = atob(world);
+    bytes = new Uint8Array(text.length);
+    for (let i = 0; i < text.length; ++i) bytes[i] = text.charCodeAt(i);
+  } catch {
+    return false;  // not what this page keeps: the start screen
+  }
   openBoard(board.size === 1 ? 1 : 0);
   // A kept world this version refuses: a fresh placement instead.
   if (game.open(bytes, bytes.length)) { game.newGame(); after(); return true; }

@@ -433,6 +433,7 @@ const cases = {
   // A game in progress survives a reload.
   async reload() {
     await withPage('ja', async (page) => {
+      const game = (e) => page.eval(`pokopoko.game.${e}`);
       await startBoard(page);
       const start = file('start.poko', '');
       pokosim('--seed', 4, '--days', 0, '--save', start);
@@ -446,6 +447,23 @@ const cases = {
       assert.equal(await page.eval('pokopoko.game.board()'), 1, 'on the mini board');
       assert.ok((await saveBytes(page)).equals(before), 'the same world after the reload');
       assert.equal(await text(page, '#day'), '77');
+
+      // What the storage holds may be spoilt: no error, the start screen or a fresh placement.
+      const spoilt = [
+        { world: '%%% not base64', board: false },
+        { world: Buffer.from('POKOPOKO WORLD\nshort').toString('base64'), board: true },
+      ];
+      for (const { world, board } of spoilt) {
+        if (await page.eval('document.getElementById("board").hidden')) await startBoard(page);
+        // Spoilt after the page keeps its game as it goes.
+        await page.eval(`(() => { const spoil = () => localStorage.setItem('pokopoko.world', ${JSON.stringify(world)});
+          addEventListener('pagehide', spoil); document.addEventListener('visibilitychange', spoil); })()`);
+        await page.send('Page.reload', {});
+        await new Promise((r) => setTimeout(r, 300));
+        await page.waitFor('document.body.dataset.ready === "true"');
+        assert.equal(await page.eval('!document.getElementById("board").hidden'), board, world);
+        if (board) assert.deepEqual([await game('run()'), await game('population()')], [RUN.Placing, 0]);
+      }
     });
   },
 
