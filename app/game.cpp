@@ -44,6 +44,7 @@ BoardWindow* Game::createBoard(BoardSize size, bool resumeRun) {
     connect(b, &BoardWindow::newGameChosen, this, [this, b] { newGame(b); });
     connect(b, &BoardWindow::openChosen, this, [this, b] { openWorld(b); });
     connect(b, &BoardWindow::saveChosen, this, [this, b] { saveWorld(b); });
+    connect(b, &BoardWindow::recordChosen, this, [this, b] { recordField(b); });
     connect(b, &BoardWindow::sizeChosen, this,
             [this, b](int size) { chooseSize(b, static_cast<BoardSize>(size)); });
     connect(b, &BoardWindow::closed, this, [this, b] { boardClosed(b); });
@@ -94,6 +95,8 @@ void Game::timingChanged() {
 void Game::drawField(WorldState& world) {
     if (BoardWindow* b = board()) {
         b->mtrDraw();
+        // An impact step is recorded once its impact picture is drawn.
+        if (!session_.striking()) recordFrame(session_.stepInterval());
     } else {
         clearDoneBits(world);  // no board to draw on; the next step still needs the bits clear
     }
@@ -139,6 +142,7 @@ void Game::strikeImpactComing(int frame) {
 
 void Game::strikeImpact(int frame) {
     if (meteor_) meteor_->impact(frame);
+    recordFrame(session_.strikeTiming().frameIntervalMs);
 }
 
 void Game::strikeEnded(bool cancelled) {
@@ -226,6 +230,48 @@ void Game::saveWorld(BoardWindow* b) {
     if (const QString error = WorldFiles::write(path, *saved); !error.isEmpty()) refuse(b, error);
 }
 
+void Game::recordField(BoardWindow* b) {
+    if (recording_.active()) {
+        endRecording(b);
+        return;
+    }
+    const QString path =
+        dialogs_->fileToRecord(b, FieldRecording::proposedName(session_.world().DayCount));
+    // The board may have closed while the dialog was open.
+    if (path.isEmpty() || boards_[index(b->boardSize())] != b) return;
+    const QSize size = b->fieldSize();
+    if (const QString error = recording_.start(path, size.width(), size.height());
+        !error.isEmpty()) {
+        refuse(b, error);
+        return;
+    }
+    recorded_ = b;
+    b->showRecording(true);
+}
+
+void Game::recordFrame(int milliseconds) {
+    BoardWindow* b = board();
+    if (!recording_.active() || !b || b != recorded_) return;
+    if (const QString error = recording_.add(b->fieldPixels(), milliseconds); !error.isEmpty()) {
+        b->showRecording(false);
+        recorded_ = nullptr;
+        // Told once the step is over: the day finishes as it would without a recording.
+        tellLater(b, error);
+    }
+}
+
+void Game::endRecording(QWidget* over) {
+    if (!recording_.active()) return;
+    if (recorded_) recorded_->showRecording(false);
+    recorded_ = nullptr;
+    if (const QString error = recording_.stop(); !error.isEmpty()) tellLater(over, error);
+}
+
+void Game::tellLater(QWidget* over, const QString& message) {
+    QPointer<QWidget> parent = over;
+    QTimer::singleShot(0, this, [this, parent, message] { refuse(parent, message); });
+}
+
 void Game::refuse(QWidget* over, const QString& message) {
     services_.showMessage(over, tr("ぽこぽこどん太"), message);
 }
@@ -241,6 +287,8 @@ void Game::chooseSize(BoardWindow* from, BoardSize size) {
 
 void Game::boardClosed(BoardWindow* b) {
     const bool inUse = boards_[index(session_.board())] == b;
+    // The recording is of this board's field: it ends with it, its file whole.
+    if (b == recorded_) endRecording(board() != b ? board() : nullptr);
     if (inUse) session_.cancelStrike();
     closeDialogs();
     boards_[index(b->boardSize())] = nullptr;

@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "app/commandline.h"
+#include "app/fieldrecording.h"
 #include "app/worldfiles.h"
 #include "board/boardwindow.h"
 #include "dialogs/aboutwindow.h"
@@ -79,6 +80,13 @@ class Game : public QObject, public SessionFace {
     // ﾌｧｲﾙ → 保存: writes the world to a file the player chooses; never while a strike plays.
     // The game goes on untouched.
     void saveWorld(BoardWindow* board);
+    // ﾌｧｲﾙ → 録画: starts recording the field of the board in use into a GIF file the player
+    // chooses, or ends the recording. Frames are the board's field after each day's step, and
+    // after each impact frame of a strike instead of its day (the meteor's flight is not
+    // recorded): a headless run's frames, one for one. The recording ends when its board
+    // closes. A failure to write ends it and tells the player; the game goes on.
+    void recordField(BoardWindow* board);
+    bool recording() const { return recording_.active(); }
     // Tests answer the file dialogs themselves; nullptr gives back the platform's.
     void setFileDialogs(WorldFileDialogs* dialogs);
     void openGraph();
@@ -116,6 +124,11 @@ class Game : public QObject, public SessionFace {
     template <typename Window, typename Make>
     void openOnce(QPointer<Window>& slot, Make make);
     void boardShow();
+    // The field of the recorded board as the frame just drawn, shown for `milliseconds`.
+    void recordFrame(int milliseconds);
+    // Ends the recording; tells the player over `over` what went wrong, if anything did.
+    void endRecording(QWidget* over);
+    void tellLater(QWidget* over, const QString& message);
     // Arms the timer for the session's next tick: counted from the last tick's due time after
     // a tick, from now after anything else.
     void schedule(bool afterTick);
@@ -132,6 +145,8 @@ class Game : public QObject, public SessionFace {
     PlatformWorldFileDialogs platformDialogs_;
     WorldFileDialogs* dialogs_ = &platformDialogs_;
     std::array<QPointer<BoardWindow>, 2> boards_;
+    FieldRecording recording_;
+    QPointer<BoardWindow> recorded_;
     QPointer<MeteorWindow> meteor_;
     QPointer<StartWindow> start_;
     QPointer<GraphWindow> graph_;

@@ -27,12 +27,13 @@ QString PlatformWorldFileDialogs::startFolder() const {
 }
 
 // The dialog's answer: the one file chosen, or empty when cancelled.
-QString PlatformWorldFileDialogs::ask(QWidget* parent, const QString& caption, const QString& name,
-                                      bool save) {
+QString PlatformWorldFileDialogs::ask(QWidget* parent, const QString& caption,
+                                      const QString& filter, std::string_view suffix,
+                                      const QString& name, bool save) {
     QFileDialog dialog(parent, caption, startFolder());
-    dialog.setNameFilter(tr("ぽこぽこワールド (*.poko)"));
-    dialog.setDefaultSuffix(QString::fromLatin1(kSaveExtension.data() + 1,
-                                                static_cast<qsizetype>(kSaveExtension.size() - 1)));
+    dialog.setNameFilter(filter);
+    dialog.setDefaultSuffix(
+        QString::fromLatin1(suffix.data() + 1, static_cast<qsizetype>(suffix.size() - 1)));
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     if (save) {
         dialog.selectFile(name);
@@ -46,11 +47,17 @@ QString PlatformWorldFileDialogs::ask(QWidget* parent, const QString& caption, c
 }
 
 QString PlatformWorldFileDialogs::fileToOpen(QWidget* parent) {
-    return ask(parent, tr("ワールドを開く"), {}, false);
+    return ask(parent, tr("ワールドを開く"), tr("ぽこぽこワールド (*.poko)"), kSaveExtension, {},
+               false);
 }
 
 QString PlatformWorldFileDialogs::fileToSave(QWidget* parent, const QString& name) {
-    return ask(parent, tr("ワールドを保存"), name, true);
+    return ask(parent, tr("ワールドを保存"), tr("ぽこぽこワールド (*.poko)"), kSaveExtension, name,
+               true);
+}
+
+QString PlatformWorldFileDialogs::fileToRecord(QWidget* parent, const QString& name) {
+    return ask(parent, tr("録画"), tr("アニメーションGIF (*.gif)"), ".gif", name, true);
 }
 
 QString WorldFiles::proposedName(int day) {

@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QString>
+#include <string_view>
 
 #include "sim/savedworld.h"
 
@@ -19,6 +20,9 @@ class WorldFileDialogs {
     // the file name `name`.
     virtual QString fileToOpen(QWidget* parent) = 0;
     virtual QString fileToSave(QWidget* parent, const QString& name) = 0;
+    // The GIF file a recording of the field goes to, proposing `name`; empty when cancelled.
+    // Dialogs that record nothing answer as cancelled.
+    virtual QString fileToRecord(QWidget*, const QString&) { return {}; }
 };
 
 // The platform's file dialogs for .poko files. The first starts in the documents folder (the
@@ -29,11 +33,14 @@ class PlatformWorldFileDialogs : public WorldFileDialogs {
   public:
     QString fileToOpen(QWidget* parent) override;
     QString fileToSave(QWidget* parent, const QString& name) override;
+    QString fileToRecord(QWidget* parent, const QString& name) override;
     // The folder the next dialog starts in.
     QString startFolder() const;
 
   private:
-    QString ask(QWidget* parent, const QString& caption, const QString& name, bool save);
+    // A dialog for files of the filter's kind with the extension `suffix` (".poko").
+    QString ask(QWidget* parent, const QString& caption, const QString& filter,
+                std::string_view suffix, const QString& name, bool save);
     QString lastFolder_;
 };
 

@@ -7,6 +7,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScreen>
+#include <QToolTip>
 
 #include "ui/services.h"
 
@@ -86,6 +87,15 @@ void BoardWindow::buildMenus() {
         ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
     item(file, "mnuFileSave", tr("保存(&S)..."), &BoardWindow::saveChosen)
         ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+    // The check mark shows that the field is being recorded: the game sets it, a click only
+    // asks.
+    record_ = file->addAction(tr("録画(&R)..."));
+    record_->setObjectName(QStringLiteral("mnuFileRecord"));
+    record_->setCheckable(true);
+    connect(record_, &QAction::triggered, this, [this](bool checked) {
+        record_->setChecked(!checked);
+        emit recordChosen();
+    });
     file->addSeparator()->setObjectName(QStringLiteral("mnuFileItem1"));
     item(file, "mnuFileItem2", tr("終了(&X)"), &BoardWindow::close);
 
@@ -152,6 +162,7 @@ void BoardWindow::showRun(RunState from, RunState to) {
     c_.runButton->setEnabled(to != RunState::Striking);
     renderer_.runChanged(from, to);
     if (from == RunState::Striking) c_.meteorOverlay->hide();
+    if (!inspectable(to)) QToolTip::hideText();
     switch (to) {
         case RunState::Placing:
             setControlsEnabled(true);
@@ -206,16 +217,57 @@ QPoint BoardWindow::cellAt(QPoint p) const {
     return {at.x, at.y};
 }
 
+QString BoardWindow::describeCell(const CellInfo& info) {
+    QString text = tr("ﾏｽ (%1, %2)").arg(info.x).arg(info.y);
+    if (info.kind != 0) {
+        const QString kinds[4] = {{}, tr("Blue"), tr("Red"), tr("Yellow")};
+        const QString stage = info.stage == Stage::Egg     ? tr("ﾀﾏｺﾞ")
+                              : info.stage == Stage::Young ? tr("子ｶﾞﾒ")
+                                                           : tr("親ｶﾞﾒ");
+        text += QLatin1Char('\n') + tr("%1の%2").arg(kinds[info.kind], stage);
+        if (info.daysInStage)
+            text += QLatin1Char('\n') + tr("この姿で %1日").arg(*info.daysInStage);
+    }
+    return text + QLatin1Char('\n') + tr("草 %1").arg(info.grass);
+}
+
+void BoardWindow::showInspector(QPoint logical) {
+    const QPoint at = cellAt(logical);
+    const std::optional<CellInfo> info =
+        inspectable(session_.run()) ? inspectCell(s_, at.x(), at.y()) : std::nullopt;
+    if (!info) {
+        QToolTip::hideText();
+        return;
+    }
+    Surface* field = c_.field;
+    QToolTip::showText(field->mapToGlobal(field->toPixel(logical.x(), logical.y())),
+                       describeCell(*info), field);
+}
+
 void BoardWindow::matrixMove(QPoint logical) {
+    showInspector(logical);
     renderer_.pointerMoved(session_, {logical.x(), logical.y()});
 }
 
 void BoardWindow::mouseOutsideMatrix() {
+    QToolTip::hideText();
     renderer_.pointerLeft(session_);
 }
 
 void BoardWindow::matrixPress(QPoint logical) {
     if (!renderer_.press(session_, {logical.x(), logical.y()})) services_.beep();
+}
+
+void BoardWindow::showRecording(bool on) {
+    record_->setChecked(on);
+}
+
+QSize BoardWindow::fieldSize() const {
+    return {renderer_.field().width(), renderer_.field().height()};
+}
+
+const std::uint32_t* BoardWindow::fieldPixels() const {
+    return renderer_.field().pixels();
 }
 
 void BoardWindow::command1Click() {

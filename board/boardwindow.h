@@ -2,8 +2,10 @@
 #pragma once
 
 #include <QMainWindow>
+#include <cstdint>
 
 #include "board/boardlayout.h"
+#include "play/cellinfo.h"
 #include "play/session.h"
 #include "render/fieldrenderer.h"
 #include "sim/world.h"
@@ -56,14 +58,24 @@ class BoardWindow : public QMainWindow, public StrikeStage {
     void matrixPress(QPoint logical);
     void mouseOutsideMatrix();
 
+    // The inspector's tip for a cell, in the interface's language.
+    static QString describeCell(const CellInfo& info);
+
     // The cell under a point of the cell area, as this board computes it.
     QPoint cellAt(QPoint logical) const;
     QPoint highlight() const { return {renderer_.highlight().x, renderer_.highlight().y}; }
+
+    // The menu item of the recording: checked while the field is being recorded.
+    void showRecording(bool on);
+    // The field's pixels as a recording takes them: 0xFFRRGGBB words, row by row.
+    QSize fieldSize() const;
+    const std::uint32_t* fieldPixels() const;
 
   signals:
     void newGameChosen();
     void openChosen();
     void saveChosen();
+    void recordChosen();
     void sizeChosen(int mode);
     void graphChosen();
     void conditionsChosen();
@@ -78,6 +90,9 @@ class BoardWindow : public QMainWindow, public StrikeStage {
 
   private:
     void buildMenus();
+    // The inspector's tip beside the pointer at this point of the cell area, while the field may
+    // be looked into; hidden elsewhere.
+    void showInspector(QPoint logical);
     void setControlsEnabled(bool enabled);
     void setMessage(const QString& text);
 
@@ -90,6 +105,7 @@ class BoardWindow : public QMainWindow, public StrikeStage {
     BoardPanel* panel_;
     BoardControls c_;
     FieldRenderer renderer_;
+    QAction* record_ = nullptr;
 };
 
 }  // namespace poko

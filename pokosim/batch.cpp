@@ -14,6 +14,7 @@
 #include <system_error>
 #include <thread>
 
+#include "pokosim/gifrecording.h"
 #include "pokosim/run.h"
 #include "pokosim/sharddigest.h"
 #include "pokosim/spillbuffer.h"
@@ -155,7 +156,8 @@ void Batch::execute(std::int64_t run, Slot& slot) {
 
     const bool whole = simulate(
         o, *world,
-        [&](const poko::WorldState& s, std::int64_t step, bool started) {
+        [&](const poko::WorldState& s, std::int64_t step, bool started,
+            const poko::HeadlessHost& host) {
             if (stopping()) return false;
             if (options_.summary || io_.combos) summary.day(s, step, started);
             if (!options_.summary) {
@@ -170,6 +172,12 @@ void Batch::execute(std::int64_t run, Slot& slot) {
                 }
             }
             if (io_.trend) io_.trend->add(step, s);
+            // The recording draws the world simulate() runs, which s is.
+            if (io_.gif && !io_.gif->day(*world, step, host)) {
+                fail(Stream::Gif, errno);
+                written = false;
+                return false;
+            }
             if (step > 0 && ++uncounted == kDaysPerCount) {
                 daysDone_ += uncounted;
                 uncounted = 0;
@@ -194,6 +202,10 @@ void Batch::execute(std::int64_t run, Slot& slot) {
     if (whole && written && io_.dump) {
         written = writeDump(*world, io_.dump);
         if (!written) fail(Stream::Dump, errno);
+    }
+    if (whole && written && io_.gif && !io_.gif->finish()) {
+        written = false;
+        fail(Stream::Gif, errno);
     }
     if (whole && written && io_.keepWorld) io_.keepWorld(*world, pending);
     if (whole && io_.trend) io_.trend->finish();

@@ -13,6 +13,7 @@
 
 namespace pokosim {
 
+class GifRecording;
 class TrendRecorder;
 
 struct Progress {
@@ -35,6 +36,7 @@ struct BatchIo {
     std::FILE* combos = nullptr;
     std::FILE* dump = nullptr;       // the final grids; a batch of one run only
     TrendRecorder* trend = nullptr;  // fed every day; a batch of one run only
+    GifRecording* gif = nullptr;     // fed every day and finished; a batch of one run only
     // Given the world and the strike still playing after a whole run; a batch of one run only.
     std::function<void(const poko::WorldState&, const poko::Strike&)> keepWorld;
     const std::atomic<bool>* stop = nullptr;        // may be set by a signal handler
@@ -46,8 +48,9 @@ struct BatchIo {
 // NoThreads: not one thread could be started (error holds the reason); nothing was simulated.
 enum class BatchStatus { Done, WriteFailed, NoThreads, Interrupted };
 
-// Where writing failed: io.out, io.combos, io.dump, or a temporary file holding a run's rows.
-enum class Stream { Out, Combos, Dump, Spill };
+// Where writing failed: io.out, io.combos, io.dump, io.gif, or a temporary file holding a run's
+// rows.
+enum class Stream { Out, Combos, Dump, Gif, Spill };
 
 struct BatchResult {
     BatchStatus status = BatchStatus::Done;

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "pokosim/batch.h"
+#include "pokosim/gifrecording.h"
 #include "pokosim/merge.h"
 #include "pokosim/options.h"
 #include "pokosim/outputfile.h"
@@ -85,10 +86,12 @@ std::string plotTitle(const pokosim::Options& options) {
 }
 
 std::string writeFailure(const pokosim::BatchResult& result, const pokosim::OutputFile& dump,
-                         const pokosim::OutputFile& combos) {
+                         const pokosim::OutputFile& combos, const pokosim::OutputFile& gif) {
     switch (result.failed) {
         case pokosim::Stream::Dump:
             return dump.writeError(result.error);
+        case pokosim::Stream::Gif:
+            return gif.writeError(result.error);
         case pokosim::Stream::Combos:
             return combos.writeError(result.error);
         case pokosim::Stream::Spill:
@@ -171,12 +174,13 @@ int main(int argc, char** argv) {
     if (options.saveFile) files.push_back({"--save", options.saveFile, true});
     if (options.dumpFile) files.push_back({"--dump", options.dumpFile});
     if (options.plotFile) files.push_back({"--plot", options.plotFile});
+    if (options.gifFile) files.push_back({"--gif", options.gifFile});
     if (options.combosFile) files.push_back({"--combos", options.combosFile});
     if (auto r = pokosim::checkDistinct(files); !r) return refuse(r.message());
 
     // The saved world's file is made before the run too: a save that cannot be made would
     // otherwise only be found out after the whole run.
-    pokosim::OutputFile dump, plot, save, combos;
+    pokosim::OutputFile dump, plot, save, combos, gif;
     if (options.combosFile) {
         if (auto r = combos.open(*options.combosFile, "--combos"); !r) return refuse(r.message());
     }
@@ -188,6 +192,9 @@ int main(int argc, char** argv) {
     }
     if (options.saveFile) {
         if (auto r = save.open(*options.saveFile, "--save"); !r) return refuse(r.message());
+    }
+    if (options.gifFile) {
+        if (auto r = gif.open(*options.gifFile, "--gif"); !r) return refuse(r.message());
     }
 
     if (pokosim::isBatch(options) && !options.seed) {
@@ -206,11 +213,14 @@ int main(int argc, char** argv) {
     std::setvbuf(stdout, buffer, _IOFBF, sizeof buffer);
     std::optional<pokosim::TrendRecorder> trend;
     if (plot.file()) trend.emplace(options.days);
+    std::optional<pokosim::GifRecording> recording;
+    if (gif.file()) recording.emplace(options, gif.file());
     pokosim::BatchIo io;
     io.out = stdout;
     io.combos = combos.file();
     io.dump = dump.file();
     io.trend = trend ? &*trend : nullptr;
+    io.gif = recording ? &*recording : nullptr;
     io.stop = &pokosim::stopRequested;
     const bool progress = pokosim::isBatch(options) && showProgress();
     if (progress) io.progress = drawProgress;
@@ -229,7 +239,7 @@ int main(int argc, char** argv) {
     if (progress) std::fputs("\r\033[K", stderr);
 
     if (result.status == pokosim::BatchStatus::WriteFailed)
-        return fail(writeFailure(result, dump, combos));
+        return fail(writeFailure(result, dump, combos, gif));
     if (result.status == pokosim::BatchStatus::NoThreads) {
         return fail(std::string("cannot start a thread to run the simulation: ") +
                     std::strerror(result.error));
@@ -247,6 +257,7 @@ int main(int argc, char** argv) {
     if (auto r = combos.commit(); !r) return fail(r.message());
     if (auto r = dump.commit(); !r) return fail(r.message());
     if (auto r = plot.commit(); !r) return fail(r.message());
+    if (auto r = gif.commit(); !r) return fail(r.message());
     if (kept) {
         const std::string bytes = poko::encodeWorld(*kept);
         if (std::fwrite(bytes.data(), 1, bytes.size(), save.file()) != bytes.size()) {

@@ -55,7 +55,8 @@ constexpr OptionSpec kOptions[] = {
     {"--meteor"},         {"--dump"},   {"--load"},           {"--save"},
     {"--runs"},           {"--sweep"},  {"--jobs"},           {"--shard"},
     {"--plot"},           {"--combos"}, {"--summary", false}, {"--help", false},
-    {"--version", false},
+    {"--version", false}, {"--gif"},    {"--scale"},          {"--every"},
+    {"--gif-board"},
 };
 
 // Finds what a sweep name stands for; false for an unknown name.
@@ -159,6 +160,16 @@ Outcome checkCombination(const Options& out, const std::set<std::string>& given)
         if (out.plotFile) return Outcome::fail(std::string("--plot: draws ") + why);
         if (out.dumpFile) return Outcome::fail(std::string("--dump: writes ") + why);
         if (out.saveFile) return Outcome::fail(std::string("--save: writes ") + why);
+        if (out.gifFile) return Outcome::fail(std::string("--gif: records ") + why);
+    }
+    if (!out.gifFile) {
+        for (const char* option : {"--scale", "--every", "--gif-board"}) {
+            if (given.count(option) != 0)
+                return Outcome::fail(std::string(option) + ": only with --gif");
+        }
+    } else if (out.days < out.gifEvery) {
+        return Outcome::fail("--gif: no day to record: --every " + std::to_string(out.gifEvery) +
+                             " is more than the " + std::to_string(out.days) + " --days");
     }
     if (out.loadFile) {
         // The loaded world is placed already.
@@ -215,6 +226,17 @@ Outcome applyValue(std::string_view name, const std::string& value, Options& out
         if (r) out.jobs = jobs;
         return r;
     }
+    if (name == "--scale") return parseRanged(name, value, 1, kMaxGifScale, out.gifScale);
+    if (name == "--every") {
+        return parseRanged<std::int64_t>(name, value, 1, INT64_MAX, out.gifEvery);
+    }
+    if (name == "--gif-board") {
+        if (value != "standard" && value != "mini") {
+            return Outcome::fail("--gif-board: expected standard or mini, got " + quoted(value));
+        }
+        out.gifMini = value == "mini";
+        return {};
+    }
     if (name == "--sweep") return parseSweep(value, out.sweeps);
     if (name == "--shard") return parseShard(value, out);
     if (value.empty()) return Outcome::fail(std::string(name) + ": empty file name");
@@ -228,6 +250,8 @@ Outcome applyValue(std::string_view name, const std::string& value, Options& out
         out.loadFile = value;
     } else if (name == "--save") {
         out.saveFile = value;
+    } else if (name == "--gif") {
+        out.gifFile = value;
     } else {
         out.dumpFile = value;
     }
@@ -506,6 +530,17 @@ std::string usage() {
            "  --save FILE            after the last day, write the world to FILE so that\n"
            "                         --load FILE continues exactly as an unbroken run would\n"
            "                         (a meteor strike cut off by the end goes on there)\n"
+           "  --gif FILE.gif         record the field as an animated GIF: a frame a day\n"
+           "                         after placement, as the board draws it, with the\n"
+           "                         impact frames of each meteor strike; a day lasts the\n"
+           "                         board's opening pace, an impact frame 0.1 s\n"
+           "  --scale N              draw each pixel of the field as N x N (1.." +
+           std::to_string(kMaxGifScale) +
+           "; default 1)\n"
+           "  --every K              record every K-th day only (K >= 1; default 1); the\n"
+           "                         strikes' impact frames are recorded all the same\n"
+           "  --gif-board standard|mini\n"
+           "                         the board whose field is recorded (default standard)\n"
            "  --help, --version      print this text or the version and exit\n"
            "\n"
            "Experiments:\n"
@@ -553,8 +588,8 @@ std::string usage() {
            "output is not). Ctrl-C, SIGTERM or SIGHUP stops a run or batch after its last\n"
            "complete row; a second one ends it at once, even in the middle of a row.\n"
            "Each stream and file holds one CSV table with one header. --dump, --plot,\n"
-           "--combos and --save files appear only when the run is complete and they are\n"
-           "on the disk: until then a file of that name keeps what it had.\n"
+           "--combos, --gif and --save files appear only when the run is complete and\n"
+           "they are on the disk: until then a file of that name keeps what it had.\n"
            "\n"
            "A value may follow its option or be joined to it with '=' (--days=50).\n"
            "Exit status: 0 done, 1 output could not be written, 2 bad input,\n"

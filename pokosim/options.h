@@ -58,6 +58,12 @@ struct Options {
     bool mutation = true;
     bool meteor = true;
     std::optional<std::string> dumpFile;
+    // The field recorded as an animated GIF: drawn `gifScale` times its size, a frame every
+    // `gifEvery` days (and each frame of a strike), as the board `gifBoard` draws it.
+    std::optional<std::string> gifFile;
+    int gifScale = 1;
+    std::int64_t gifEvery = 1;
+    bool gifMini = false;
     std::optional<std::string> loadFile;  // start from this saved world instead of a placement
     std::optional<std::string> saveFile;  // write the world after the last day
     // --mutation, --meteor given: they override the switches of a loaded world.
@@ -117,6 +123,9 @@ poko::Outcome loadSavedWorld(Options& options);
 // stands in for the contents of the file --place names, which is then not opened.
 poko::Outcome readInput(const std::vector<std::string>& args, Options& out,
                         std::optional<std::string_view> placeText = std::nullopt);
+
+// The largest --scale: a GIF of the standard field stays under 10,000 pixels across.
+inline constexpr int kMaxGifScale = 16;
 
 // Turtles placed at random when no place file and no saved world is given.
 inline constexpr int kDefaultRandom = 30;

@@ -83,10 +83,10 @@ bool simulate(const Options& options, poko::WorldState& s, const DayVisitor& vis
               poko::Strike* pending) {
     poko::HeadlessHost host;
     startWorld(options, s, host);
-    bool whole = visit(s, 0, false);
+    bool whole = visit(s, 0, false, host);
     for (std::int64_t day = 1; whole && day <= options.days; ++day) {
         const bool started = host.advance(s);
-        whole = visit(s, day, started);
+        whole = visit(s, day, started, host);
     }
     if (pending) *pending = host.pending();
     return whole;
@@ -124,10 +124,11 @@ bool runSimulation(const Options& options, std::FILE* out, std::FILE* dump) {
     std::fprintf(out, "%s\n", kRowHeader);
     char row[kRowMax];
     const bool whole =
-        simulate(options, *world, [&](const poko::WorldState& s, std::int64_t, bool m) {
-            std::fwrite(row, 1, formatRow(row, s, m), out);
-            return std::ferror(out) == 0;
-        });
+        simulate(options, *world,
+                 [&](const poko::WorldState& s, std::int64_t, bool m, const poko::HeadlessHost&) {
+                     std::fwrite(row, 1, formatRow(row, s, m), out);
+                     return std::ferror(out) == 0;
+                 });
     if (!whole) return false;
     bool ok = std::fflush(out) == 0 && !std::ferror(out);
     if (dump) ok = writeDump(*world, dump) && ok;

@@ -21,8 +21,10 @@ inline constexpr std::size_t kRowMax = 96;
 void prepareWorld(const Options& options, poko::WorldState& s, poko::Host& host);
 
 // Called with the world after placement (step 0) and after each of the steps 1..D; `started`
-// tells that the step's meteor draw began a strike. Returning false ends the run there.
-using DayVisitor = std::function<bool(const poko::WorldState& s, std::int64_t step, bool started)>;
+// tells that the step's meteor draw began a strike, and host is the one running the world,
+// with the strike it plays. Returning false ends the run there.
+using DayVisitor = std::function<bool(const poko::WorldState& s, std::int64_t step, bool started,
+                                      const poko::HeadlessHost& host)>;
 
 // Starts from options.loaded: its world and strike, with the conditions and switches of the
 // options, and a fresh stream when options.seed is given.

@@ -22,8 +22,9 @@ ensure_packages() {
 
 # What building and playing the game needs (the Qt tools compile its translations; Qt's own
 # translations give its dialogs Japanese; pokosim checks its shards with libxxhash), and the
-# Python module built beside it for Debian's python3.
+# Python module built beside it for Debian's python3; recordings are encoded by giflib.
 GAME_PACKAGES=(cmake g++ ninja-build ccache pkg-config qt6-base-dev libxcb1-dev qt6-tools-dev qt6-l10n-tools fonts-ipafont-gothic qt6-translations-l10n libxxhash-dev
+    libgif-dev
     python3-dev pybind11-dev)
 # What the Python module uses when it runs: its arrays and data frames.
 PYTHON_PACKAGES=(python3-numpy python3-pandas)

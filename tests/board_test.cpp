@@ -2,6 +2,7 @@
 // size switches and New game.
 #include <QAction>
 #include <QLabel>
+#include <QToolTip>
 
 #include "tests/gui_fixture.h"
 
@@ -159,6 +160,49 @@ TEST_P(BoardTest, ButtonShowsWhatItWillDo) {
     EXPECT_EQ(button()->text(), QStringLiteral("Stop"));
     clickButton();
     EXPECT_EQ(button()->text(), QStringLiteral("Start"));
+}
+
+// The inspector's tip: what the cell under the pointer holds, while time stands still; looking
+// changes nothing in the world.
+TEST_P(BoardTest, TheTipShowsTheCellUnderThePointerAndChangesNothing) {
+    open(GetParam());
+    fillGrassAndTurtles();
+    s.StageTimer(3, 4) = 2;
+    auto saved = [this] {
+        SavedWorld w;
+        w.world = s;
+        return encodeWorld(w);
+    };
+    const std::string before = saved();
+    const struct {
+        int x, y;
+        QString text;
+    } cells[] = {
+        {3, 4, QStringLiteral("ﾏｽ (3, 4)\nBlueのﾀﾏｺﾞ\nこの姿で 2日\n草 116")},
+        {5, 5, QStringLiteral("ﾏｽ (5, 5)\nYellowの子ｶﾞﾒ\nこの姿で 0日\n草 123")},
+        {4, 3, QStringLiteral("ﾏｽ (4, 3)\nRedの親ｶﾞﾒ\n草 116")},
+        {30, 20, QStringLiteral("ﾏｽ (30, 20)\n草 216")},
+    };
+    for (const auto& c : cells) {
+        moveTo(c.x, c.y);
+        EXPECT_TRUE(QToolTip::isVisible()) << c.x << "," << c.y;
+        EXPECT_EQ(QToolTip::text(), c.text);
+    }
+    EXPECT_EQ(saved(), before) << "looking changed the world";
+
+    // Time running hides it and the field takes no pointer; a pause shows it again.
+    for (int k = 1; k <= 3; ++k)
+        for (int y = 3; y <= 5; ++y) s.World(2 + k, y) = 0;
+    placeThirty();
+    clickButton();
+    EXPECT_EQ(run(), RunState::Running);
+    EXPECT_FALSE(QToolTip::isVisible());
+    clickButton();
+    EXPECT_EQ(run(), RunState::Paused);
+    moveTo(0, 0);
+    EXPECT_TRUE(QToolTip::isVisible());
+    EXPECT_TRUE(QToolTip::text().startsWith(QStringLiteral("ﾏｽ (0, 0)\n")))
+        << QToolTip::text().toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(BothBoards, BoardTest, ::testing::Values(0, 1),

@@ -41,6 +41,9 @@ TEST_F(PokosimFiles, ARefusedCommandTouchesNoFile) {
         "--dump keep.txt --place missing.txt",
         "--dump keep.txt --bogus",
         "--dump keep.txt --plot keep.txt",
+        "--dump keep.txt --gif /nonexistent/x.gif",
+        "--gif keep.txt --scale 0",
+        "--gif keep.txt --every 4",
     };
     for (const std::string& args : cases) {
         write("keep.txt", "precious\n");
@@ -73,15 +76,16 @@ TEST_F(PokosimFiles, InterruptedRunsLeaveTheOldFiles) {
         SCOPED_TRACE(blocked ? "stdout blocked" : "stdout a file");
         write("keep.txt", "precious\n");
         write("keep.svg", "<svg/>\n");
+        write("keep.gif", "GIF89a\n");
         int pipeFds[2] = {-1, -1};
         ASSERT_EQ(::pipe(pipeFds), 0);
         const int outFd =
             blocked ? pipeFds[1] : ::open((dir / "out").c_str(), O_WRONLY | O_CREAT, 0644);
         const int errFd = ::open((dir / "err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        const pid_t pid =
-            test::spawnPokosim({"--seed", "1", "--days", "100000000", "--dump",
-                                (dir / "keep.txt").string(), "--plot", (dir / "keep.svg").string()},
-                               outFd, errFd);
+        const pid_t pid = test::spawnPokosim(
+            {"--seed", "1", "--days", "100000000", "--dump", (dir / "keep.txt").string(), "--plot",
+             (dir / "keep.svg").string(), "--gif", (dir / "keep.gif").string(), "--every", "1000"},
+            outFd, errFd);
         ::close(outFd);
         ::close(errFd);
         if (!blocked) ::close(pipeFds[1]);
@@ -105,7 +109,8 @@ TEST_F(PokosimFiles, InterruptedRunsLeaveTheOldFiles) {
         ::close(pipeFds[0]);
         EXPECT_EQ(slurp(dir / "keep.txt"), "precious\n");
         EXPECT_EQ(slurp(dir / "keep.svg"), "<svg/>\n");
-        std::vector<std::string> expected{"err", "keep.svg", "keep.txt"};
+        EXPECT_EQ(slurp(dir / "keep.gif"), "GIF89a\n");
+        std::vector<std::string> expected{"err", "keep.gif", "keep.svg", "keep.txt"};
         if (!blocked) expected.push_back("out");
         EXPECT_EQ(names(), expected);
         fs::remove(dir / "out");
@@ -161,6 +166,8 @@ TEST_F(PokosimFiles, OneFileCannotServeTwoRoles) {
          "pokosim: --dump: '/dev/stdout' is the same file as standard output\n"},
         {"--dump w.poko --save ./w.poko >out",
          "pokosim: --dump: 'w.poko' is the same file as --save './w.poko'\n"},
+        {"--place places.txt --gif link >out",
+         "pokosim: --gif: 'link' is the same file as --place 'places.txt'\n"},
         {"--place places.txt >places.txt.out --plot places.txt.out",
          "pokosim: --plot: 'places.txt.out' is the same file as standard output\n"},
     };
@@ -191,6 +198,8 @@ TEST_F(PokosimFiles, WriteErrorsNameTheOutputAndTheReason) {
          "pokosim: --dump: cannot write '/dev/full': No space left on device\n"},
         {"--seed 1 --days 20 --plot \"$(printf 'a\\nb.svg')\" >out",
          "pokosim: --plot: cannot write 'a\\nb.svg': No space left on device\n"},
+        {"--seed 1 --days 20 --gif /dev/full >out",
+         "pokosim: --gif: cannot write '/dev/full': No space left on device\n"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(shell("POKOSIM " + c.args + " 2>err"), 1) << c.args;

@@ -144,6 +144,8 @@ TEST_F(WholeFileTest, EveryFailureOfPokosimNamesItsCause) {
     const Case cases[] = {
         {"fsync-file", "--save w.poko", 1,
          "pokosim: --save: cannot get 'w.poko' onto the disk: Input/output error\n"},
+        {"fsync-file", "--gif w.poko", 1,
+         "pokosim: --gif: cannot get 'w.poko' onto the disk: Input/output error\n"},
         {"fsync-dir", "--dump d.txt", 1,
          "pokosim: --dump: cannot get the name of 'd.txt' onto the disk: Input/output error\n"},
         {"fchmod", "--save w.poko", 2,

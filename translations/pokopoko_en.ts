@@ -171,6 +171,50 @@
         <source>保存(&amp;S)...</source>
         <translation>&amp;Save...</translation>
     </message>
+    <message>
+        <source>ﾏｽ (%1, %2)</source>
+        <translation>Cell (%1, %2)</translation>
+    </message>
+    <message>
+        <source>Blue</source>
+        <translation>Blue</translation>
+    </message>
+    <message>
+        <source>Red</source>
+        <translation>Red</translation>
+    </message>
+    <message>
+        <source>Yellow</source>
+        <translation>Yellow</translation>
+    </message>
+    <message>
+        <source>ﾀﾏｺﾞ</source>
+        <translation>egg</translation>
+    </message>
+    <message>
+        <source>子ｶﾞﾒ</source>
+        <translation>young</translation>
+    </message>
+    <message>
+        <source>親ｶﾞﾒ</source>
+        <translation>adult</translation>
+    </message>
+    <message>
+        <source>%1の%2</source>
+        <translation>%1 %2</translation>
+    </message>
+    <message>
+        <source>この姿で %1日</source>
+        <translation>Days in this stage: %1</translation>
+    </message>
+    <message>
+        <source>草 %1</source>
+        <translation>Grass: %1</translation>
+    </message>
+    <message>
+        <source>録画(&amp;R)...</source>
+        <translation>&amp;Record...</translation>
+    </message>
 </context>
 <context>
     <name>poko::ConditionWindow</name>
@@ -503,6 +547,35 @@
     </message>
 </context>
 <context>
+    <name>poko::FieldRecording</name>
+    <message>
+        <source>%1日目から.gif</source>
+        <translation>from day %1.gif</translation>
+    </message>
+    <message>
+        <source>「%1」に録画できません。
+%2</source>
+        <translation>Cannot record to &quot;%1&quot;.
+%2</translation>
+    </message>
+    <message>
+        <source>「%1」への録画を続けられませんでした。ファイルは残していません。
+%2</source>
+        <translation>Recording to &quot;%1&quot; could not go on; no file was kept.
+%2</translation>
+    </message>
+    <message>
+        <source>録画のあいだに1日も進まなかったので、「%1」は作っていません。</source>
+        <translation>No day passed while recording, so &quot;%1&quot; was not made.</translation>
+    </message>
+    <message>
+        <source>「%1」は録画しましたが、ディスクに書き込めたか確かめられません。
+%2</source>
+        <translation>&quot;%1&quot; was recorded, but it cannot be told whether it reached the disk.
+%2</translation>
+    </message>
+</context>
+<context>
     <name>poko::Game</name>
     <message>
         <source>「%1」は隕石の落下中に保存されたため、開けません。
@@ -596,6 +669,14 @@ pokosim --load can continue it.</translation>
     <message>
         <source>ワールドを保存</source>
         <translation>Save the World</translation>
+    </message>
+    <message>
+        <source>録画</source>
+        <translation>Record</translation>
+    </message>
+    <message>
+        <source>アニメーションGIF (*.gif)</source>
+        <translation>Animated GIF (*.gif)</translation>
     </message>
 </context>
 <context>
