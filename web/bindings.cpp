@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "play/cellinfo.h"
 #include "render/pictures.h"
 #include "sim/version.h"
 #include "web/pagegame.h"
@@ -71,6 +72,22 @@ class PageApi {
     }
     void pointerMoved(int x, int y) { game_.pointerMoved({x, y}); }
     void pointerLeft() { game_.pointerLeft(); }
+    // What the cell under the field's logical pixel holds, while the field may be looked into;
+    // null otherwise. {x, y, kind, stage (1 egg, 2 young, 3 adult), days (or null), grass}
+    val inspect(int x, int y) const {
+        if (!game_.field() || !inspectable(s().run())) return val::null();
+        const Point at = FieldRenderer::cellAt(s().board(), {x, y});
+        const std::optional<CellInfo> info = inspectCell(w(), at.x, at.y);
+        if (!info) return val::null();
+        val v = val::object();
+        v.set("x", info->x);
+        v.set("y", info->y);
+        v.set("kind", info->kind);
+        v.set("stage", static_cast<int>(info->stage));
+        v.set("days", info->daysInStage ? val(*info->daysInStage) : val::null());
+        v.set("grass", info->grass);
+        return v;
+    }
     bool press(int x, int y) { return game_.press({x, y}); }
 
     int run() const { return static_cast<int>(s().run()); }
@@ -187,6 +204,7 @@ EMSCRIPTEN_BINDINGS(pokopoko) {
         .function("chooseKind", &PageApi::chooseKind)
         .function("pointerMoved", &PageApi::pointerMoved)
         .function("pointerLeft", &PageApi::pointerLeft)
+        .function("inspect", &PageApi::inspect)
         .function("press", &PageApi::press)
         .function("run", &PageApi::run)
         .function("runStarted", &PageApi::runStarted)

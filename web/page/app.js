@@ -490,10 +490,31 @@ $('kinds').addEventListener('keydown', (e) => {
 field.addEventListener('pointermove', (e) => {
   if (e.pointerType === 'touch') return;
   const p = logicalAt(e);
+  showInspector(e);
   game.pointerMoved(p.x, p.y);
   after();
 });
-field.addEventListener('pointerleave', () => { game.pointerLeft(); after(); });
+field.addEventListener('pointerleave', () => { game.pointerLeft(); showInspector(null); after(); });
+// The inspector: what the cell under the pointer holds, while placing or stopped.
+function describeCell(info) {
+  const T = (s) => tr('poko::BoardWindow', s);
+  let text = fill(T('ﾏｽ (%1, %2)'), info.x, info.y);
+  if (info.kind) {
+    const stage = T(info.stage === 1 ? 'ﾀﾏｺﾞ' : info.stage === 2 ? '子ｶﾞﾒ' : '親ｶﾞﾒ');
+    text += `\n${fill(T('%1の%2'), T(KIND_NAMES[info.kind - 1]), stage)}`;
+    if (info.days !== null) text += `\n${fill(T('この姿で %1日'), info.days)}`;
+  }
+  return `${text}\n${fill(T('草 %1'), info.grass)}`;
+}
+function showInspector(event) {
+  const tip = $('inspector');
+  const info = event && game.inspect(...Object.values(logicalAt(event)));
+  if (!info) { tip.hidden = true; return; }
+  tip.textContent = describeCell(info);
+  tip.hidden = false;
+  tip.style.left = `${event.clientX + window.scrollX + 12}px`;
+  tip.style.top = `${event.clientY + window.scrollY + 16}px`;
+}
 field.addEventListener('pointerdown', (e) => {
   if (e.button !== 0) return;
   e.preventDefault();

@@ -129,6 +129,13 @@ const cases = {
       assert.deepEqual([await game('kindCount(1)'), await game('kindCount(2)'), await game('kindCount(3)')], [0, 1, 1]);
       assert.equal(await text(page, '#total'), '2');
       assert.equal(await text(page, '#count2'), '1');
+      // The inspector under the pointer says what the cell holds.
+      const over = at(3, 4);
+      await page.mouse('mouseMoved', over.x, over.y);
+      assert.match(await text(page, '#inspector'), /^ﾏｽ \(3, 4\)\nRedの親ｶﾞﾒ\n草 \d+$/);
+      const empty = at(4, 7);
+      await page.mouse('mouseMoved', empty.x, empty.y);
+      assert.match(await text(page, '#inspector'), /^ﾏｽ \(4, 7\)\n草 \d+$/);
 
       // 再配置 during placement clears the field.
       await page.clickOn('#run');
@@ -157,6 +164,9 @@ const cases = {
       assert.equal(await game('run()'), RUN.Running);
       assert.equal(await text(page, '#run'), 'Stop');
       assert.equal(await page.eval('document.querySelector("#kinds [data-kind]").disabled'), true);
+      const running = at(5, 5);
+      await page.mouse('mouseMoved', running.x, running.y);
+      assert.equal(await page.eval('document.getElementById("inspector").hidden'), true, 'no inspector while time runs');
       await page.waitFor('pokopoko.game.day() >= 1', 3000);
       await page.clickOn('#run');
       assert.equal(await game('run()'), RUN.Paused);
