@@ -3,6 +3,7 @@
 
 #include <QCoreApplication>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPushButton>
 
@@ -15,15 +16,33 @@ void ClickLabel::mouseReleaseEvent(QMouseEvent* event) {
         emit clicked();
 }
 
-void BoardPanel::paintEvent(QPaintEvent*) {
+QRegion BoardPanel::inkOf(const Shape& shape) {
+    const QRect& r = shape.rect;
+    // The line runs along the rectangle's edge, one pixel wide. A square one is drawn without
+    // antialiasing, which above scale 1 may put it half a pixel inwards: a pixel more is kept
+    // for it. A rounded one is antialiased on the pixel grid, and bends inwards at the corners,
+    // within a corner's radius.
+    const int edge = shape.rounded ? 1 : 2;
+    const int bend = shape.rounded ? kCornerRadius + 1 : 0;
+    const QRegion inside = QRegion(r.adjusted(edge, edge + bend, -edge, -edge - bend)) |
+                           QRegion(r.adjusted(edge + bend, edge, -edge - bend, -edge));
+    // And a pixel outside for good measure.
+    return QRegion(r.adjusted(-1, -1, 1, 1)) - inside;
+}
+
+void BoardPanel::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     painter.setPen(QPen(Qt::black, 1));
     painter.setBrush(Qt::NoBrush);
     for (const Shape& shape : shapes) {
+        // Most repaints are of a counter inside a frame: stroking a shape whose line the area
+        // does not reach, only to clip all of it away, would cost more than the counter.
+        if (!everyShape && !event->region().intersects(inkOf(shape))) continue;
         const QRect r = shape.rect.adjusted(0, 0, -1, -1);
         if (shape.rounded) {
             painter.setRenderHint(QPainter::Antialiasing, true);
-            painter.drawRoundedRect(QRectF(r).adjusted(0.5, 0.5, 0.5, 0.5), 6, 6);
+            painter.drawRoundedRect(QRectF(r).adjusted(0.5, 0.5, 0.5, 0.5), kCornerRadius,
+                                    kCornerRadius);
             painter.setRenderHint(QPainter::Antialiasing, false);
         } else {
             painter.drawRect(r);
@@ -51,7 +70,11 @@ QLabel* label(QWidget* parent, const char* name, QRect geometry, const QString& 
 }
 
 QLabel* counter(QWidget* parent, const char* name, QRect geometry, const QString& text) {
-    return label(parent, name, geometry, text, Qt::AlignRight | Qt::AlignTop);
+    QLabel* l = label(parent, name, geometry, text, Qt::AlignRight | Qt::AlignTop);
+    // A size of its own: a new number repaints the counter without asking the board to lay
+    // out its controls again.
+    l->setFixedSize(geometry.size());
+    return l;
 }
 
 SpriteBox* spriteBox(QWidget* parent, int index, QRect geometry, const QImage& icon, bool visible) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QLabel>
+#include <QRegion>
 #include <QWidget>
 #include <array>
 #include <vector>
@@ -29,12 +30,20 @@ class ClickLabel : public QLabel {
 // The client area: paints the outline shapes that sit under the controls.
 class BoardPanel : public QWidget {
   public:
+    // An outline along the edge of the rectangle, with rounded corners or square ones.
     struct Shape {
         QRect rect;
         bool rounded;
     };
+    static constexpr int kCornerRadius = 6;
     using QWidget::QWidget;
     std::vector<Shape> shapes;
+    // The pixels the outline of a shape can touch; a repaint that reaches none of them leaves
+    // the shape undrawn.
+    static QRegion inkOf(const Shape& shape);
+    // Strokes every shape on every repaint, as the panel did before it looked where its lines
+    // run: the picture to compare against.
+    bool everyShape = false;
 
   protected:
     void paintEvent(QPaintEvent* event) override;

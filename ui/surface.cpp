@@ -47,6 +47,10 @@ void Surface::canvasResized() {
     const Canvas& c = *canvas_;
     setFixedSize(c.width(), c.height());
     image_ = QImage(c.width(), c.height(), QImage::Format_RGB32);
+    // The old tiles say nothing of the new image, which is changed whole.
+    tilesAcross_ = (c.width() + kTile - 1) / kTile;
+    tiles_.assign(static_cast<std::size_t>(tilesAcross_) * ((c.height() + kTile - 1) / kTile), 0);
+    dirty_ = stale_ = {};
     canvasChanged(0, 0, c.width() - 1, c.height() - 1);
 }
 
@@ -94,33 +98,15 @@ void Surface::pixel(int x, int y, Rgb colour) {
 
 void Surface::canvasChanged(int left, int top, int right, int bottom) {
     if (left > right || top > bottom) return;
-    // The image keeps its own copy of the pixels, so that a copy of it taken earlier keeps
-    // what it showed then.
-    const std::uint32_t* from = canvas_->pixels();
-    const int width = canvas_->width();
-    uchar* bits = image_.bits();
-    const qsizetype stride = image_.bytesPerLine();
-    for (int py = top; py <= bottom; ++py) {
-        const std::uint32_t* row = from + static_cast<std::size_t>(py) * width;
-        std::copy(row + left, row + right + 1, reinterpret_cast<QRgb*>(bits + py * stride) + left);
+    // Called for every cell a board draws, hundreds a day: the tiles are only marked here. The
+    // widget paints from the canvas itself; the image copies the pixels when it is read.
+    const int tx0 = left / kTile, tx1 = right / kTile, ty1 = bottom / kTile;
+    for (int ty = top / kTile; ty <= ty1; ++ty) {
+        std::uint8_t* row = tiles_.data() + ty * tilesAcross_;
+        for (int tx = tx0; tx <= tx1; ++tx) row[tx] = kRepaint | kCopy;
     }
-    const int across = (image_.width() + kTile - 1) / kTile;
-    const auto tiles = static_cast<std::size_t>(across * ((image_.height() + kTile - 1) / kTile));
-    if (tilesAcross_ != across || dirty_.size() != tiles) {
-        // A new size: the old tiles say nothing of the new image, which is changed whole.
-        tilesAcross_ = across;
-        dirty_.assign(tiles, 0);
-    }
-    for (int ty = top / kTile; ty <= bottom / kTile; ++ty) {
-        std::uint8_t* row = dirty_.data() + ty * across;
-        for (int tx = left / kTile; tx <= right / kTile; ++tx) row[tx] = 1;
-    }
-    if (dirtyLeft_ > dirtyRight_) {
-        dirtyLeft_ = left, dirtyTop_ = top, dirtyRight_ = right, dirtyBottom_ = bottom;
-    } else {
-        dirtyLeft_ = std::min(dirtyLeft_, left), dirtyTop_ = std::min(dirtyTop_, top);
-        dirtyRight_ = std::max(dirtyRight_, right), dirtyBottom_ = std::max(dirtyBottom_, bottom);
-    }
+    widen(dirty_, left, top, right, bottom);
+    widen(stale_, left, top, right, bottom);
     // Many drawing calls, one repaint: the first change asks for it once the current event is
     // handled, with the area that all of them changed by then.
     if (repaintPending_) return;
@@ -128,41 +114,100 @@ void Surface::canvasChanged(int left, int top, int right, int bottom) {
     QMetaObject::invokeMethod(this, &Surface::requestRepaint, Qt::QueuedConnection);
 }
 
-void Surface::requestRepaint() {
-    repaintPending_ = false;
-    // The changed tiles, run by run along each row of tiles: rectangles in the order a region
-    // keeps them, so that each one is appended, not merged. When they cover most of their
-    // bounding rectangle, the rectangle alone repaints faster than their many pieces.
-    QRegion region;
-    const QRect bounds(QPoint(dirtyLeft_, dirtyTop_), QPoint(dirtyRight_, dirtyBottom_));
-    const int x0 = dirtyLeft_ / kTile, x1 = dirtyRight_ / kTile;
-    const int y0 = dirtyTop_ / kTile, y1 = dirtyBottom_ / kTile;
-    int changedTiles = 0;
-    for (int ty = y0; ty <= y1; ++ty) {
-        std::uint8_t* row = dirty_.data() + ty * tilesAcross_;
+void Surface::widen(Area& area, int left, int top, int right, int bottom) {
+    if (area.left > area.right) {
+        area = {left, top, right, bottom};
+    } else {
+        area.left = std::min(area.left, left), area.top = std::min(area.top, top);
+        area.right = std::max(area.right, right), area.bottom = std::max(area.bottom, bottom);
+    }
+}
+
+void Surface::syncImage() const {
+    if (stale_.left > stale_.right) return;
+    // The image keeps its own copy of the pixels, so that a copy of it taken earlier keeps
+    // what it showed then. The tiles changed since the last copy are copied, run by run.
+    const std::uint32_t* from = canvas_->pixels();
+    const int width = canvas_->width();
+    uchar* bits = image_.bits();
+    const qsizetype stride = image_.bytesPerLine();
+    const int x0 = stale_.left / kTile, x1 = stale_.right / kTile;
+    for (int ty = stale_.top / kTile; ty <= stale_.bottom / kTile; ++ty) {
+        std::uint8_t* row = tiles_.data() + ty * tilesAcross_;
+        const int top = std::max(ty * kTile, stale_.top);
+        const int bottom = std::min(ty * kTile + kTile - 1, stale_.bottom);
         for (int tx = x0; tx <= x1;) {
-            if (!row[tx]) {
+            if (!(row[tx] & kCopy)) {
                 ++tx;
                 continue;
             }
-            const int from = tx;
-            while (tx <= x1 && row[tx]) row[tx++] = 0;
-            changedTiles += tx - from;
-            region += QRect(from * kTile, ty * kTile, (tx - from) * kTile, kTile) & bounds;
+            const int first = tx;
+            for (; tx <= x1 && (row[tx] & kCopy); ++tx) row[tx] &= ~kCopy;
+            const int left = std::max(first * kTile, stale_.left);
+            const int right = std::min(tx * kTile - 1, stale_.right);
+            for (int py = top; py <= bottom; ++py) {
+                const std::uint32_t* src = from + static_cast<std::size_t>(py) * width;
+                std::copy(src + left, src + right + 1,
+                          reinterpret_cast<QRgb*>(bits + py * stride) + left);
+            }
         }
     }
-    if (changedTiles * 2 > (x1 - x0 + 1) * (y1 - y0 + 1)) region = bounds;
-    dirtyLeft_ = dirtyTop_ = 0;
-    dirtyRight_ = dirtyBottom_ = -1;
+    stale_ = {};
+}
+
+const QImage& Surface::image() const {
+    syncImage();
+    return image_;
+}
+
+void Surface::requestRepaint() {
+    repaintPending_ = false;
+    if (dirty_.left > dirty_.right) {  // nothing on the image changed
+        lastUpdate_ = QRegion();
+        return;
+    }
+    // The changed tiles, run by run along each row of tiles: rectangles in the order a region
+    // keeps them, so that each one is appended, not merged. When they cover most of their
+    // bounding rectangle, the rectangle alone repaints faster than their many pieces; it is
+    // chosen before any piece is made, as it is on a day that changes most of a board.
+    const QRect bounds(QPoint(dirty_.left, dirty_.top), QPoint(dirty_.right, dirty_.bottom));
+    const int x0 = dirty_.left / kTile, x1 = dirty_.right / kTile;
+    const int y0 = dirty_.top / kTile, y1 = dirty_.bottom / kTile;
+    int changedTiles = 0;
+    for (int ty = y0; ty <= y1; ++ty) {
+        const std::uint8_t* row = tiles_.data() + ty * tilesAcross_;
+        for (int tx = x0; tx <= x1; ++tx) changedTiles += row[tx] & kRepaint;
+    }
+    QRegion region;
+    const bool whole = changedTiles * 2 > (x1 - x0 + 1) * (y1 - y0 + 1);
+    if (whole) region = bounds;
+    for (int ty = y0; ty <= y1; ++ty) {
+        std::uint8_t* row = tiles_.data() + ty * tilesAcross_;
+        for (int tx = x0; tx <= x1;) {
+            if (!(row[tx] & kRepaint)) {
+                ++tx;
+                continue;
+            }
+            const int first = tx;
+            for (; tx <= x1 && (row[tx] & kRepaint); ++tx) row[tx] &= ~kRepaint;
+            if (!whole)
+                region += QRect(first * kTile, ty * kTile, (tx - first) * kTile, kTile) & bounds;
+        }
+    }
+    dirty_ = {};
     lastUpdate_ = region;
     update(region);
 }
 
 void Surface::paintEvent(QPaintEvent* event) {
+    // The canvas's own pixels, read in place: a repaint copies nothing first.
+    const Canvas& c = *canvas_;
+    const QImage shown(reinterpret_cast<const uchar*>(c.pixels()), c.width(), c.height(),
+                       static_cast<qsizetype>(c.width()) * 4, QImage::Format_RGB32);
     QPainter painter(this);
     // Above scale 1 each kept pixel becomes a block of device pixels: never blend neighbours.
     painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
-    for (const QRect& r : event->region()) painter.drawImage(r, image_, r);
+    for (const QRect& r : event->region()) painter.drawImage(r, shown, r);
 }
 
 void Surface::mouseMoveEvent(QMouseEvent* event) {

@@ -54,8 +54,8 @@ class Surface : public QWidget, private CanvasWatcher {
     const QRegion& lastUpdate() const { return lastUpdate_; }
 
     Rgb pixelAt(int x, int y) const { return canvas_->pixelAt(x, y); }  // logical; 0 outside
-    // The canvas's pixels as an image.
-    const QImage& image() const { return image_; }
+    // A copy of the canvas's pixels as an image, brought up to date when it is asked for.
+    const QImage& image() const;
     QPoint toPixel(int x, int y) const;
     QPoint toLogical(QPoint pixel) const;
 
@@ -73,18 +73,28 @@ class Surface : public QWidget, private CanvasWatcher {
     void canvasChanged(int left, int top, int right, int bottom) override;
     void canvasResized() override;
     void requestRepaint();
+    // A rectangle of pixels, corners included; empty while right < left.
+    struct Area {
+        int left = 0, top = 0, right = -1, bottom = -1;
+    };
+    static void widen(Area& area, int left, int top, int right, int bottom);
+    // Brings the image up to date with the canvas where it changed.
+    void syncImage() const;
 
     // The changed area is kept as tiles of kTile x kTile pixels: marking them costs the same
     // however many calls a burst makes, and the region made of them has few rectangles.
     static constexpr int kTile = 16;
+    // What a tile waits for: a repaint, and its pixels copied into the image.
+    static constexpr std::uint8_t kRepaint = 1, kCopy = 2;
 
     Canvas own_;
     Canvas* canvas_ = &own_;
-    QImage image_;
-    std::vector<std::uint8_t> dirty_;  // by tile, row by row: changed since the last request
+    // The canvas's pixels, copied where they changed when image() is read.
+    mutable QImage image_;
+    mutable std::vector<std::uint8_t> tiles_;  // by tile, row by row
     int tilesAcross_ = 0;
-    // The changed pixels' bounding rectangle, corners included; empty while right < left.
-    int dirtyLeft_ = 0, dirtyTop_ = 0, dirtyRight_ = -1, dirtyBottom_ = -1;
+    Area dirty_;          // the changed pixels' bounds since the last repaint request
+    mutable Area stale_;  // and since the last copy into the image
     QRegion lastUpdate_;
     bool repaintPending_ = false;
 };

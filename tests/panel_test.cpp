@@ -1,0 +1,77 @@
+// The board's client area strokes its outline shapes only where a repaint reaches their lines:
+// whatever part of it is repainted must show what stroking every shape there shows.
+#include <QImage>
+#include <QLabel>
+
+#include "tests/gui_fixture.h"
+
+namespace poko::test {
+namespace {
+
+struct PanelCase {
+    int board;
+    qreal scale;  // device pixels per logical pixel
+};
+
+class PanelTest : public GameTest, public ::testing::WithParamInterface<PanelCase> {
+  protected:
+    // The panel alone (no control over it) with its background, as the scale draws it.
+    QImage render(BoardPanel& panel, const QRect& area) {
+        const qreal scale = GetParam().scale;
+        QImage image(area.size() * scale, QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(scale);
+        image.fill(Qt::magenta);
+        panel.render(&image, QPoint(), QRegion(area), QWidget::DrawWindowBackground);
+        return image;
+    }
+};
+
+TEST_P(PanelTest, EveryPartRepaintedShowsWhatStrokingEveryShapeShows) {
+    open(GetParam().board);
+    auto* panel = dynamic_cast<BoardPanel*>(board()->centralWidget());
+    ASSERT_NE(panel, nullptr);
+    ASSERT_FALSE(panel->shapes.empty());
+
+    // The areas that repaint each day, and every pixel on and near each shape's line: on it,
+    // just outside (the antialiased edge) and inside, round the rounded corners too; alone,
+    // and in twos and threes across.
+    std::vector<QRect> parts;
+    const BoardControls& c = board()->controls();
+    for (QLabel* counter :
+         {c.totalCount, c.dayCount, c.kindCounts[1], c.kindCounts[2], c.kindCounts[3]})
+        parts.push_back(counter->geometry());
+    for (const BoardPanel::Shape& shape : panel->shapes) {
+        const QRect near = shape.rect.adjusted(-3, -3, 3, 3) & panel->rect();
+        const QRect deepInside = shape.rect.adjusted(12, 12, -12, -12);
+        for (int y = near.top(); y <= near.bottom(); ++y)
+            for (int x = near.left(); x <= near.right(); ++x)
+                if (!deepInside.contains(x, y))
+                    for (const int size : {1, 2, 3}) parts.emplace_back(x, y, size, size);
+    }
+
+    int inked = 0;  // parts that show some of a line: the parts do reach the shapes
+    for (const QRect& part : parts) {
+        panel->everyShape = true;
+        const QImage expected = render(*panel, part);
+        panel->everyShape = false;
+        const QImage shown = render(*panel, part);
+        ASSERT_EQ(shown, expected) << "repainting the area " << part.x() << "," << part.y() << " "
+                                   << part.width() << "x" << part.height();
+        bool ink = false;
+        for (int y = 0; y < expected.height(); ++y)
+            for (int x = 0; x < expected.width(); ++x) ink |= qGray(expected.pixel(x, y)) < 128;
+        inked += ink;
+    }
+    EXPECT_GT(inked, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(BothBoardsAtOneAndTwoDevicePixels, PanelTest,
+                         ::testing::Values(PanelCase{0, 1}, PanelCase{1, 1}, PanelCase{0, 2},
+                                           PanelCase{1, 2}),
+                         [](const auto& info) {
+                             return std::string(info.param.board ? "Mini" : "Standard") + "At" +
+                                    std::to_string(static_cast<int>(info.param.scale));
+                         });
+
+}  // namespace
+}  // namespace poko::test
