@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QString>
 
+#include "play/faultphrase.h"
 #include "sim/outcome.h"
 
 namespace poko {
@@ -17,9 +18,8 @@ class FaultWords {
     static QString describe(const Outcome& outcome);
 
   private:
-    static QString subject(const Fault& fault);
+    static QString words(const Phrase& phrase);
     static QString number(const std::string& plain);
-    static QString systemError(int error);
 };
 
 }  // namespace poko

@@ -4,6 +4,8 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 namespace poko {
@@ -55,9 +57,52 @@ std::string plainNumber(long long value) {
 std::string plainNumber(float value) {
     if (std::isnan(value)) return "not a number";
     if (std::isinf(value)) return value > 0 ? "infinity" : "minus infinity";
+#if defined(__EMSCRIPTEN__)
+    // The web build's standard library has no shortest conversion of a float.
+    return shortestText(value);
+#else
     char text[64];
     const auto end = std::to_chars(text, text + sizeof text, value).ptr;
     return std::string(text, end);
+#endif
+}
+
+std::string shortestText(float value) {
+    // The fewest significant digits that read back as the same float, correctly rounded.
+    char sci[32];
+    for (int digits = 1; digits <= 9; ++digits) {
+        std::snprintf(sci, sizeof sci, "%.*e", digits - 1, static_cast<double>(value));
+        if (std::strtof(sci, nullptr) == value) break;
+    }
+    std::string s = sci;
+    const bool negative = s[0] == '-';
+    if (negative) s.erase(0, 1);
+    const std::size_t e = s.find('e');
+    const int exponent = std::atoi(s.c_str() + e + 1);
+    std::string d;  // the significant digits
+    for (std::size_t i = 0; i < e; ++i)
+        if (s[i] != '.') d += s[i];
+    while (d.size() > 1 && d.back() == '0') d.pop_back();
+    const int n = static_cast<int>(d.size());
+    // Scientific as to_chars writes it, and fixed; the shorter wins, fixed on a tie.
+    std::string scientific = d.substr(0, 1) + (n > 1 ? "." + d.substr(1) : "");
+    char tail[16];
+    std::snprintf(tail, sizeof tail, "e%c%02d", exponent < 0 ? '-' : '+', std::abs(exponent));
+    scientific += tail;
+    std::string fixed;
+    if (exponent >= n - 1) {
+        // A whole number: of the texts as short, the one nearest the value, its own digits.
+        char whole[64];
+        std::snprintf(whole, sizeof whole, "%.0f", std::fabs(static_cast<double>(value)));
+        fixed = whole;
+    } else if (exponent >= 0) {
+        fixed = d.substr(0, static_cast<std::size_t>(exponent + 1)) + "." +
+                d.substr(static_cast<std::size_t>(exponent + 1));
+    } else {
+        fixed = "0." + std::string(static_cast<std::size_t>(-exponent - 1), '0') + d;
+    }
+    const std::string& text = fixed.size() <= scientific.size() ? fixed : scientific;
+    return negative ? "-" + text : text;
 }
 
 namespace {

@@ -93,6 +93,10 @@ struct Fault {
 // exact form (0.7f is "0.7", not "0.699999988").
 std::string plainNumber(long long value);
 std::string plainNumber(float value);
+// The shortest text of a finite float by the library's formatted printing alone: what
+// std::to_chars gives (the fewest digits that read back, fixed or scientific, whichever is
+// shorter). plainNumber's conversion where the standard library has no shortest to_chars.
+std::string shortestText(float value);
 
 // The fault in English, one line, without the file name: pokosim's and the tools' wording.
 std::string describe(const Fault& fault);

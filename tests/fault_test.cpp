@@ -3,7 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
 #include <limits>
+#include <random>
+#include <vector>
 
 #include "sim/outcome.h"
 
@@ -47,6 +53,39 @@ TEST(FaultTest, NumbersAreWrittenAsAPersonWritesThem) {
     };
     for (const auto& c : cases) EXPECT_EQ(plainNumber(c.value), c.text) << c.text;
     EXPECT_EQ(plainNumber(-32768LL), "-32768");
+}
+
+// The web build writes fractions without to_chars: the same text for every kind of float.
+TEST(FaultTest, ShortestTextIsWhatToCharsWrites) {
+    std::vector<float> values{0.0f,
+                              -0.0f,
+                              1.0f,
+                              0.7f,
+                              1e20f,
+                              123456789.0f,
+                              1e-7f,
+                              1.5e-7f,
+                              100000.0f,
+                              1234567.0f,
+                              0.001f,
+                              0.0001f,
+                              std::numeric_limits<float>::max(),
+                              std::numeric_limits<float>::min(),
+                              std::numeric_limits<float>::denorm_min()};
+    std::mt19937 bits(1);
+    // Numbers of every size by their bits, and the everyday ones near the world's values.
+    std::uniform_real_distribution<float> everyday(-1000.0f, 1000.0f);
+    for (int i = 0; i < 10000; ++i) values.push_back(everyday(bits));
+    while (values.size() < 30000) {
+        const float v = std::bit_cast<float>(static_cast<std::uint32_t>(bits()));
+        if (std::isfinite(v)) values.push_back(v);
+    }
+    for (const float v : values) {
+        char text[64];
+        const std::string expected(text, std::to_chars(text, text + sizeof text, v).ptr);
+        ASSERT_EQ(shortestText(v), expected)
+            << "the float of bits " << std::bit_cast<std::uint32_t>(v);
+    }
 }
 
 }  // namespace

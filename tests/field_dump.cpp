@@ -1,0 +1,70 @@
+// The field's picture after a few actions, as RGBA bytes, drawn by the game with its field and
+// no window (held pixel for pixel to the desktop's board by field_test): what the page's canvas
+// must show for the same actions (web/test/page_test.mjs compares them).
+//   field_dump ACTION... where ACTION is one of
+//     open=FILE      open a saved world          size=0|1   choose the standard or mini board
+//     button         press the run button        ticks=N    N ticks of the clock
+//     move=X,Y       the pointer at the field's logical pixel (X, Y)
+//     press=X,Y      a press there               dump=FILE  write the picture's bytes
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+
+#include "render/fieldgame.h"
+#include "sim/savedworld.h"
+
+namespace {
+
+bool pair(const std::string& text, int& x, int& y) {
+    return std::sscanf(text.c_str(), "%d,%d", &x, &y) == 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    poko::FieldGame game;
+    game.openBoard(poko::BoardSize::Standard);
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        const std::size_t eq = arg.find('=');
+        const std::string name = arg.substr(0, eq),
+                          value = eq == std::string::npos ? "" : arg.substr(eq + 1);
+        int x = 0, y = 0;
+        if (name == "open") {
+            std::ifstream in(value, std::ios::binary);
+            const std::string bytes{std::istreambuf_iterator<char>(in), {}};
+            auto saved = std::make_unique<poko::SavedWorld>();
+            if (!in || !poko::decodeWorld(bytes, *saved) || !game.open(*saved)) {
+                std::fprintf(stderr, "field_dump: cannot open %s\n", value.c_str());
+                return 1;
+            }
+        } else if (name == "size" && (value == "0" || value == "1")) {
+            game.chooseSize(static_cast<poko::BoardSize>(std::stoi(value)));
+        } else if (name == "button") {
+            game.session().pressButton();
+        } else if (name == "ticks") {
+            for (int n = std::stoi(value); n > 0 && game.session().nextTick(); --n)
+                game.session().tick();
+        } else if (name == "move" && pair(value, x, y)) {
+            game.pointerMoved({x, y});
+        } else if (name == "press" && pair(value, x, y)) {
+            game.press({x, y});
+        } else if (name == "dump") {
+            std::vector<std::uint8_t> picture;
+            game.field()->composeRgba(picture);
+            std::ofstream out(value, std::ios::binary);
+            out.write(reinterpret_cast<const char*>(picture.data()),
+                      static_cast<std::streamsize>(picture.size()));
+            if (!out) {
+                std::fprintf(stderr, "field_dump: cannot write %s\n", value.c_str());
+                return 1;
+            }
+        } else {
+            std::fprintf(stderr, "field_dump: unknown action %s\n", arg.c_str());
+            return 2;
+        }
+    }
+    return 0;
+}

@@ -1,0 +1,241 @@
+// What the page's script may call: the game's state as numbers, its input, files as bytes.
+#include <emscripten/bind.h>
+#include <emscripten/val.h>
+
+#include <cmath>
+
+#include "play/cellinfo.h"
+#include "render/pictures.h"
+#include "sim/version.h"
+#include "web/pagegame.h"
+
+namespace poko {
+namespace {
+
+using emscripten::val;
+
+val phraseValue(const Phrase& p) {
+    val v = val::object();
+    v.set("text", p.text);
+    v.set("number", p.number);
+    val args = val::array();
+    for (const Phrase& a : p.args) args.call<void>("push", phraseValue(a));
+    v.set("args", args);
+    return v;
+}
+
+val pictureValue(const std::string& name, int index) {
+    const Picture* p = name == "sprite" && index >= 1 && index <= 9   ? &pictures::sprite(index)
+                       : name == "meteor" && index >= 1 && index <= 4 ? &pictures::meteor(index)
+                       : name == "icon"                               ? &pictures::icon()
+                       : name == "board"                              ? &pictures::boardPicture()
+                                                                      : nullptr;
+    if (!p) return val::null();
+    std::vector<std::uint8_t> rgba(p->pixels.size() * 4);
+    for (std::size_t i = 0; i < p->pixels.size(); ++i) {
+        const std::uint32_t argb = p->pixels[i];
+        rgba[i * 4] = static_cast<std::uint8_t>(argb >> 16);
+        rgba[i * 4 + 1] = static_cast<std::uint8_t>(argb >> 8);
+        rgba[i * 4 + 2] = static_cast<std::uint8_t>(argb);
+        rgba[i * 4 + 3] = static_cast<std::uint8_t>(argb >> 24);
+    }
+    val v = val::object();
+    v.set("width", p->width);
+    v.set("height", p->height);
+    v.set("rgba",
+          val::global("Uint8Array").new_(emscripten::typed_memory_view(rgba.size(), rgba.data())));
+    return v;
+}
+
+// One game for the page. Kinds 1..3, boards 0 (standard) and 1 (mini), run states as RunState.
+class PageApi {
+  public:
+    PageApi(double pauseUnitUs, int frameIntervalMs)
+        : game_(StrikeTiming{pauseUnitUs, frameIntervalMs}) {}
+
+    int changes() { return static_cast<int>(game_.changes()); }
+
+    void openBoard(int size) {
+        if (size == 0 || size == 1) game_.openBoard(static_cast<BoardSize>(size));
+    }
+    void chooseSize(int size) {
+        if ((size == 0 || size == 1) && game_.field())
+            game_.chooseSize(static_cast<BoardSize>(size));
+    }
+    void newGame() { game_.newGame(); }
+    int board() const { return static_cast<int>(s().board()); }
+    int cell() const { return s().cell(); }
+
+    int selectedKind() const { return s().selectedKind(); }
+    void chooseKind(int kind) {
+        if (kind >= 1 && kind <= 3) game_.session().chooseKind(kind);
+    }
+    void pointerMoved(int x, int y) { game_.pointerMoved({x, y}); }
+    void pointerLeft() { game_.pointerLeft(); }
+    // What the cell under the field's logical pixel holds, while the field may be looked into;
+    // null otherwise. {x, y, kind, stage (1 egg, 2 young, 3 adult), days (or null), grass}
+    val inspect(int x, int y) const {
+        if (!game_.field() || !inspectable(s().run())) return val::null();
+        const Point at = FieldRenderer::cellAt(s().board(), {x, y});
+        const std::optional<CellInfo> info = inspectCell(w(), at.x, at.y);
+        if (!info) return val::null();
+        val v = val::object();
+        v.set("x", info->x);
+        v.set("y", info->y);
+        v.set("kind", info->kind);
+        v.set("stage", static_cast<int>(info->stage));
+        v.set("days", info->daysInStage ? val(*info->daysInStage) : val::null());
+        v.set("grass", info->grass);
+        return v;
+    }
+    bool press(int x, int y) { return game_.press({x, y}); }
+
+    int run() const { return static_cast<int>(s().run()); }
+    bool runStarted() const { return s().runStarted(); }
+    bool striking() const { return s().striking(); }
+    bool strikeFalling() const { return s().strikeFalling(); }
+    void pressButton() { game_.session().pressButton(); }
+    // Microseconds to the next tick; -1 while time stands still.
+    double nextTick() const {
+        const auto next = s().nextTick();
+        return next ? static_cast<double>(*next) : -1.0;
+    }
+    void tick() { game_.session().tick(); }
+    int stepInterval() const { return s().stepInterval(); }
+    void setStepInterval(int ms) {
+        if (ms > 0) game_.session().setStepInterval(ms);
+    }
+    int speedUnit() const { return s().speedUnit(); }
+
+    // The census as pokosim prints it.
+    int day() const { return w().DayCount; }
+    int population() const { return w().Population; }
+    int kindCount(int kind) const { return kind >= 1 && kind <= 3 ? w().KindCount[kind] : 0; }
+    double food() const { return static_cast<double>(std::lround(w().FoodSum)); }
+    int growth() const { return w().GrassGrowth; }
+
+    // The condition window's values: percentages (row 0..3: aggressiveness, gregariousness,
+    // activity, egg-laying rate) and the two switches.
+    int condition(int kind, int row) const {
+        if (kind < 1 || kind > 3 || row < 0 || row > 3) return 0;
+        const std::array<float, 4>* rows[] = {&w().prmAt, &w().prmGr, &w().prmMv, &w().prmBir};
+        return static_cast<int>(std::nearbyint(static_cast<double>((*rows[row])[kind]) * 100.0));
+    }
+    void setConditions(int kind, int at, int gr, int mv, int bir) {
+        auto ok = [](int p) { return p >= 0 && p <= 100; };
+        if (kind < 1 || kind > 3 || !ok(at) || !ok(gr) || !ok(mv) || !ok(bir)) return;
+        poko::setConditions(game_.session().world(), kind, at, gr, mv, bir);
+    }
+    bool mutation() const { return w().MutationOn != 0; }
+    bool meteor() const { return w().MeteorOn != 0; }
+    void setSwitches(bool mutation, bool meteor) {
+        game_.session().world().MutationOn = mutation ? 1 : 0;
+        game_.session().world().MeteorOn = meteor ? 1 : 0;
+    }
+    void defaultConditions() { condDefault(game_.session().world()); }
+
+    // The trend graph: the History and its window of days.
+    int history(int series, int column) const {
+        if (series < 0 || series >= kSeries || column < 0 || column >= kHistoryColumns) return 0;
+        return w().History[series][column];
+    }
+    int graphOrigin() const { return w().GraphOrigin; }
+    void openGraph() { game_.session().trend().open(); }
+    void closeGraph() { game_.session().trend().stopFeeding(); }
+
+    // A saved file's bytes (empty while a strike plays).
+    val save() const {
+        const std::string bytes = game_.save();
+        return val::global("Uint8Array")
+            .new_(emscripten::typed_memory_view(
+                bytes.size(), reinterpret_cast<const std::uint8_t*>(bytes.data())));
+    }
+    // null when opened; otherwise {phrase} or {inStrike: true}.
+    // `size` is the file's: a file larger than any saved world is read only in part.
+    val open(const std::string& bytes, double size) {
+        Phrase refusal;
+        bool inStrike = false;
+        if (game_.open(bytes, static_cast<std::size_t>(size), refusal, inStrike))
+            return val::null();
+        val v = val::object();
+        v.set("inStrike", inStrike);
+        if (!inStrike) v.set("phrase", phraseValue(refusal));
+        return v;
+    }
+
+    int width() const { return game_.field() ? game_.field()->width() : 0; }
+    int height() const { return game_.field() ? game_.field()->height() : 0; }
+    // A view of the picture's bytes, valid until the next call into the game.
+    val picture() {
+        const std::vector<std::uint8_t>& p = game_.picture();
+        return val(emscripten::typed_memory_view(p.size(), p.data()));
+    }
+
+  private:
+    const Session& s() const { return game_.session(); }
+    const WorldState& w() const { return game_.session().world(); }
+    PageGame game_;
+};
+
+// One of the game's pictures by name ("sprite" 1..9, "meteor" 1..4, "icon", "board") as
+// {width, height, rgba}; null for a name it does not have.
+val picture(const std::string& name, int index) {
+    return pictureValue(name, index);
+}
+
+std::string version() {
+    return kVersion;
+}
+
+}  // namespace
+}  // namespace poko
+
+EMSCRIPTEN_BINDINGS(pokopoko) {
+    using poko::PageApi;
+    emscripten::class_<PageApi>("Game")
+        .constructor<double, int>()
+        .function("changes", &PageApi::changes)
+        .function("openBoard", &PageApi::openBoard)
+        .function("chooseSize", &PageApi::chooseSize)
+        .function("newGame", &PageApi::newGame)
+        .function("board", &PageApi::board)
+        .function("cell", &PageApi::cell)
+        .function("selectedKind", &PageApi::selectedKind)
+        .function("chooseKind", &PageApi::chooseKind)
+        .function("pointerMoved", &PageApi::pointerMoved)
+        .function("pointerLeft", &PageApi::pointerLeft)
+        .function("inspect", &PageApi::inspect)
+        .function("press", &PageApi::press)
+        .function("run", &PageApi::run)
+        .function("runStarted", &PageApi::runStarted)
+        .function("striking", &PageApi::striking)
+        .function("strikeFalling", &PageApi::strikeFalling)
+        .function("pressButton", &PageApi::pressButton)
+        .function("nextTick", &PageApi::nextTick)
+        .function("tick", &PageApi::tick)
+        .function("stepInterval", &PageApi::stepInterval)
+        .function("setStepInterval", &PageApi::setStepInterval)
+        .function("speedUnit", &PageApi::speedUnit)
+        .function("day", &PageApi::day)
+        .function("population", &PageApi::population)
+        .function("kindCount", &PageApi::kindCount)
+        .function("food", &PageApi::food)
+        .function("growth", &PageApi::growth)
+        .function("condition", &PageApi::condition)
+        .function("setConditions", &PageApi::setConditions)
+        .function("mutation", &PageApi::mutation)
+        .function("meteor", &PageApi::meteor)
+        .function("setSwitches", &PageApi::setSwitches)
+        .function("defaultConditions", &PageApi::defaultConditions)
+        .function("history", &PageApi::history)
+        .function("graphOrigin", &PageApi::graphOrigin)
+        .function("openGraph", &PageApi::openGraph)
+        .function("closeGraph", &PageApi::closeGraph)
+        .function("save", &PageApi::save)
+        .function("open", &PageApi::open)
+        .function("width", &PageApi::width)
+        .function("height", &PageApi::height)
+        .function("picture", &PageApi::picture);
+    emscripten::function("picture", &poko::picture);
+    emscripten::function("version", &poko::version);
+}

@@ -1,0 +1,990 @@
+// The page: the board's controls, windows and menus around the game compiled to WebAssembly.
+// Every rule of play is the game's (Game, from pokopoko.js); the page draws what it reports and
+// forwards the player's input, as the desktop's windows do.
+import { english } from './texts.js';
+
+// ---- Language: the browser's list chooses (the first of Japanese or English listed), a saved
+// choice overrides; neither listed gives English, as the desktop does. ----
+const store = (() => {
+  try { const s = window.localStorage; s.getItem('x'); return s; } catch { return null; }
+})();
+function browserLanguage() {
+  for (const l of navigator.languages || [navigator.language || '']) {
+    const base = String(l).toLowerCase().split('-')[0];
+    if (base === 'ja' || base === 'en') return base;
+  }
+  return 'en';
+}
+let lang = store?.getItem('pokopoko.language') || browserLanguage();
+
+function tr(context, source) {
+  if (lang !== 'en') return source;
+  const t = english[context]?.[source];
+  return t === undefined ? source : t;
+}
+// %1, %2, ... filled in one pass, so that a value holding "%2" is never filled again.
+function fill(template, ...args) {
+  return template.replace(/%(\d)/g, (m, d) => (args[d - 1] === undefined ? m : String(args[d - 1])));
+}
+function localNumber(n) {
+  return new Intl.NumberFormat(lang === 'en' ? 'en-US' : 'ja-JP').format(n);
+}
+// A refusal's phrase (play/faultphrase) in the page's language.
+function words(phrase) {
+  if (!phrase.text) {
+    return /^-?\d+$/.test(phrase.number) ? localNumber(Number(phrase.number)) : phrase.number;
+  }
+  return fill(tr('poko::FaultWords', phrase.text), ...phrase.args.map(words));
+}
+// "ﾌｧｲﾙ(&F)" shown as the desktop does: the marked letter underlined, and the key it names.
+function mnemonic(el, text) {
+  const i = text.indexOf('&');
+  el.textContent = '';
+  if (i < 0 || i + 1 >= text.length) { el.textContent = text; return ''; }
+  el.append(text.slice(0, i));
+  const u = document.createElement('u');
+  u.textContent = text[i + 1];
+  el.append(u, text.slice(i + 2));
+  return text[i + 1].toLowerCase();
+}
+
+// ---- Layouts: the desktop's control tables, in twips (15 to a pixel) ----
+const px = (t) => Math.round(t / 15);
+const rect = (x, y, w, h) => ({ x: px(x), y: px(y), w: px(w), h: px(h) });
+const kRun = { Placing: 0, Placed: 1, Running: 2, Paused: 3, Held: 4, Striking: 5 };
+const LAYOUT = [
+  { // standard
+    cell: 17, panelWidth: 200, rightMargin: 15, font: 12, caption: 'ぽこぽこどん太',
+    picture: { x: px(144), y: px(108), kind: 'board' },
+    labels: {
+      lblTurtles: rect(204, 1632, 1092, 252), lblTotal: rect(288, 1860, 492, 252),
+      total: rect(828, 1848, 600, 252), unitTotal: rect(1500, 1860, 252, 252),
+      lblDay: rect(108, 5136, 756, 228), day: rect(864, 5100, 828, 300), unitDay: rect(1728, 5136, 336, 228),
+    },
+    dayText: '経過日数',
+    frames: { kindsFrame: [rect(36, 2124, 2064, 1308), rect(72, 2160, 1992, 1236)], dayFrame: [rect(24, 5040, 2088, 372)] },
+    kinds: [
+      { label: rect(108, 2268, 756, 252), box: rect(876, 2268, 345, 330), count: rect(1236, 2268, 492, 252), unit: rect(1776, 2268, 252, 252) },
+      { label: rect(108, 2628, 756, 288), box: rect(888, 2628, 330, 330), count: rect(1236, 2628, 492, 240), unit: rect(1776, 2628, 252, 252) },
+      { label: rect(108, 2988, 756, 288), box: rect(888, 2988, 330, 330), count: rect(1236, 2988, 492, 252), unit: rect(1776, 2988, 252, 252) },
+    ],
+    run: rect(360, 3492, 1428, 480), runFont: 9.6,
+    message: rect(108, 4008, 1848, 960),
+  },
+  { // mini
+    cell: 5, panelWidth: 120, rightMargin: 5, font: 9.6, caption: 'ぽこぽこどん太  mini',
+    picture: { x: px(72), y: 0, kind: 'icon', size: px(384) },
+    labels: {
+      lblTotal: rect(576, 36, 420, 168), total: rect(540, 204, 516, 216), unitTotal: rect(1080, 240, 216, 252),
+      lblDay: rect(120, 1728, 348, 192), day: rect(420, 1692, 636, 216), unitDay: rect(1056, 1728, 240, 192),
+    },
+    dayText: '経過',
+    frames: { kindsFrame: [rect(72, 432, 1164, 912), rect(108, 468, 1092, 840)], dayFrame: [rect(60, 1692, 1212, 228)] },
+    kinds: [
+      { box: rect(180, 468, 285, 285), count: rect(396, 528, 516, 216), unit: rect(948, 528, 288, 216) },
+      { box: rect(180, 732, 285, 285), count: rect(396, 768, 516, 216), unit: rect(948, 792, 276, 216) },
+      { box: rect(180, 1008, 285, 285), count: rect(396, 1032, 516, 216), unit: rect(936, 1044, 252, 216) },
+    ],
+    run: rect(156, 1368, 1065, 285), runFont: 9,
+  },
+];
+const KIND_NAMES = ['Blue', 'Red', 'Yellow'];
+const KIND_LABEL_COLOURS = ['#80ffff', '#ff8080', '#ffff80'];
+const SERIES_COLOURS = ['#ffc080', '#80e080', '#00ffff', '#ff8080', '#ffff80'];
+const LEGEND_COLOURS = ['#ffc080', '#00c000', '#00ffff', '#ff8080', '#ffff80'];
+
+const $ = (id) => document.getElementById(id);
+const Change = { Field: 1, Counts: 2, Run: 4, Graph: 8, Timing: 16, StrikeBegan: 32, StrikeEnded: 64 };
+
+let module;
+let game;
+let onBoard = false;
+let censusLog = null;  // rows kept for whoever asks (pokopoko.census)
+
+// ---- Pictures from the game's own data ----
+// `crop`: only the top-left crop x crop pixels (a sprite's box shows a cell's worth of it).
+function pictureCanvas(canvas, name, index, size, crop) {
+  const p = module.picture(name, index);
+  if (!p) return;
+  canvas.width = crop || p.width;
+  canvas.height = crop || p.height;
+  canvas.getContext('2d').putImageData(new ImageData(new Uint8ClampedArray(p.rgba), p.width, p.height), 0, 0);
+  if (size) { canvas.style.width = `${size}px`; canvas.style.height = `${size}px`; }
+}
+
+// ---- The field: the game's picture, each of its pixels a whole number of device pixels ----
+const field = $('field');
+const fieldContext = field.getContext('2d', { alpha: false });
+let fieldImage = null;
+function drawField() {
+  const w = game.width(), h = game.height();
+  if (field.width !== w || field.height !== h || !fieldImage) {
+    field.width = w; field.height = h;
+    fieldImage = new ImageData(w, h);
+    sizeField();
+  }
+  fieldImage.data.set(game.picture());
+  fieldContext.putImageData(fieldImage, 0, 0);
+}
+// The board is zoomed so that a CSS pixel is a whole number of device pixels at any browser
+// zoom or screen density: each pixel of the field's art stays a square of whole pixels.
+function sizeField() {
+  const dpr = window.devicePixelRatio || 1;
+  const n = Math.max(1, Math.round(dpr));
+  $('board').style.zoom = String(n / dpr);
+  field.style.width = `${field.width}px`;
+  field.style.height = `${field.height}px`;
+}
+window.addEventListener('resize', () => { if (onBoard) sizeField(); });
+// The field's logical pixel under a pointer: (0, 0) is cell (0, 0)'s top-left pixel.
+function logicalAt(event) {
+  // Measured where the pointer is measured: the board's zoom is in both or in neither.
+  const r = field.getBoundingClientRect();
+  return {
+    x: Math.floor(((event.clientX - r.left) * field.width) / r.width) - 2,
+    y: Math.floor(((event.clientY - r.top) * field.height) / r.height) - 2,
+  };
+}
+
+// ---- Sound: the desktop's beep ----
+let audio = null;
+function beep() {
+  try {
+    audio = audio || new AudioContext();
+    const o = audio.createOscillator(), g = audio.createGain();
+    o.frequency.value = 880; g.gain.value = 0.05;
+    o.connect(g).connect(audio.destination);
+    o.start(); o.stop(audio.currentTime + 0.08);
+  } catch { /* no sound here */ }
+}
+
+// ---- The clock: the game says when the next tick is due ----
+let timer = null;
+let dueUs = 0;
+function nowUs() { return performance.now() * 1000; }
+function schedule(afterTick) {
+  clearTimeout(timer);
+  timer = null;
+  if (window.pokopoko.manualClock) return;
+  const next = game.nextTick();
+  if (next < 0) return;
+  const now = nowUs();
+  dueUs = next === 0 ? now : (afterTick ? dueUs : now) + next;
+  timer = setTimeout(onTimer, Math.max(0, (dueUs - now) / 1000));
+}
+// Every tick that is due runs now: the meteor's flight pauses less than the browser's timers.
+function onTimer() {
+  timer = null;
+  let changes = 0;
+  for (let n = 0; n < 2000; ++n) {
+    changes |= tickOnce();
+    const next = game.nextTick();
+    if (next < 0) break;
+    dueUs = next === 0 ? nowUs() : dueUs + next;
+    if (dueUs > nowUs()) break;
+  }
+  show(changes);
+  schedule(true);
+}
+function tickOnce() {
+  game.tick();
+  const c = game.changes();
+  if (censusLog && (c & Change.Counts)) censusLog.push(censusRow(c));
+  return c;
+}
+function censusRow(c) {
+  return [game.day(), game.population(), game.kindCount(1), game.kindCount(2), game.kindCount(3),
+    game.food(), game.growth(), c & Change.StrikeBegan ? 1 : 0].join(',');
+}
+// After any input: show what changed and ask the clock again.
+function after() {
+  const c = game.changes();
+  show(c);
+  if (c & Change.Timing) schedule(false);
+}
+
+// ---- What the board shows ----
+function captionOf(run) {
+  if (run === kRun.Placing) return tr('poko::BoardWindow', '再配置');
+  if (run === kRun.Placed || run === kRun.Paused) return tr('poko::BoardWindow', 'Start');
+  return tr('poko::BoardWindow', 'Stop');
+}
+let message = '';
+function showRun() {
+  const run = game.run();
+  const button = $('run');
+  button.textContent = captionOf(run);
+  button.disabled = run === kRun.Striking;
+  const placing = run === kRun.Placing || run === kRun.Placed || run === kRun.Paused;
+  if (run === kRun.Placing) message = fill(tr('poko::BoardWindow', '上の３種の亀の中から1つをｸﾘｯｸして亀の種類を選び、合計  %1匹を 配置してください。'), 30);
+  else if (run === kRun.Placed) message = tr('poko::BoardWindow', ' 亀の配置が 完了しま した。\n Startボタンをクリックすると、亀の生活が始まります。');
+  else if (run === kRun.Running) message = tr('poko::BoardWindow', ' ぽこぽこワールド へ  ようこそ！\n ゆっくりして 行って\n ください。');
+  else if (run === kRun.Paused) message = tr('poko::BoardWindow', '時間が止まっています。');
+  if ($('message')) $('message').textContent = game.board() === 0 ? message : '';
+  for (const b of document.querySelectorAll('#kinds [data-kind]')) b.disabled = !placing;
+  field.setAttribute('aria-disabled', String(!placing));
+  field.classList.toggle('placing', run === kRun.Placing);
+}
+function showCounts() {
+  $('total').textContent = game.population();
+  $('day').textContent = game.day();
+  for (let k = 1; k <= 3; ++k) $(`count${k}`).textContent = game.kindCount(k);
+}
+function showKind() {
+  for (const b of document.querySelectorAll('#kinds [data-kind]')) {
+    b.setAttribute('aria-checked', String(Number(b.dataset.kind) === game.selectedKind()));
+  }
+}
+let savedAt = 0;
+function show(c) {
+  if (!onBoard) return;
+  if (c & Change.Field) drawField();
+  if (c & Change.Counts) showCounts();
+  if (c & Change.Run) { showRun(); keep(); }
+  if (c & (Change.Graph | Change.Counts)) drawGraph();
+  if ((c & Change.Counts) && performance.now() - savedAt > 2000) keep();
+}
+
+// ---- The board ----
+function buildBoard() {
+  const size = game.board();
+  const L = LAYOUT[size];
+  const w = 35 * L.cell + L.panelWidth, h = 25 * L.cell + 35;
+  const panel = $('panel');
+  panel.style.width = `${w}px`;
+  panel.style.height = `${h}px`;
+  panel.style.fontSize = `${L.font}pt`;
+  $('board').dataset.size = size ? 'mini' : 'standard';
+  document.title = tr('poko::BoardLayout', L.caption);
+  const place = (el, r) => {
+    if (!r) { el.hidden = true; return; }
+    el.hidden = false;
+    Object.assign(el.style, { left: `${r.x}px`, top: `${r.y}px`, width: `${r.w}px`, height: `${r.h}px` });
+  };
+  for (const id of ['lblTurtles', 'lblTotal', 'total', 'unitTotal', 'lblDay', 'day', 'unitDay']) place($(id), L.labels[id]);
+  $('lblDay').textContent = tr('poko::BoardLayout', L.dayText);
+  for (const id of ['kindsFrame', 'dayFrame']) {
+    const [outer, inner] = L.frames[id];
+    place($(id), outer);
+    $(id).style.outline = inner ? '1px solid black' : '';
+    $(id).style.outlineOffset = inner ? `${inner.x - outer.x - 1}px` : '';
+    $(id).style.outlineOffset = inner ? `-${inner.x - outer.x + 1}px` : '';
+  }
+  const kinds = $('kinds');
+  kinds.textContent = '';
+  L.kinds.forEach((k, i) => {
+    const kind = i + 1;
+    if (k.label) {
+      const b = document.createElement('button');
+      b.className = 'kindLabel';
+      b.dataset.kind = kind;
+      b.setAttribute('role', 'radio');
+      b.textContent = tr('poko::BoardLayout', KIND_NAMES[i]);
+      b.style.background = KIND_LABEL_COLOURS[i];
+      place(b, k.label);
+      kinds.append(b);
+    }
+    const box = document.createElement('button');
+    box.className = 'kindBox';
+    box.dataset.kind = kind;
+    box.setAttribute('role', 'radio');
+    box.setAttribute('aria-label', tr('poko::BoardLayout', KIND_NAMES[i]));
+    if (k.label) box.tabIndex = -1;
+    const c = document.createElement('canvas');
+    c.className = 'pixels';
+    pictureCanvas(c, 'sprite', kind, 0, 17);
+    box.append(c);
+    place(box, k.box);
+    kinds.append(box);
+    const count = document.createElement('output');
+    count.className = 'counter';
+    count.id = `count${kind}`;
+    place(count, k.count);
+    const unit = document.createElement('span');
+    unit.className = 'label unit';
+    unit.textContent = tr('poko::BoardLayout', '匹');
+    place(unit, k.unit);
+    kinds.append(count, unit);
+  });
+  place($('run'), L.run);
+  $('run').style.fontSize = `${L.runFont}pt`;
+  if (L.message) place($('message'), L.message); else $('message').hidden = true;
+  const pic = $('picture');
+  pictureCanvas(pic, L.picture.kind, 0, L.picture.size);
+  pic.style.left = `${L.picture.x}px`;
+  pic.style.top = `${L.picture.y}px`;
+  const fw = 35 * L.cell + 5, fh = 25 * L.cell + 5;
+  field.style.left = `${w - fw - L.rightMargin}px`;
+  field.style.top = `${h - fh - 15}px`;
+  buildMenus();
+  translateStatic();
+  drawField();
+  showCounts();
+  showRun();
+  showKind();
+}
+
+function openBoard(size) {
+  $('start').hidden = true;
+  $('board').hidden = false;
+  onBoard = true;
+  game.openBoard(size);
+  buildBoard();
+  after();
+}
+
+// ---- Menus ----
+let openMenu = null;
+function buildMenus() {
+  const bar = $('menubar');
+  bar.textContent = '';
+  const T = (s) => tr('poko::BoardWindow', s);
+  const size = game.board();
+  const menus = [
+    [T('ﾌｧｲﾙ(&F)'), [
+      [T('始めから(&N)'), 'new', newGame],
+      [T('開く(&O)...'), 'open', chooseFile, 'Ctrl+O'],
+      [T('保存(&S)...'), 'save', saveWorld, 'Ctrl+S'],
+      null,
+      [T('終了(&X)'), 'exit', closeBoard],
+    ]],
+    [T('表示(&V)'), [
+      [T('推移グラフ(&G)'), 'graph', openGraph],
+      [T('標準(&A)'), 'standard', () => chooseSize(0), null, size === 0],
+      [T('縮小(&R)'), 'mini', () => chooseSize(1), null, size === 1],
+    ]],
+    [T('設定(&S)'), [
+      [T('条件設定(&C)'), 'conditions', openConditions],
+      [T('速度(&S)'), 'speed', openSpeed],
+    ]],
+    [T('ﾍﾙﾌﾟ(&H)'), [
+      [T('ｹﾞｰﾑの紹介(&G)'), 'guide', () => openHelp()],
+      null,
+      [T('ﾊﾞｰｼﾞｮﾝ情報(&A)'), 'about', openAbout],
+    ]],
+  ];
+  for (const [title, items] of menus) {
+    const wrap = document.createElement('div');
+    wrap.className = 'menu';
+    const head = document.createElement('button');
+    head.className = 'menuTitle';
+    head.setAttribute('aria-haspopup', 'true');
+    head.setAttribute('aria-expanded', 'false');
+    const key = mnemonic(head, title);
+    if (key) head.dataset.key = key;
+    const list = document.createElement('div');
+    list.className = 'menuItems';
+    list.setAttribute('role', 'menu');
+    list.hidden = true;
+    for (const item of items) {
+      if (!item) { list.append(document.createElement('hr')); continue; }
+      const [text, name, act, shortcut, checked] = item;
+      const b = document.createElement('button');
+      b.setAttribute('role', checked === undefined ? 'menuitem' : 'menuitemradio');
+      if (checked !== undefined) b.setAttribute('aria-checked', String(checked));
+      b.dataset.item = name;
+      const t = document.createElement('span');
+      const k = mnemonic(t, text);
+      if (k) b.dataset.key = k;
+      b.append(t);
+      if (shortcut) { const s = document.createElement('kbd'); s.textContent = shortcut; b.append(s); }
+      b.addEventListener('click', () => { closeMenus(); act(); });
+      list.append(b);
+    }
+    head.addEventListener('click', () => (openMenu === wrap ? closeMenus() : showMenu(wrap)));
+    head.addEventListener('mouseenter', () => { if (openMenu && openMenu !== wrap) showMenu(wrap); });
+    wrap.append(head, list);
+    bar.append(wrap);
+  }
+}
+function showMenu(wrap, focusFirst) {
+  closeMenus();
+  openMenu = wrap;
+  wrap.querySelector('.menuItems').hidden = false;
+  wrap.querySelector('.menuTitle').setAttribute('aria-expanded', 'true');
+  if (focusFirst) wrap.querySelector('.menuItems button').focus();
+}
+function closeMenus() {
+  if (!openMenu) return;
+  openMenu.querySelector('.menuItems').hidden = true;
+  openMenu.querySelector('.menuTitle').setAttribute('aria-expanded', 'false');
+  openMenu = null;
+}
+document.addEventListener('pointerdown', (e) => { if (openMenu && !openMenu.contains(e.target)) closeMenus(); });
+document.addEventListener('keydown', (e) => {
+  // Escape closes the window that has the keyboard, as a tool window's close box does.
+  const inDialog = document.activeElement?.closest?.('dialog[open]');
+  if (e.key === 'Escape' && inDialog) { e.preventDefault(); inDialog.close(); return; }
+  if (!onBoard || document.querySelector('dialog[open]')) return;
+  if (e.ctrlKey && !e.altKey && (e.key === 'o' || e.key === 's')) {
+    e.preventDefault();
+    if (e.key === 'o') chooseFile(); else saveWorld();
+    return;
+  }
+  if (e.altKey && !e.ctrlKey) {
+    const head = [...document.querySelectorAll('#menubar .menuTitle')].find((h) => h.dataset.key === e.key.toLowerCase());
+    if (head) { e.preventDefault(); showMenu(head.parentElement, true); }
+    return;
+  }
+  if (!openMenu) return;
+  const items = [...openMenu.querySelectorAll('.menuItems button')];
+  const at = items.indexOf(document.activeElement);
+  const menus = [...document.querySelectorAll('#menubar .menu')];
+  const m = menus.indexOf(openMenu);
+  if (e.key === 'Escape') { const head = openMenu.querySelector('.menuTitle'); closeMenus(); head.focus(); }
+  else if (e.key === 'ArrowDown') items[(at + 1) % items.length].focus();
+  else if (e.key === 'ArrowUp') items[(at - 1 + items.length) % items.length].focus();
+  else if (e.key === 'ArrowRight') showMenu(menus[(m + 1) % menus.length], true);
+  else if (e.key === 'ArrowLeft') showMenu(menus[(m - 1 + menus.length) % menus.length], true);
+  else {
+    const item = items.find((b) => b.dataset.key === e.key.toLowerCase());
+    if (item) item.click(); else return;
+  }
+  e.preventDefault();
+});
+
+// ---- Board actions ----
+function newGame() {
+  closeTools();
+  game.newGame();
+  after();
+}
+function chooseSize(size) {
+  const before = game.board();
+  game.chooseSize(size);
+  // The other board replaces this one, and the windows over it close with it.
+  if (game.board() !== before) {
+    closeTools();
+    buildBoard();
+  }
+  after();
+  keep();
+}
+function closeBoard() {
+  closeTools();
+  clearTimeout(timer);
+  timer = null;
+  onBoard = false;
+  keep();
+  $('board').hidden = true;
+  showStart();
+}
+$('run').addEventListener('click', () => { game.pressButton(); after(); });
+$('kinds').addEventListener('click', (e) => {
+  const b = e.target.closest('[data-kind]');
+  if (!b || b.disabled) return;
+  game.chooseKind(Number(b.dataset.kind));
+  showKind();
+});
+$('kinds').addEventListener('keydown', (e) => {
+  const step = { ArrowDown: 1, ArrowRight: 1, ArrowUp: 2, ArrowLeft: 2 }[e.key];
+  if (!step) return;
+  e.preventDefault();
+  const kind = ((game.selectedKind() - 1 + step) % 3) + 1;
+  game.chooseKind(kind);
+  showKind();
+  document.querySelector(`#kinds [data-kind="${kind}"]:not([tabindex="-1"])`)?.focus();
+});
+
+// Placement: a mouse, a pen or a finger on the field.
+field.addEventListener('pointermove', (e) => {
+  if (e.pointerType === 'touch') return;
+  const p = logicalAt(e);
+  showInspector(e);
+  game.pointerMoved(p.x, p.y);
+  after();
+});
+field.addEventListener('pointerleave', () => { game.pointerLeft(); showInspector(null); after(); });
+// The inspector: what the cell under the pointer holds, while placing or stopped.
+function describeCell(info) {
+  const T = (s) => tr('poko::BoardWindow', s);
+  let text = fill(T('ﾏｽ (%1, %2)'), info.x, info.y);
+  if (info.kind) {
+    const stage = T(info.stage === 1 ? 'ﾀﾏｺﾞ' : info.stage === 2 ? '子ｶﾞﾒ' : '親ｶﾞﾒ');
+    text += `\n${fill(T('%1の%2'), T(KIND_NAMES[info.kind - 1]), stage)}`;
+    if (info.days !== null) text += `\n${fill(T('この姿で %1日'), info.days)}`;
+  }
+  return `${text}\n${fill(T('草 %1'), info.grass)}`;
+}
+function showInspector(event) {
+  const tip = $('inspector');
+  const info = event && game.inspect(...Object.values(logicalAt(event)));
+  if (!info) { tip.hidden = true; return; }
+  tip.textContent = describeCell(info);
+  tip.hidden = false;
+  tip.style.left = `${event.clientX + window.scrollX + 12}px`;
+  tip.style.top = `${event.clientY + window.scrollY + 16}px`;
+}
+field.addEventListener('pointerdown', (e) => {
+  if (e.button !== 0) return;
+  e.preventDefault();
+  field.focus();
+  const p = logicalAt(e);
+  game.pointerMoved(p.x, p.y);
+  if (!game.press(p.x, p.y)) beep();
+  after();
+});
+// The keyboard's cell: the arrows move it, Enter or Space places a turtle there.
+const keyCell = { x: 17, y: 12 };
+function pointKeyCell() {
+  const c = game.cell();
+  game.pointerMoved(keyCell.x * c + (c >> 1), keyCell.y * c + (c >> 1));
+}
+field.addEventListener('focus', () => { pointKeyCell(); after(); });
+field.addEventListener('blur', () => { game.pointerLeft(); after(); });
+field.addEventListener('keydown', (e) => {
+  const moves = { ArrowLeft: [-1, 0], ArrowRight: [1, 0], ArrowUp: [0, -1], ArrowDown: [0, 1] };
+  if (moves[e.key]) {
+    keyCell.x = Math.min(34, Math.max(0, keyCell.x + moves[e.key][0]));
+    keyCell.y = Math.min(24, Math.max(0, keyCell.y + moves[e.key][1]));
+    pointKeyCell();
+  } else if (e.key === 'Enter' || e.key === ' ') {
+    const c = game.cell();
+    if (!game.press(keyCell.x * c + (c >> 1), keyCell.y * c + (c >> 1))) beep();
+  } else if (/^[123]$/.test(e.key)) {
+    game.chooseKind(Number(e.key));
+    showKind();
+    pointKeyCell();
+  } else {
+    return;
+  }
+  e.preventDefault();
+  after();
+});
+
+// ---- Saved worlds ----
+function saveWorld() {
+  const bytes = game.save();
+  if (!bytes.length) { beep(); return; }
+  const name = fill(tr('poko::WorldFiles', '%1日目.poko'), game.day());
+  const a = document.createElement('a');
+  a.href = URL.createObjectURL(new Blob([bytes], { type: 'application/x-pokopoko-world' }));
+  a.download = name;
+  document.body.append(a);
+  a.click();
+  a.remove();
+  setTimeout(() => URL.revokeObjectURL(a.href), 10000);
+}
+function chooseFile() {
+  $('openFile').value = '';
+  $('openFile').click();
+}
+$('openFile').addEventListener('change', async () => {
+  const file = $('openFile').files[0];
+  if (!file) return;
+  // Read up to one byte past the largest saved world, as the desktop reads a file.
+  const bytes = new Uint8Array(await file.slice(0, 256 * 1024 + 1).arrayBuffer());
+  openBytes(bytes, file.name, file.size);
+  ++filesRead;
+});
+let filesRead = 0;
+function openBytes(bytes, name, size) {
+  closeTools(['conditions']);
+  const refused = game.open(bytes, size);
+  if (refused) {
+    const why = refused.inStrike
+      ? fill(tr('poko::Game', '「%1」は隕石の落下中に保存されたため、開けません。\npokosim --load で続けられます。'), name)
+      : fill(tr('poko::WorldFiles', '「%1」を開けませんでした。\n%2'), name, words(refused.phrase));
+    notice(tr('poko::Game', 'ぽこぽこどん太'), why);
+    return false;
+  }
+  after();
+  drawGraph();
+  keep();
+  return true;
+}
+
+// ---- Kept over a reload: the world, the board and the speed ----
+function keep() {
+  if (!store || !game) return;
+  savedAt = performance.now();
+  const bytes = game.save();
+  if (!bytes.length) return;  // inside a strike: the last kept world stays
+  let text = '';
+  for (let i = 0; i < bytes.length; i += 0x8000) text += String.fromCharCode(...bytes.subarray(i, i + 0x8000));
+  try {
+    store.setItem('pokopoko.world', btoa(text));
+    store.setItem('pokopoko.board', JSON.stringify({ on: onBoard, size: game.board(), interval: game.stepInterval(), running: game.runStarted() && game.run() !== kRun.Paused }));
+  } catch { /* storage full or refused: the game goes on */ }
+}
+function restore() {
+  const world = store?.getItem('pokopoko.world');
+  let board;
+  try { board = JSON.parse(store?.getItem('pokopoko.board') || 'null'); } catch { board = null; }
+  if (!world || !board?.on) return false;
+  let bytes;
+  try {
+    const text = atob(world);
+    bytes = new Uint8Array(text.length);
+    for (let i = 0; i < text.length; ++i) bytes[i] = text.charCodeAt(i);
+  } catch {
+    return false;  // not what this page keeps: the start screen
+  }
+  openBoard(board.size === 1 ? 1 : 0);
+  // A kept world this version refuses: a fresh placement instead.
+  if (game.open(bytes, bytes.length)) { game.newGame(); after(); return true; }
+  if (board.interval > 0) game.setStepInterval(board.interval);
+  if (board.running && (game.run() === kRun.Paused || game.run() === kRun.Placed)) game.pressButton();
+  after();
+  return true;
+}
+window.addEventListener('pagehide', keep);
+document.addEventListener('visibilitychange', () => { if (document.visibilityState === 'hidden') keep(); });
+
+// ---- Windows ----
+function dialogTitle(d, text) {
+  const h = document.createElement('header');
+  h.textContent = text;
+  const x = document.createElement('button');
+  x.className = 'close';
+  x.setAttribute('aria-label', '×');
+  x.textContent = '×';
+  x.addEventListener('click', () => d.close());
+  h.append(x);
+  d.append(h);
+}
+function tool(id, title) {
+  const d = $(id);
+  d.textContent = '';
+  dialogTitle(d, title);
+  const body = document.createElement('div');
+  body.className = 'body';
+  d.append(body);
+  return body;
+}
+function closeTools(ids = ['conditions', 'speed', 'graph']) {
+  for (const id of ids) if ($(id).open) $(id).close();
+}
+function button(text, onClick, cls) {
+  const b = document.createElement('button');
+  b.textContent = text;
+  if (cls) b.className = cls;
+  b.addEventListener('click', onClick);
+  return b;
+}
+function notice(title, text, onOk, cancel) {
+  const body = tool('notice', title);
+  const p = document.createElement('p');
+  p.textContent = text;
+  const row = document.createElement('div');
+  row.className = 'buttons';
+  const ok = button(tr('poko::AboutWindow', 'OK'), () => { $('notice').close(); onOk?.(); }, 'default');
+  row.append(ok);
+  if (cancel) row.append(button(cancel, () => $('notice').close()));
+  body.append(p, row);
+  $('notice').showModal();
+  ok.focus();
+}
+
+function openConditions() {
+  const T = (s) => tr('poko::ConditionWindow', s);
+  const body = tool('conditions', T('ぽこぽこどん太'));
+  const head = document.createElement('div');
+  head.className = 'conditionsHead';
+  const h = document.createElement('h2');
+  h.textContent = T('設定条件変更');
+  const bars = [];
+  const mutation = document.createElement('input'), meteor = document.createElement('input');
+  const load = () => {
+    bars.forEach((row, i) => row.forEach((bar, r) => { bar.value = game.condition(i + 1, r); bar.dispatchEvent(new Event('input')); }));
+    mutation.checked = game.mutation();
+    meteor.checked = game.meteor();
+  };
+  // The defaults are in force at once, whatever happens to the window afterwards.
+  const defaults = button(T('初期設定'), () => notice(T('設定変更'), T('初期設定に戻しますか。'), () => { game.defaultConditions(); load(); keep(); }, 'Cancel'));
+  const ok = button(T('OK'), () => {
+    bars.forEach((row, i) => game.setConditions(i + 1, ...row.map((b) => Number(b.value))));
+    game.setSwitches(mutation.checked, meteor.checked);
+    $('conditions').close();
+    keep();
+  }, 'default');
+  head.append(h, defaults, ok);
+  const panels = document.createElement('div');
+  panels.className = 'panels';
+  const rowNames = ['攻撃性', '集団性', '活動性', '産卵率'];
+  for (let i = 0; i < 3; ++i) {
+    const panel = document.createElement('fieldset');
+    panel.style.background = SERIES_COLOURS[i + 2];
+    const legend = document.createElement('legend');
+    legend.textContent = T(KIND_NAMES[i]);
+    const sprite = document.createElement('canvas');
+    sprite.className = 'pixels';
+    pictureCanvas(sprite, 'sprite', i + 1, 0, 17);
+    legend.append(sprite);
+    panel.append(legend);
+    const row = [];
+    rowNames.forEach((name) => {
+      const label = document.createElement('label');
+      const caption = document.createElement('span');
+      caption.textContent = T(name);
+      const value = document.createElement('output');
+      const bar = document.createElement('input');
+      bar.type = 'range'; bar.min = 0; bar.max = 100; bar.step = 1;
+      bar.addEventListener('input', () => { value.textContent = bar.value; });
+      label.append(caption, value, bar);
+      panel.append(label);
+      row.push(bar);
+    });
+    bars.push(row);
+    panels.append(panel);
+  }
+  const switches = document.createElement('div');
+  switches.className = 'switches';
+  for (const [box, text] of [[mutation, 'カメの突然変異'], [meteor, '隕石の落下']]) {
+    box.type = 'checkbox';
+    const l = document.createElement('label');
+    l.append(box, T(text));
+    switches.append(l);
+  }
+  body.append(head, panels, switches);
+  load();
+  $('conditions').show();
+  bars[0][0].focus();
+}
+
+function openSpeed() {
+  const T = (s) => tr('poko::SpeedWindow', s);
+  const body = tool('speed', T('速度の指定'));
+  const p = document.createElement('p');
+  p.textContent = T('１～１０ の速度の                           指定をしてください。');
+  const ok = button(T('OK'), () => $('speed').close(), 'default');
+  const bar = document.createElement('input');
+  bar.type = 'range'; bar.min = 1; bar.max = 10; bar.step = 1;
+  bar.setAttribute('aria-label', T('速度の指定'));
+  bar.value = Math.round(game.stepInterval() / game.speedUnit());
+  bar.addEventListener('input', () => { game.setStepInterval(Number(bar.value) * game.speedUnit()); after(); keep(); });
+  const scale = document.createElement('div');
+  scale.className = 'scale';
+  scale.innerHTML = '<span></span><span></span>';
+  scale.children[0].textContent = `${T('早い')} 1`;
+  scale.children[1].textContent = `10 ${T('遅い')}`;
+  const top = document.createElement('div');
+  top.className = 'row';
+  top.append(p, ok);
+  body.append(top, scale, bar);
+  $('speed').show();
+  bar.focus();
+}
+
+function openGraph() {
+  const T = (s) => tr('poko::GraphWindow', s);
+  const body = tool('graph', T('Gragh'));
+  const top = document.createElement('div');
+  top.className = 'row';
+  const h = document.createElement('h2');
+  h.textContent = T('ぽこぽこ推移グラフ');
+  top.append(h, button(T('OK'), () => $('graph').close(), 'default'));
+  const plotRow = document.createElement('div');
+  plotRow.className = 'plotRow';
+  const legends = document.createElement('ul');
+  [[1, '食物料'], [0, '合計数'], [2, 'Blue'], [3, 'Red'], [4, 'Yellow']].forEach(([s, t]) => {
+    const li = document.createElement('li');
+    li.textContent = T(t);
+    li.style.color = LEGEND_COLOURS[s];
+    legends.append(li);
+  });
+  const plot = document.createElement('canvas');
+  plot.id = 'plot';
+  plot.width = px(6105); plot.height = px(4215);
+  plot.className = 'pixels';
+  plotRow.append(legends, plot);
+  const axis = document.createElement('div');
+  axis.className = 'axis';
+  axis.innerHTML = '<span></span><span></span><span></span>';
+  const axisName = document.createElement('div');
+  axisName.className = 'axisName';
+  axisName.textContent = T('経過日数');
+  body.append(top, plotRow, axis, axisName);
+  $('graph').addEventListener('close', () => game.closeGraph(), { once: true });
+  game.openGraph();
+  $('graph').show();
+  drawGraph();
+}
+function drawGraph() {
+  const plot = $('plot');
+  if (!plot || !$('graph').open) return;
+  const g = plot.getContext('2d');
+  g.fillStyle = '#ffffc0';
+  g.fillRect(0, 0, plot.width, plot.height);
+  const last = Math.min(game.day() - game.graphOrigin(), 400);
+  const y = (v) => plot.height - 1 - v;
+  for (let s = 0; s < 5; ++s) {
+    g.fillStyle = SERIES_COLOURS[s];
+    for (let i = 0; i < last; ++i) {
+      const a = game.history(s, i), b = game.history(s, i + 1);
+      line(g, i + 1, y(a), i + 2, y(b));
+      line(g, i + 1, y(a + 1), i + 2, y(b + 1));
+    }
+  }
+  const spans = document.querySelectorAll('#graph .axis span');
+  spans.forEach((s, i) => { s.textContent = game.graphOrigin() + i * 200; });
+}
+// A one-pixel line of whole pixels, as the desktop's surface draws it.
+function line(g, x1, y1, x2, y2) {
+  const dx = Math.abs(x2 - x1), dy = Math.abs(y2 - y1), n = Math.max(dx, dy);
+  for (let i = 0; i <= n; ++i) {
+    const t = n ? i / n : 0;
+    g.fillRect(Math.round(x1 + (x2 - x1) * t), Math.round(y1 + (y2 - y1) * t), 1, 1);
+  }
+}
+
+function openAbout() {
+  const T = (s) => tr('poko::AboutWindow', s);
+  const body = tool('about', T('バージョン情報'));
+  const icon = document.createElement('canvas');
+  icon.className = 'pixels';
+  pictureCanvas(icon, 'icon', 0);
+  const text = document.createElement('div');
+  const p1 = document.createElement('p'), p2 = document.createElement('p');
+  p1.textContent = fill(T('ぽこぽこどん太    Version %1'), module.version());
+  p2.textContent = T('© 2026 ぽこぽこ工房');
+  text.append(p1, p2);
+  const ok = button(T('OK'), () => $('about').close(), 'default');
+  const row = document.createElement('div');
+  row.className = 'row';
+  row.append(icon, text, ok);
+  body.append(row);
+  $('about').showModal();
+  ok.focus();
+}
+
+function openHelp() {
+  const T = (s) => tr('poko::HelpWindow', s);
+  const body = tool('help', T('ぽこぽこどん太 ヘルプ'));
+  const frame = document.createElement('iframe');
+  frame.src = lang === 'en' ? 'help/pokopoko_en.html' : 'help/pokopoko.html';
+  frame.title = T('ぽこぽこどん太 ヘルプ');
+  const row = document.createElement('div');
+  row.className = 'buttons';
+  const close = button(T('閉じる'), () => $('help').close(), 'default');
+  row.append(close);
+  body.append(frame, row);
+  $('help').show();
+  close.focus();
+}
+
+// ---- The start screen ----
+function drawTitle() {
+  const c = $('title');
+  const g = c.getContext('2d');
+  const sky = ['#76baf2', '#88c6f6', '#9cd2fa', '#b2defc'];
+  sky.forEach((s, i) => { g.fillStyle = s; g.fillRect(0, i * 40, 357, 40); });
+  g.fillStyle = '#78c848'; g.fillRect(0, 150, 357, 84);
+  g.fillStyle = '#60b038'; g.fillRect(0, 150, 357, 6);
+  g.fillStyle = '#56a030';
+  for (let x = 6; x < 357; x += 23) g.fillRect(x, 170 + ((x * 7) % 50), 3, 3);
+  const ellipse = (x, y, rx, ry) => { g.beginPath(); g.ellipse(x, y, rx, ry, 0, 0, 2 * Math.PI); g.fill(); };
+  g.fillStyle = '#ffec78'; ellipse(318, 30, 18, 18);
+  g.fillStyle = '#ffffff';
+  for (const [x, y] of [[60, 118], [250, 128]]) { ellipse(x, y, 22, 10); ellipse(x + 18, y - 6, 16, 10); ellipse(x - 18, y + 2, 14, 8); }
+  const name = tr('poko::StartWindow', 'ぽこぽこどん太');
+  let size = 46;
+  g.textAlign = 'center'; g.textBaseline = 'middle';
+  do { g.font = `bold ${size}px sans-serif`; size -= 2; } while (g.measureText(name).width > 357 - 24 && size > 12);
+  g.lineJoin = 'round'; g.lineWidth = 6; g.strokeStyle = '#3050a0';
+  g.strokeText(name, 178, 60);
+  g.fillStyle = '#ffffff';
+  g.fillText(name, 178, 60);
+  g.imageSmoothingEnabled = false;
+  const sprite = (box, x, y, scale) => {
+    const p = module.picture('sprite', box);
+    if (!p) return;
+    const t = document.createElement('canvas');
+    t.width = p.width; t.height = p.height;
+    t.getContext('2d').putImageData(new ImageData(new Uint8ClampedArray(p.rgba), p.width, p.height), 0, 0);
+    g.drawImage(t, x, y, p.width * scale, p.height * scale);
+  };
+  sprite(1, 48, 158, 2); sprite(2, 148, 150, 2); sprite(3, 248, 158, 2);
+  sprite(4, 112, 200, 1); sprite(5, 146, 200, 1); sprite(6, 180, 200, 1);
+}
+function showStart() {
+  document.title = tr('poko::StartWindow', 'ぽこぽこどん太');
+  drawTitle();
+  $('start').hidden = false;
+  $('begin').focus();
+}
+$('begin').addEventListener('click', () => openBoard(0));
+$('guide').addEventListener('click', () => openHelp());
+
+// ---- Language ----
+function translateStatic() {
+  document.documentElement.lang = lang;
+  for (const el of document.querySelectorAll('[data-tr]')) {
+    const [context, source] = el.dataset.tr.split('|');
+    el.textContent = tr(context, source);
+  }
+  $('language').value = lang;
+}
+$('language').addEventListener('change', () => {
+  lang = $('language').value;
+  store?.setItem('pokopoko.language', lang);
+  closeTools(['conditions', 'speed', 'graph', 'about', 'help']);
+  translateStatic();
+  if (onBoard) buildBoard(); else showStart();
+});
+
+// ---- Start ----
+async function main() {
+  module = await window.PokopokoModule();
+  game = new module.Game(26.0, 100);
+  translateStatic();
+  if (!restore()) showStart();
+  // Offline once loaded: the page's files kept by a service worker, where the browser allows one.
+  if ('serviceWorker' in navigator && window.isSecureContext) {
+    navigator.serviceWorker.register('sw.js').catch(() => { /* the page works without it */ });
+  }
+  window.pokopoko.readyAt = performance.now();
+  document.body.dataset.ready = 'true';
+}
+
+// For scripts and tests: the game, and the page's own tick for running days without waiting.
+window.pokopoko = {
+  get game() { return game; },
+  get language() { return lang; },
+  // Runs `days` censuses through the page's tick, as the clock would, and gives their rows.
+  days(days) {
+    censusLog = [];
+    if (game.run() === kRun.Placed || game.run() === kRun.Paused) { game.pressButton(); after(); }
+    let changes = 0;
+    while (censusLog.length < days && game.nextTick() >= 0) changes |= tickOnce();
+    show(changes);
+    schedule(false);
+    const rows = censusLog;
+    censusLog = null;
+    return rows;
+  },
+  census() { return censusRow(0); },
+  // One day as the clock runs it (a tick, or a strike's whole schedule) and its picture shown;
+  // for the benchmark.
+  day() {
+    const day = game.day();
+    let changes = 0;
+    while (game.day() === day && game.nextTick() >= 0) changes |= tickOnce();
+    show(changes | Change.Field);
+  },
+  readyAt: 0,
+  // Set, the page's clock stands still and only ticks() and day() move time (tests, benchmark).
+  manualClock: false,
+  ticks(n) {
+    let changes = 0;
+    for (let i = 0; i < n && game.nextTick() >= 0; ++i) changes |= tickOnce();
+    show(changes);
+  },
+  // The field canvas's own pixels, R, G, B, A, base64.
+  fieldPixels() {
+    // Read through a copy: the field's own canvas stays one the browser need not read back.
+    const copy = document.createElement('canvas');
+    copy.width = field.width; copy.height = field.height;
+    const g = copy.getContext('2d', { willReadFrequently: true });
+    g.drawImage(field, 0, 0);
+    const data = g.getImageData(0, 0, field.width, field.height).data;
+    let text = '';
+    for (let i = 0; i < data.length; i += 0x8000) text += String.fromCharCode(...data.subarray(i, i + 0x8000));
+    return btoa(text);
+  },
+  // Files chosen and read, opened or refused.
+  get filesRead() { return filesRead; },
+  openBytes,
+};
+
+main();

@@ -1,0 +1,136 @@
+// The page's face of the game: FieldGame's drawing, every report noted for the page.
+#include "web/pagegame.h"
+
+#include <algorithm>
+#include <memory>
+
+namespace poko {
+
+std::uint32_t PageGame::changes() {
+    const std::uint32_t c = changes_;
+    changes_ = 0;
+    return c;
+}
+
+void PageGame::openBoard(BoardSize size) {
+    FieldGame::openBoard(size);
+    changes_ |= FieldChanged | CountsChanged | GraphChanged | RunChanged;
+}
+
+void PageGame::chooseSize(BoardSize size) {
+    FieldGame::chooseSize(size);
+    changes_ |= FieldChanged | CountsChanged | RunChanged;
+}
+
+void PageGame::newGame() {
+    FieldGame::newGame();
+    changes_ |= FieldChanged | CountsChanged | GraphChanged | RunChanged;
+}
+
+void PageGame::pointerMoved(Point logical) {
+    FieldGame::pointerMoved(logical);
+    changes_ |= FieldChanged;
+}
+
+void PageGame::pointerLeft() {
+    FieldGame::pointerLeft();
+    changes_ |= FieldChanged;
+}
+
+bool PageGame::press(Point logical) {
+    const bool placed = FieldGame::press(logical);
+    changes_ |= FieldChanged;
+    return placed;
+}
+
+std::string PageGame::save() const {
+    const std::optional<SavedWorld> saved = session().saved();
+    return saved ? encodeWorld(*saved) : std::string();
+}
+
+bool PageGame::open(const std::string& bytes, std::size_t size, Phrase& refusal, bool& inStrike) {
+    inStrike = false;
+    // As the desktop reads a file: one that is too large is refused before it is decoded.
+    if (size > kSaveMaxBytes || bytes.size() > kSaveMaxBytes) {
+        refusal = phraseOf(Fault::count(Fault::Reason::TooLarge,
+                                        static_cast<long long>(std::max(size, bytes.size()))));
+        return false;
+    }
+    auto saved = std::make_unique<SavedWorld>();
+    if (const Outcome read = decodeWorld(bytes, *saved); !read) {
+        refusal = read.fault() ? phraseOf(*read.fault()) : Phrase::of(read.message());
+        return false;
+    }
+    if (!FieldGame::open(*saved)) {
+        inStrike = true;
+        return false;
+    }
+    changes_ |= FieldChanged | CountsChanged | GraphChanged | RunChanged;
+    return true;
+}
+
+const std::vector<std::uint8_t>& PageGame::picture() {
+    if (field()) {
+        field()->composeRgba(picture_);
+    } else {
+        picture_.clear();
+    }
+    return picture_;
+}
+
+void PageGame::drawField(WorldState& world) {
+    FieldGame::drawField(world);
+    changes_ |= FieldChanged;
+}
+
+void PageGame::showCounts(const WorldState&) {
+    changes_ |= CountsChanged;
+}
+
+void PageGame::graphRestart(const WorldState&) {
+    changes_ |= GraphChanged;
+}
+
+void PageGame::graphColumns(const WorldState&, int, int) {
+    changes_ |= GraphChanged;
+}
+
+void PageGame::runChanged(RunState from, RunState to) {
+    FieldGame::runChanged(from, to);
+    changes_ |= RunChanged | FieldChanged;
+}
+
+void PageGame::reloadBoard() {
+    FieldGame::reloadBoard();
+    // The counters keep what the last census showed, as the desktop's do.
+    changes_ |= FieldChanged;
+}
+
+void PageGame::strikeAimed(const Strike&) {
+    changes_ |= StrikeBegan;
+}
+
+void PageGame::strikeMoved(std::size_t move) {
+    FieldGame::strikeMoved(move);
+    changes_ |= FieldChanged;
+}
+
+void PageGame::strikeImpactComing(int frame) {
+    FieldGame::strikeImpactComing(frame);
+    changes_ |= FieldChanged;
+}
+
+void PageGame::strikeImpact(int frame) {
+    FieldGame::strikeImpact(frame);
+    changes_ |= FieldChanged;
+}
+
+void PageGame::strikeEnded(bool) {
+    changes_ |= StrikeEnded | FieldChanged;
+}
+
+void PageGame::timingChanged() {
+    changes_ |= TimingChanged;
+}
+
+}  // namespace poko

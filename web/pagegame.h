@@ -1,0 +1,71 @@
+// The game as the web page plays it: the game with its field drawn (FieldGame), noting what
+// changed for the page to show. The page holds no state of the game; it asks here and forwards
+// the player's input.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "play/faultphrase.h"
+#include "render/fieldgame.h"
+
+namespace poko {
+
+class PageGame final : public FieldGame {
+  public:
+    // What changed since the page last asked (changes()).
+    enum Change : std::uint32_t {
+        FieldChanged = 1,    // the field's picture
+        CountsChanged = 2,   // the counters and the day
+        RunChanged = 4,      // the run button and what the menus allow
+        GraphChanged = 8,    // the trend graph restarted or has new columns
+        TimingChanged = 16,  // ask nextTick() again
+        StrikeBegan = 32,    // a meteor strike began in this step
+        StrikeEnded = 64,
+    };
+
+    explicit PageGame(StrikeTiming timing = {}) : FieldGame(timing) {}
+
+    std::uint32_t changes();
+
+    // ---- Boards and input, as FieldGame's, noted ----
+    void openBoard(BoardSize size);
+    void chooseSize(BoardSize size);
+    void newGame();
+    void pointerMoved(Point logical);
+    void pointerLeft();
+    bool press(Point logical);
+
+    // ---- Files ----
+    // The bytes of a saved file; empty while a strike plays (nothing is saved then).
+    std::string save() const;
+    // Opens the bytes of a file of `size` bytes (read only up to one byte past the largest saved
+    // world, as the desktop reads it); on refusal the world stays as it was and `refusal` says
+    // why, a phrase of the translations' poko::FaultWords context, or, for a world saved inside
+    // a strike, nothing with `inStrike` set (the page words it as the game does).
+    bool open(const std::string& bytes, std::size_t size, Phrase& refusal, bool& inStrike);
+
+    // The picture as the player sees it, R, G, B, A bytes a pixel.
+    const std::vector<std::uint8_t>& picture();
+
+    // SessionFace
+    void drawField(WorldState& world) override;
+    void showCounts(const WorldState& world) override;
+    void graphRestart(const WorldState& world) override;
+    void graphColumns(const WorldState& world, int first, int last) override;
+    void runChanged(RunState from, RunState to) override;
+    void reloadBoard() override;
+    void strikeAimed(const Strike& strike) override;
+    void strikeMoved(std::size_t move) override;
+    void strikeImpactComing(int frame) override;
+    void strikeImpact(int frame) override;
+    void strikeEnded(bool cancelled) override;
+    void timingChanged() override;
+
+  private:
+    std::uint32_t changes_ = 0;
+    std::vector<std::uint8_t> picture_;
+};
+
+}  // namespace poko

@@ -1,0 +1,508 @@
+// The page in a real browser: node page_test.mjs CASE... --page DIR --pokosim PROGRAM
+// Each case starts its own Chromium and static server and stops them again.
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import { Browser, serve } from './browser.mjs';
+
+const argv = process.argv.slice(2);
+const option = (name) => { const i = argv.indexOf(name); return i >= 0 ? argv.splice(i, 2)[1] : undefined; };
+const pageDir = path.resolve(option('--page') || 'build/web/page');
+const pokosimProgram = path.resolve(option('--pokosim') || 'build/pokosim/pokosim');
+const dumpOption = option('--dump');
+const dumpProgram = dumpOption && path.resolve(dumpOption);
+const work = fs.mkdtempSync(path.join(os.tmpdir(), 'poko-page-test-'));
+
+function pokosim(...args) {
+  return execFileSync(pokosimProgram, args.map(String), { cwd: work, encoding: 'utf8', maxBuffer: 1 << 26 });
+}
+// pokosim's rows without the header.
+function rows(csv) { return csv.trimEnd().split('\n').slice(1); }
+function file(name, bytes) { const f = path.join(work, name); fs.writeFileSync(f, bytes); return f; }
+
+// One browser, one tab on the page; the tab's console must stay clean.
+async function withPage(languages, body) {
+  const server = await serve(pageDir);
+  const browser = await Browser.launch();
+  try {
+    const page = await browser.newPage(languages);
+    await page.goto(server.url);
+    await body(page, server);
+    const noise = page.console.filter((m) => ['error', 'warning', 'exception', 'assert'].includes(m.type));
+    assert.deepEqual(noise, [], 'the console has errors or warnings');
+  } finally {
+    await browser.close();
+    await server.close();
+  }
+}
+const startBoard = async (page) => {
+  await page.clickOn('#begin');
+  await page.waitFor('!document.getElementById("board").hidden');
+};
+// Opens a file through the page's own file input, as the menu's 開く does.
+async function openFile(page, f) {
+  await page.eval('document.getElementById("notice").open && document.getElementById("notice").close()');
+  // Chosen afresh, as the menu's 開く does, so that the same file counts as a new choice.
+  const before = await page.eval('document.getElementById("openFile").value = ""; pokopoko.filesRead');
+  await page.chooseFiles('#openFile', [f]);
+  await page.waitFor(`pokopoko.filesRead > ${before}`, 5000);
+}
+const text = (page, selector) => page.eval(`document.querySelector(${JSON.stringify(selector)}).textContent`);
+const noticeText = (page) => page.eval('document.getElementById("notice").open ? document.querySelector("#notice p").textContent : null');
+const saveBytes = async (page) => Buffer.from(await page.eval('Array.from(pokopoko.game.save())'));
+const RUN = { Placing: 0, Placed: 1, Running: 2, Paused: 3, Held: 4, Striking: 5 };
+
+const cases = {
+  // A seeded world run in the page gives pokosim's census rows, strikes and all.
+  async census() {
+    const runs = [
+      { args: ['--seed', 7], days: 1500 },           // thirteen strikes in these days
+      { args: ['--seed', 3, '--mutation', 'off', '--meteor', 'off', '--red', '20,80,90,50'], days: 400 },
+      { args: ['--seed', 11, '--random', 120], days: 300 },
+    ];
+    await withPage('ja', async (page) => {
+      await startBoard(page);
+      for (const [i, run] of runs.entries()) {
+        const start = file(`start${i}.poko`, '');
+        pokosim(...run.args, '--days', 0, '--save', start);
+        const expected = rows(pokosim(...run.args, '--days', run.days));
+        await openFile(page, start);
+        assert.equal(await noticeText(page), null);
+        assert.equal(await page.eval('pokopoko.census()'), expected[0], `${run.args}: day 0`);
+        const got = await page.eval(`pokopoko.days(${run.days})`);
+        assert.deepEqual(got, expected.slice(1), `${run.args}: the census rows`);
+      }
+    });
+  },
+
+  // A world saved in the page continues in pokosim to the byte, and one saved by pokosim in the page.
+  async saves() {
+    const downloads = fs.mkdtempSync(path.join(work, 'downloads-'));
+    await withPage('ja', async (page) => {
+      await page.browser.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads });
+      await startBoard(page);
+      const start = file('start.poko', '');
+      pokosim('--seed', 5, '--days', 0, '--save', start);
+      const whole = rows(pokosim('--seed', 5, '--days', 900));
+      await openFile(page, start);
+      await page.eval('pokopoko.days(600)');
+      // Saved through the menu: ﾌｧｲﾙ → 保存.
+      await page.clickOn('#menubar .menu:nth-child(1) .menuTitle');
+      await page.clickOn('[data-item="save"]');
+      const saved = path.join(downloads, '600日目.poko');
+      await page.waitFor(`true`);
+      for (let i = 0; i < 100 && !fs.existsSync(saved); ++i) await new Promise((r) => setTimeout(r, 50));
+      const pageBytes = fs.readFileSync(saved);
+      const ref = file('ref600.poko', '');
+      pokosim('--seed', 5, '--days', 600, '--save', ref);
+      assert.ok(pageBytes.equals(fs.readFileSync(ref)), 'the page saves the bytes pokosim saves');
+      assert.deepEqual(rows(pokosim('--load', saved, '--days', 300)).slice(1), whole.slice(601));
+
+      // And back: pokosim's world at day 750 continues in the page.
+      const at750 = file('at750.poko', '');
+      pokosim('--seed', 5, '--days', 750, '--save', at750);
+      await openFile(page, at750);
+      assert.equal(await page.eval('pokopoko.census()'), whole[750]);
+      assert.deepEqual(await page.eval('pokopoko.days(150)'), whole.slice(751));
+    });
+  },
+
+  // Placing by clicks, touch and keys; the button's states; the thirtieth turtle ends placement.
+  async placing() {
+    await withPage('ja', async (page) => {
+      await startBoard(page);
+      const game = (e) => page.eval(`pokopoko.game.${e}`);
+      const field = await page.eval('(() => { const r = document.getElementById("field").getBoundingClientRect(); return { left: r.left, top: r.top, scale: r.width / document.getElementById("field").width }; })()');
+      const at = (x, y) => ({ x: field.left + (2 + x * 17 + 8) * field.scale, y: field.top + (2 + y * 17 + 8) * field.scale });
+      const clickCell = async (x, y) => { const p = at(x, y); await page.click(p.x, p.y); };
+      assert.equal(await text(page, '#run'), '再配置');
+      assert.equal(await game('run()'), RUN.Placing);
+
+      // Kinds chosen by their label or picture, then cells clicked.
+      await page.clickOn('#kinds .kindLabel[data-kind="2"]');
+      await clickCell(3, 4);
+      await page.clickOn('#kinds .kindBox[data-kind="3"]');
+      await clickCell(5, 4);
+      await clickCell(5, 4);  // taken: nothing placed
+      assert.deepEqual([await game('kindCount(1)'), await game('kindCount(2)'), await game('kindCount(3)')], [0, 1, 1]);
+      assert.equal(await text(page, '#total'), '2');
+      assert.equal(await text(page, '#count2'), '1');
+      // The inspector under the pointer says what the cell holds.
+      const over = at(3, 4);
+      await page.mouse('mouseMoved', over.x, over.y);
+      assert.match(await text(page, '#inspector'), /^ﾏｽ \(3, 4\)\nRedの親ｶﾞﾒ\n草 \d+$/);
+      const empty = at(4, 7);
+      await page.mouse('mouseMoved', empty.x, empty.y);
+      assert.match(await text(page, '#inspector'), /^ﾏｽ \(4, 7\)\n草 \d+$/);
+
+      // 再配置 during placement clears the field.
+      await page.clickOn('#run');
+      assert.equal(await game('population()'), 0);
+      assert.equal(await text(page, '#run'), '再配置');
+
+      // A finger places too; so does the keyboard (arrows, then Enter).
+      await page.clickOn('#kinds .kindLabel[data-kind="1"]');
+      const t = at(20, 20);
+      await page.touch(t.x, t.y);
+      assert.equal(await game('population()'), 1);
+      await page.eval('document.getElementById("field").focus()');
+      await page.key('ArrowRight', { keyCode: 39 });
+      await page.key('Enter', { keyCode: 13, text: '\r' });
+      assert.equal(await game('population()'), 2);
+
+      for (let i = 0; await game('population()') < 30; ++i) await clickCell(i % 30, 1 + Math.floor(i / 30));
+      assert.equal(await game('run()'), RUN.Placed);
+      assert.equal(await text(page, '#run'), 'Start');
+      assert.match(await text(page, '#message'), /配置が 完了/);
+      await clickCell(30, 10);  // the thirty-first is refused
+      assert.equal(await game('population()'), 30);
+      assert.equal(await page.eval('document.querySelector("#kinds [data-kind]").disabled'), false);
+
+      await page.clickOn('#run');
+      assert.equal(await game('run()'), RUN.Running);
+      assert.equal(await text(page, '#run'), 'Stop');
+      assert.equal(await page.eval('document.querySelector("#kinds [data-kind]").disabled'), true);
+      const running = at(5, 5);
+      await page.mouse('mouseMoved', running.x, running.y);
+      assert.equal(await page.eval('document.getElementById("inspector").hidden'), true, 'no inspector while time runs');
+      await page.waitFor('pokopoko.game.day() >= 1', 3000);
+      await page.clickOn('#run');
+      assert.equal(await game('run()'), RUN.Paused);
+      assert.equal(await text(page, '#run'), 'Start');
+      assert.equal(await text(page, '#message'), '時間が止まっています。');
+      const day = await game('day()');
+      const population = await game('population()');
+      await clickCell(34, 24);  // placement is over: a click places nothing
+      await new Promise((r) => setTimeout(r, 700));
+      assert.equal(await game('day()'), day, 'time stands still while paused');
+      assert.equal(await game('population()'), population);
+      assert.equal(await text(page, '#day'), String(day));
+      assert.equal(await text(page, '#total'), String(population));
+    });
+  },
+
+  // Every control from the keyboard: the start screen, the menus, the kinds, the field, a window.
+  async keyboard() {
+    await withPage('ja', async (page) => {
+      const game = (e) => page.eval(`pokopoko.game.${e}`);
+      const alt = (key) => page.key(key, { code: `Key${key.toUpperCase()}`, modifiers: 1, keyCode: key.toUpperCase().charCodeAt(0) });
+      const letter = (key) => page.key(key, { code: `Key${key.toUpperCase()}`, text: key, keyCode: key.toUpperCase().charCodeAt(0) });
+      assert.equal(await page.eval('document.activeElement.id'), 'begin');
+      await page.key('Enter', { keyCode: 13, text: '\r' });
+      await page.waitFor('!document.getElementById("board").hidden');
+
+      await alt('v');  // 表示(V) → 縮小(R)
+      assert.equal(await page.eval('document.activeElement.dataset.item'), 'graph');
+      await letter('r');
+      assert.equal(await game('board()'), 1);
+
+      await page.eval('document.getElementById("field").focus()');
+      await letter('2');
+      for (const key of ['ArrowDown', 'ArrowDown', 'ArrowLeft']) await page.key(key, { keyCode: { ArrowDown: 40, ArrowLeft: 37 }[key] });
+      await page.key(' ', { code: 'Space', text: ' ', keyCode: 32 });
+      assert.deepEqual([await game('kindCount(1)'), await game('kindCount(2)')], [0, 1]);
+      assert.equal(await text(page, '#count2'), '1');
+
+      await alt('s');  // 設定(S) → 速度(S)
+      await letter('s');
+      assert.equal(await page.eval('document.getElementById("speed").open'), true);
+      const interval = await game('stepInterval()');
+      await page.key('ArrowRight', { keyCode: 39 });
+      assert.equal(await game('stepInterval()'), interval + (await game('speedUnit()')));
+      await page.key('Escape', { keyCode: 27 });
+      assert.equal(await page.eval('document.getElementById("speed").open'), false);
+
+      await alt('f');  // ﾌｧｲﾙ(F) → 始めから(N)
+      await letter('n');
+      assert.equal(await game('population()'), 0);
+    });
+  },
+
+  // The menus' windows: conditions set the world's, speed the pace, the graph follows the
+  // History, help and about in the page's language.
+  async windows() {
+    for (const language of ['ja', 'en']) {
+      await withPage(language, async (page) => {
+        const game = (e) => page.eval(`pokopoko.game.${e}`);
+        const item = (name) => page.eval(`document.querySelector('[data-item="${name}"]').click()`);
+        await startBoard(page);
+
+        await item('conditions');
+        await page.eval(`(() => { const bar = document.querySelector('#conditions fieldset:nth-of-type(2) input[type=range]');
+          bar.value = 15; bar.dispatchEvent(new Event('input')); })()`);
+        await page.eval(`document.querySelector('#conditions .switches input').click()`);  // mutation off
+        assert.equal(await game('condition(2, 0)'), 100, 'nothing changes before OK');
+        await page.eval(`document.querySelector('#conditions .conditionsHead .default').click()`);
+        assert.deepEqual([await game('condition(2, 0)'), await game('mutation()')], [15, false]);
+        await item('conditions');
+        await page.eval(`document.querySelector('#conditions .conditionsHead button').click()`);  // 初期設定
+        assert.equal(await noticeText(page), language === 'ja' ? '初期設定に戻しますか。' : 'Go back to the default settings?');
+        await page.eval(`document.querySelector('#notice .default').click()`);
+        assert.deepEqual([await game('condition(2, 0)'), await game('mutation()')], [100, true]);
+
+        await item('speed');
+        await page.eval(`(() => { const bar = document.querySelector('#speed input'); bar.value = 3; bar.dispatchEvent(new Event('input')); })()`);
+        assert.equal(await game('stepInterval()'), 300);
+
+        const start = file(`graph-${language}.poko`, '');
+        pokosim('--seed', 2, '--days', 120, '--save', start);
+        await openFile(page, start);
+        await item('graph');
+        const drawn = await page.eval(`(() => { const c = document.getElementById('plot');
+          const d = c.getContext('2d', { willReadFrequently: true }).getImageData(0, 0, c.width, c.height).data;
+          let n = 0; for (let i = 0; i < d.length; i += 4) n += d[i] !== 255 || d[i + 1] !== 255 || d[i + 2] !== 192;
+          return n; })()`);
+        assert.ok(drawn > 400, `the graph drew ${drawn} pixels of lines`);
+        await page.eval(`document.querySelector('#graph .default').click()`);
+
+        await item('guide');
+        await page.waitFor(`(() => { const d = document.querySelector('#help iframe').contentDocument;
+          return d && d.location.pathname.includes('/help/') && d.readyState === 'complete'; })()`);
+        assert.equal(await page.eval(`document.querySelector('#help iframe').contentDocument.documentElement.lang`), language);
+        await page.eval(`document.querySelector('#help .default').click()`);
+
+        await item('about');
+        assert.match(await text(page, '#about .body'), language === 'ja' ? /ぽこぽこどん太 +Version 1\.\d\d/ : /Pokopoko Donta +Version 1\.\d\d/);
+      });
+    }
+  },
+
+  // A strike plays on its own schedule: the button waits, the field shows the flight, and the
+  // world comes out as pokosim's.
+  async strike() {
+    const whole = rows(pokosim('--seed', 7, '--days', 400));
+    const strikeDay = whole.findIndex((r) => r.endsWith(',1'));
+    assert.ok(strikeDay > 1, 'the seed strikes in its first 400 days');
+    const before = file('before.poko', '');
+    pokosim('--seed', 7, '--days', strikeDay - 1, '--save', before);
+    await withPage('ja', async (page) => {
+      await startBoard(page);
+      await openFile(page, before);
+      await page.eval('pokopoko.game.setStepInterval(20)');
+      await page.clickOn('#run');
+      await page.waitFor('pokopoko.game.striking()', 5000);
+      assert.equal(await page.eval('document.getElementById("run").disabled'), true);
+      assert.equal(await text(page, '#run'), 'Stop');
+      // Pictures of the flight: the field changes while the meteor falls.
+      const frames = new Set();
+      while (await page.eval('pokopoko.game.strikeFalling()')) {
+        frames.add(await page.eval('(() => { const c = document.getElementById("field"); return c.toDataURL(); })()'));
+        await new Promise((r) => setTimeout(r, 150));
+      }
+      assert.ok(frames.size >= 3, `the flight showed ${frames.size} pictures`);
+      await page.waitFor('!pokopoko.game.striking()', 10000);
+      assert.equal(await page.eval('document.getElementById("run").disabled'), false);
+      // The crater is blasted as the strike ends; the next day's census counts it.
+      const craterDay = await page.eval('pokopoko.game.day()');
+      await page.waitFor(`pokopoko.game.day() > ${craterDay}`, 5000);
+      await page.clickOn('#run');
+      const day = await page.eval('pokopoko.game.day()');
+      assert.equal(await page.eval('pokopoko.census().replace(/,[01]$/, "")'), whole[day].replace(/,[01]$/, ''));
+    });
+  },
+
+  // Japanese or English by the browser's languages, a switch over it that a reload keeps.
+  async languages() {
+    const table = [
+      { languages: 'ja,en-US', expect: { menu: 'ﾌｧｲﾙ(F)', run: '再配置', total: '合計', lang: 'ja' } },
+      { languages: 'en-GB,ja', expect: { menu: 'File', run: 'Clear', total: 'Total', lang: 'en' } },
+      { languages: 'fr-FR,de', expect: { menu: 'File', run: 'Clear', total: 'Total', lang: 'en' } },
+    ];
+    for (const { languages, expect } of table) {
+      await withPage(languages, async (page) => {
+        assert.equal(await page.eval('document.documentElement.lang'), expect.lang, languages);
+        assert.equal(await text(page, '#begin'), 'Start');
+        await startBoard(page);
+        assert.equal(await text(page, '#menubar .menuTitle'), expect.menu, languages);
+        assert.equal(await text(page, '#run'), expect.run);
+        assert.equal(await text(page, '#lblTotal'), expect.total);
+      });
+    }
+    await withPage('ja', async (page) => {
+      await startBoard(page);
+      await page.eval('(() => { const s = document.getElementById("language"); s.value = "en"; s.dispatchEvent(new Event("change")); })()');
+      assert.equal(await text(page, '#run'), 'Clear');
+      assert.match(await text(page, '#message'), /^Choose a kind above/);
+      await page.reload();
+      assert.equal(await page.eval('pokopoko.language'), 'en', 'the switch outlasts a reload');
+      assert.equal(await text(page, '#run'), 'Clear');
+    });
+  },
+
+  // A file the game cannot take is refused in the page's language, in the desktop's words, and
+  // the world stays as it was.
+  async badfile() {
+    const good = file('good.poko', '');
+    pokosim('--seed', 9, '--days', 40, '--save', good);
+    const bytes = fs.readFileSync(good);
+    const damaged = Buffer.from(bytes); damaged[5000] ^= 1;
+    const whole = rows(pokosim('--seed', 7, '--days', 400));
+    const strikeDay = whole.findIndex((r) => r.endsWith(',1'));
+    const inStrike = file('strike.poko', '');
+    pokosim('--seed', 7, '--days', strikeDay, '--save', inStrike);
+    const table = [
+      { name: 'damaged.poko', bytes: damaged,
+        ja: '「damaged.poko」を開けませんでした。\nチェックサムが合いません。ファイルがこわれています。',
+        en: 'Cannot open "damaged.poko".\nThe checksum does not match: the file is damaged.' },
+      { name: 'short.poko', bytes: bytes.subarray(0, 5000),
+        ja: '「short.poko」を開けませんでした。\nファイルがとちゅうで切れています（11,576 バイトのうち 5,000 バイト）。',
+        en: 'Cannot open "short.poko".\nThe file is cut short: 5,000 of 11,576 bytes.' },
+      { name: 'notes.txt', bytes: Buffer.from('turtles\n'),
+        ja: '「notes.txt」を開けませんでした。\n保存したワールドのファイルではありません。',
+        en: 'Cannot open "notes.txt".\nIt is not a saved world.' },
+      { name: 'big.poko', bytes: Buffer.alloc(300000, 1),
+        ja: '「big.poko」を開けませんでした。\n300,000 バイトあり、保存したワールドにしては大きすぎます。',
+        en: 'Cannot open "big.poko".\nIt has 300,000 bytes, more than any saved world.' },
+      { name: 'strike.poko', path: inStrike,
+        ja: '「strike.poko」は隕石の落下中に保存されたため、開けません。\npokosim --load で続けられます。',
+        en: '"strike.poko" was saved during a meteor strike and cannot be opened here.\npokosim --load can continue it.' },
+    ];
+    for (const language of ['ja', 'en']) {
+      await withPage(language, async (page) => {
+        await startBoard(page);
+        await openFile(page, good);
+        const kept = await saveBytes(page);
+        for (const bad of table) {
+          await openFile(page, bad.path || file(bad.name, bad.bytes));
+          assert.equal(await noticeText(page), bad[language], `${bad.name} in ${language}`);
+          assert.ok((await saveBytes(page)).equals(kept), `${bad.name}: the world stays as it was`);
+          assert.equal(await text(page, '#day'), '40');
+        }
+      });
+    }
+  },
+
+  // The field canvas shows, pixel for pixel, the picture the game's renderer draws natively for
+  // the same actions: standard and mini, placing, running, inside a strike.
+  async canvas() {
+    assert.ok(dumpProgram, '--dump names the field_dump program');
+    const placing = file('placing.poko', '');
+    pokosim('--seed', 3, '--random', 12, '--days', 0, '--save', placing);
+    const placed = file('placed.poko', '');
+    pokosim('--seed', 5, '--days', 0, '--save', placed);
+    const whole = rows(pokosim('--seed', 7, '--days', 400));
+    const strikeDay = whole.findIndex((r) => r.endsWith(',1'));
+    const before = file('before.poko', '');
+    pokosim('--seed', 7, '--days', strikeDay - 1, '--save', before);
+    const table = [
+      { name: 'standard, placing under the pointer', size: 0, world: placing, move: [10, 10] },
+      { name: 'mini, placing under the pointer', size: 1, world: placing, move: [20, 3] },
+      { name: 'standard, running', size: 0, world: placed, run: true, ticks: 60 },
+      { name: 'mini, running', size: 1, world: placed, run: true, ticks: 60 },
+      { name: 'standard, the meteor falling', size: 0, world: before, run: true, ticks: 300 },
+      { name: 'standard, the impact', size: 0, world: before, run: true, ticks: 345 },
+      { name: 'mini, the meteor falling', size: 1, world: before, run: true, ticks: 250 },
+      // On screens of 1.5 and 1.25 device pixels to a CSS pixel, a click places where it points.
+      { name: 'standard at 150 %, a click', size: 0, world: placing, press: [7, 9], scale: 1.5 },
+      { name: 'mini at 125 %, a click', size: 1, world: placing, press: [30, 20], scale: 1.25 },
+    ];
+    await withPage('ja', async (page) => {
+      await startBoard(page);
+      await page.eval('pokopoko.manualClock = true');
+      for (const c of table) {
+        const cell = c.size ? 5 : 17;
+        const actions = [`size=${c.size}`, `open=${c.world}`];
+        await page.send('Emulation.setDeviceMetricsOverride', { width: 1000, height: 760, deviceScaleFactor: c.scale || 1, mobile: false });
+        // Through the page's own menu and button.
+        await page.clickOn('#menubar .menu:nth-child(2) .menuTitle');
+        await page.clickOn(`[data-item="${c.size ? 'mini' : 'standard'}"]`);
+        await openFile(page, c.world);
+        const at = c.move || c.press;
+        if (at) {
+          const [x, y] = at;
+          const lx = x * cell + (cell >> 1), ly = y * cell + (cell >> 1);
+          actions.push(`move=${lx},${ly}`);
+          const r = await page.eval('(() => { const f = document.getElementById("field"); const r = f.getBoundingClientRect(); return { left: r.left, top: r.top, scale: r.width / f.width }; })()');
+          // Each pixel of the field a square of whole device pixels.
+          const devicePixels = r.scale * (c.scale || 1);
+          assert.equal(devicePixels, Math.round(devicePixels), `${c.name}: ${devicePixels} device pixels a field pixel`);
+          const px = r.left + (lx + 2.5) * r.scale, py = r.top + (ly + 2.5) * r.scale;
+          await page.mouse('mouseMoved', px, py);
+          if (c.press) {
+            actions.push(`press=${lx},${ly}`);
+            await page.mouse('mousePressed', px, py);
+            await page.mouse('mouseReleased', px, py);
+          }
+        }
+        if (c.run) { actions.push('button'); await page.clickOn('#run'); }
+        if (c.ticks) { actions.push(`ticks=${c.ticks}`); await page.eval(`pokopoko.ticks(${c.ticks})`); }
+        const dump = path.join(work, 'field.rgba');
+        execFileSync(dumpProgram, [...actions, `dump=${dump}`]);
+        const expected = fs.readFileSync(dump);
+        const got = Buffer.from(await page.eval('pokopoko.fieldPixels()'), 'base64');
+        assert.equal(got.length, expected.length, `${c.name}: the picture's size`);
+        const differ = got.findIndex((b, i) => b !== expected[i]);
+        assert.equal(differ, -1, `${c.name}: pixel ${differ >> 2} differs`);
+        if (c.run) await page.eval('pokopoko.game.striking() || pokopoko.game.pressButton()');
+      }
+    });
+  },
+
+  // A game in progress survives a reload.
+  async reload() {
+    await withPage('ja', async (page) => {
+      const game = (e) => page.eval(`pokopoko.game.${e}`);
+      await startBoard(page);
+      const start = file('start.poko', '');
+      pokosim('--seed', 4, '--days', 0, '--save', start);
+      await openFile(page, start);
+      await page.eval('pokopoko.days(77)');
+      await page.eval('pokopoko.game.chooseSize(1)');
+      const before = await saveBytes(page);
+      await page.eval('pokopoko.game.pressButton()');  // stop
+      await page.reload();
+      assert.equal(await page.eval('document.getElementById("board").hidden'), false);
+      assert.equal(await page.eval('pokopoko.game.board()'), 1, 'on the mini board');
+      assert.ok((await saveBytes(page)).equals(before), 'the same world after the reload');
+      assert.equal(await text(page, '#day'), '77');
+
+      // What the storage holds may be spoilt: no error, the start screen or a fresh placement.
+      const spoilt = [
+        { world: '%%% not base64', board: false },
+        { world: Buffer.from('POKOPOKO WORLD\nshort').toString('base64'), board: true },
+      ];
+      for (const { world, board } of spoilt) {
+        if (await page.eval('document.getElementById("board").hidden')) await startBoard(page);
+        // Spoilt after the page keeps its game as it goes.
+        await page.eval(`(() => { const spoil = () => localStorage.setItem('pokopoko.world', ${JSON.stringify(world)});
+          addEventListener('pagehide', spoil); document.addEventListener('visibilitychange', spoil); })()`);
+        await page.send('Page.reload', {});
+        await new Promise((r) => setTimeout(r, 300));
+        await page.waitFor('document.body.dataset.ready === "true"');
+        assert.equal(await page.eval('!document.getElementById("board").hidden'), board, world);
+        if (board) assert.deepEqual([await game('run()'), await game('population()')], [RUN.Placing, 0]);
+      }
+    });
+  },
+
+  // Loaded once, the page works with its server gone.
+  async offline() {
+    await withPage('ja', async (page, server) => {
+      await page.eval('navigator.serviceWorker.ready.then(() => true)', 5000);
+      await page.reload();  // the files now pass through the service worker and are kept
+      await startBoard(page);
+      await server.close();
+      await page.reload();
+      assert.equal(await page.eval('document.getElementById("board").hidden'), false);
+      assert.equal(await page.eval('typeof pokopoko.game.run()'), 'number');
+    });
+  },
+};
+
+const chosen = argv.length ? argv : Object.keys(cases);
+let failed = 0;
+for (const name of chosen) {
+  if (!cases[name]) { console.error(`no case ${name}`); failed++; continue; }
+  const t0 = Date.now();
+  try {
+    await cases[name]();
+    console.log(`ok ${name} (${Date.now() - t0} ms)`);
+  } catch (e) {
+    failed++;
+    console.log(`FAILED ${name}: ${e.stack || e}`);
+  }
+}
+fs.rmSync(work, { recursive: true, force: true });
+process.exit(failed ? 1 : 0);
