@@ -45,13 +45,13 @@ constexpr int hexDigit(char c) {
 constexpr std::uint32_t colour(std::string_view line) {
     const std::size_t at = line.find(" c ");
     if (at != 1) throw "XPM: a colour line is not '<char> c <colour>'";
-    std::string_view spec = line.substr(4);
-    while (!spec.empty() && spec.back() == ' ') spec.remove_suffix(1);
-    if (spec == "None") return 0;
-    if (spec.size() != 7 || spec[0] != '#') throw "XPM: colours are #RRGGBB or None";
+    std::string_view value = line.substr(4);
+    while (!value.empty() && value.back() == ' ') value.remove_suffix(1);
+    if (value == "None") return 0;
+    if (value.size() != 7 || value[0] != '#') throw "XPM: colours are #RRGGBB or None";
     std::uint32_t rgb = 0;
     for (std::size_t i = 1; i < 7; ++i)
-        rgb = rgb << 4 | static_cast<std::uint32_t>(hexDigit(spec[i]));
+        rgb = rgb << 4 | static_cast<std::uint32_t>(hexDigit(value[i]));
     return 0xFF000000u | rgb;
 }
 

@@ -12,44 +12,14 @@
 #include <sstream>
 
 #include "app/worldfiles.h"
-#include "tests/gui_fixture.h"
+#include "tests/file_game_fixture.h"
 
 namespace poko::test {
 namespace {
 
-namespace fs = std::filesystem;
-
-std::string slurp(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
-// Answers the game's file questions with the names a test sets.
-class ScriptedDialogs : public WorldFileDialogs {
-  public:
-    QString fileToOpen(QWidget*) override { return openName; }
-    QString fileToSave(QWidget*, const QString&) override { return saveName; }
-
-    QString openName, saveName;
-};
-
-class GameSaveTest : public GameTest {
+class GameSaveTest : public FileGameTest {
   protected:
-    GameSaveTest()
-        : dir(fs::temp_directory_path() /
-              ("game_save_" + std::to_string(::getpid()) + "_" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name())) {
-        fs::create_directories(dir);
-        game->setFileDialogs(&dialogs);
-    }
-    ~GameSaveTest() override { fs::remove_all(dir); }
-
-    QString path(const char* name) const { return QString::fromStdString((dir / name).string()); }
-    void trigger(const char* action) {
-        board()->findChild<QAction*>(QString::fromLatin1(action))->trigger();
-    }
+    GameSaveTest() : FileGameTest("game_save") {}
     void saveAs(const char* name) {
         dialogs.saveName = path(name);
         trigger("mnuFileSave");
@@ -72,9 +42,6 @@ class GameSaveTest : public GameTest {
         return std::system((std::string(POKOSIM_PATH) + " " + args + " >/dev/null").c_str());
     }
     std::string bytes(const char* name) const { return slurp(dir / name); }
-
-    ScriptedDialogs dialogs;
-    fs::path dir;
 };
 
 TEST_F(GameSaveTest, AGameSavedGoesOnInPokosimExactly) {

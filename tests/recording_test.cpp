@@ -6,43 +6,15 @@
 #include <fstream>
 #include <sstream>
 
-#include "app/worldfiles.h"
+#include "tests/file_game_fixture.h"
 #include "tests/gif_frames.h"
-#include "tests/gui_fixture.h"
 
 namespace poko::test {
 namespace {
 
-namespace fs = std::filesystem;
-
-std::string slurp(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
-class ScriptedDialogs : public WorldFileDialogs {
-  public:
-    QString fileToOpen(QWidget*) override { return openName; }
-    QString fileToSave(QWidget*, const QString&) override { return {}; }
-    QString fileToRecord(QWidget*, const QString& name) override {
-        proposed = name;
-        return recordName;
-    }
-    QString openName, recordName, proposed;
-};
-
-class RecordingTest : public GameTest {
+class RecordingTest : public FileGameTest {
   protected:
-    RecordingTest()
-        : dir(fs::temp_directory_path() /
-              ("recording_" + std::to_string(::getpid()) + "_" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name())) {
-        fs::create_directories(dir);
-        game->setFileDialogs(&dialogs);
-    }
-    ~RecordingTest() override { fs::remove_all(dir); }
+    RecordingTest() : FileGameTest("recording") {}
 
     QAction* recordItem() { return board()->findChild<QAction*>(QStringLiteral("mnuFileRecord")); }
     void record(const fs::path& file) {
@@ -83,9 +55,6 @@ class RecordingTest : public GameTest {
         QCoreApplication::processEvents();
         return services.messages;
     }
-
-    ScriptedDialogs dialogs;
-    fs::path dir;
 };
 
 TEST_F(RecordingTest, TheFileHoldsTheFieldOfEveryDayAndEveryImpactAsTheBoardShowedIt) {
