@@ -123,6 +123,23 @@ void Surface::widen(Area& area, int left, int top, int right, int bottom) {
     }
 }
 
+template <typename Run>
+void Surface::takeRuns(const Area& area, std::uint8_t what, Run run) const {
+    const int x0 = area.left / kTile, x1 = area.right / kTile;
+    for (int ty = area.top / kTile; ty <= area.bottom / kTile; ++ty) {
+        std::uint8_t* row = tiles_.data() + ty * tilesAcross_;
+        for (int tx = x0; tx <= x1;) {
+            if (!(row[tx] & what)) {
+                ++tx;
+                continue;
+            }
+            const int first = tx;
+            for (; tx <= x1 && (row[tx] & what); ++tx) row[tx] &= static_cast<std::uint8_t>(~what);
+            run(ty, first, tx - 1);
+        }
+    }
+}
+
 void Surface::syncImage() const {
     if (stale_.left > stale_.right) return;
     // The image keeps its own copy of the pixels, so that a copy of it taken earlier keeps
@@ -131,27 +148,17 @@ void Surface::syncImage() const {
     const int width = canvas_->width();
     uchar* bits = image_.bits();
     const qsizetype stride = image_.bytesPerLine();
-    const int x0 = stale_.left / kTile, x1 = stale_.right / kTile;
-    for (int ty = stale_.top / kTile; ty <= stale_.bottom / kTile; ++ty) {
-        std::uint8_t* row = tiles_.data() + ty * tilesAcross_;
+    takeRuns(stale_, kCopy, [&](int ty, int first, int last) {
         const int top = std::max(ty * kTile, stale_.top);
         const int bottom = std::min(ty * kTile + kTile - 1, stale_.bottom);
-        for (int tx = x0; tx <= x1;) {
-            if (!(row[tx] & kCopy)) {
-                ++tx;
-                continue;
-            }
-            const int first = tx;
-            for (; tx <= x1 && (row[tx] & kCopy); ++tx) row[tx] &= ~kCopy;
-            const int left = std::max(first * kTile, stale_.left);
-            const int right = std::min(tx * kTile - 1, stale_.right);
-            for (int py = top; py <= bottom; ++py) {
-                const std::uint32_t* src = from + static_cast<std::size_t>(py) * width;
-                std::copy(src + left, src + right + 1,
-                          reinterpret_cast<QRgb*>(bits + py * stride) + left);
-            }
+        const int left = std::max(first * kTile, stale_.left);
+        const int right = std::min(last * kTile + kTile - 1, stale_.right);
+        for (int py = top; py <= bottom; ++py) {
+            const std::uint32_t* src = from + static_cast<std::size_t>(py) * width;
+            std::copy(src + left, src + right + 1,
+                      reinterpret_cast<QRgb*>(bits + py * stride) + left);
         }
-    }
+    });
     stale_ = {};
 }
 
@@ -181,19 +188,10 @@ void Surface::requestRepaint() {
     QRegion region;
     const bool whole = changedTiles * 2 > (x1 - x0 + 1) * (y1 - y0 + 1);
     if (whole) region = bounds;
-    for (int ty = y0; ty <= y1; ++ty) {
-        std::uint8_t* row = tiles_.data() + ty * tilesAcross_;
-        for (int tx = x0; tx <= x1;) {
-            if (!(row[tx] & kRepaint)) {
-                ++tx;
-                continue;
-            }
-            const int first = tx;
-            for (; tx <= x1 && (row[tx] & kRepaint); ++tx) row[tx] &= ~kRepaint;
-            if (!whole)
-                region += QRect(first * kTile, ty * kTile, (tx - first) * kTile, kTile) & bounds;
-        }
-    }
+    takeRuns(dirty_, kRepaint, [&](int ty, int first, int last) {
+        if (!whole)
+            region += QRect(first * kTile, ty * kTile, (last - first + 1) * kTile, kTile) & bounds;
+    });
     dirty_ = {};
     lastUpdate_ = region;
     update(region);

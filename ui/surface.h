@@ -80,6 +80,10 @@ class Surface : public QWidget, private CanvasWatcher {
     static void widen(Area& area, int left, int top, int right, int bottom);
     // Brings the image up to date with the canvas where it changed.
     void syncImage() const;
+    // Calls run(ty, first, last) for each run of tiles first..last in row ty that waits for
+    // `what`, within the tiles of the area, and clears it from them.
+    template <typename Run>
+    void takeRuns(const Area& area, std::uint8_t what, Run run) const;
 
     // The changed area is kept as tiles of kTile x kTile pixels: marking them costs the same
     // however many calls a burst makes, and the region made of them has few rectangles.
