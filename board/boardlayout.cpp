@@ -6,6 +6,8 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QStyle>
+#include <algorithm>
 
 #include "ui/services.h"
 
@@ -14,6 +16,90 @@ namespace poko {
 void ClickLabel::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton && rect().contains(pixelUnderPointer(*this, *event)))
         emit clicked();
+}
+
+Counter::Counter(const QString& text, QWidget* parent) : QWidget(parent), text_(text) {}
+
+void Counter::setText(const QString& text) {
+    if (text == text_) return;
+    const QRect before = inkOf(text_);
+    text_ = text;
+    update(before | inkOf(text_));
+}
+
+bool Counter::drawsGlyphs(const QString& text) {
+    const bool number = !text.isEmpty() && std::all_of(text.begin(), text.end(), [](QChar c) {
+        return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+    });
+    if (!number || !isEnabled() || layoutDirection() != Qt::LeftToRight) return false;
+    if (!looked_) {
+        looked_ = true;
+        // The font a label lays digits out in: the first of its families, which has them.
+        font_ = QRawFont::fromFont(font());
+        QList<quint32> glyphs;
+        if (font_.isValid()) glyphs = font_.glyphIndexesForString(QStringLiteral("0123456789"));
+        if (glyphs.size() == 10 && !glyphs.contains(0u)) {
+            const QList<QPointF> advances = font_.advancesForGlyphIndexes(glyphs);
+            for (int d = 0; d < 10; ++d) {
+                glyph_[d] = glyphs[d];
+                advance_[d] = advances[d].x();
+            }
+        } else {
+            font_ = QRawFont();
+        }
+    }
+    return font_.isValid();
+}
+
+QGlyphRun Counter::glyphsOf(const QString& number) const {
+    QList<quint32> glyphs(number.size());
+    QList<QPointF> positions(number.size());
+    qreal x = 0;
+    for (qsizetype i = 0; i < number.size(); ++i) {
+        const int d = number[i].unicode() - '0';
+        glyphs[i] = glyph_[d];
+        positions[i] = QPointF(x, 0);
+        x += advance_[d];
+    }
+    // Right-aligned: the last glyph's advance ends at the right edge; the top of the line is
+    // the top of the widget.
+    const QPointF pen(width() - x, font_.ascent());
+    for (QPointF& p : positions) p += pen;
+    QGlyphRun run;
+    run.setRawFont(font_);
+    run.setGlyphIndexes(glyphs);
+    run.setPositions(positions);
+    return run;
+}
+
+QRect Counter::inkOf(const QString& text) {
+    if (text.isEmpty()) return {};
+    if (!drawsGlyphs(text)) return rect();
+    const QGlyphRun run = glyphsOf(text);
+    QRectF ink;
+    for (qsizetype i = 0; i < run.glyphIndexes().size(); ++i)
+        ink |= font_.boundingRect(run.glyphIndexes()[i]).translated(run.positions()[i]);
+    // A glyph's coverage lies within its box, as hinted for the size it is drawn at; across,
+    // a glyph may be drawn up to a pixel off its place, at a fraction of a pixel. Above one
+    // device pixel per pixel the glyphs are hinted at their larger size: a pixel round them.
+    const int down = devicePixelRatioF() == 1.0 ? 0 : 1;
+    return ink.toAlignedRect().adjusted(-1, -down, 1, down) & rect();
+}
+
+void Counter::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::FontChange) looked_ = false;
+    QWidget::changeEvent(event);
+}
+
+void Counter::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    if (drawsGlyphs(text_)) {
+        painter.setPen(palette().color(foregroundRole()));
+        painter.drawGlyphRun(QPointF(), glyphsOf(text_));
+    } else {
+        style()->drawItemText(&painter, rect(), Qt::AlignRight | Qt::AlignTop, palette(),
+                              isEnabled(), text_, foregroundRole());
+    }
 }
 
 QRegion BoardPanel::inkOf(const Shape& shape) {
@@ -69,11 +155,12 @@ QLabel* label(QWidget* parent, const char* name, QRect geometry, const QString& 
     return l;
 }
 
-QLabel* counter(QWidget* parent, const char* name, QRect geometry, const QString& text) {
-    QLabel* l = label(parent, name, geometry, text, Qt::AlignRight | Qt::AlignTop);
-    // A size of its own: a new number repaints the counter without asking the board to lay
-    // out its controls again.
-    l->setFixedSize(geometry.size());
+Counter* counter(QWidget* parent, const char* name, QRect geometry, const QString& text) {
+    auto* l = new Counter(text, parent);
+    l->setObjectName(QLatin1String(name));
+    l->setGeometry(geometry);
+    fitFont(l, text);
+    l->setAttribute(Qt::WA_TransparentForMouseEvents);
     return l;
 }
 

@@ -1,7 +1,9 @@
 // The controls of the two boards, built from their design tables.
 #pragma once
 
+#include <QGlyphRun>
 #include <QLabel>
+#include <QRawFont>
 #include <QRegion>
 #include <QWidget>
 #include <array>
@@ -25,6 +27,37 @@ class ClickLabel : public QLabel {
 
   protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
+};
+
+// A counter: a number, right-aligned at the top, that changes every day while time runs.
+// Laying out a new text is most of what a label's repaint costs, so a number is drawn from the
+// digits' glyphs, looked up once for the font and placed one after another from the right
+// edge, as a label places them. A new number repaints only the pixels the old and the new
+// digits cover, so the controls it overlaps are not drawn again. Any other text is drawn, and
+// repainted, as a label draws it.
+class Counter : public QWidget {
+  public:
+    Counter(const QString& text, QWidget* parent);
+    const QString& text() const { return text_; }
+    void setText(const QString& text);
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+  private:
+    // Whether the text is a number drawn from the digits' glyphs.
+    bool drawsGlyphs(const QString& text);
+    // The glyphs of a number placed in the widget, their first one's pen on the baseline.
+    QGlyphRun glyphsOf(const QString& number) const;
+    // The pixels a text covers: its glyphs' boxes, and what drawing them may add round them.
+    QRect inkOf(const QString& text);
+
+    QString text_;
+    bool looked_ = false;  // the digits were looked up for the font in use
+    QRawFont font_;        // invalid: the font has no digits of its own
+    std::array<quint32, 10> glyph_{};
+    std::array<qreal, 10> advance_{};
 };
 
 // The client area: paints the outline shapes that sit under the controls.
@@ -55,9 +88,9 @@ struct BoardControls {
     Surface* meteorOverlay = nullptr;           // "picMatrix": inside the field
     std::array<SpriteBox*, 10> kindPictures{};  // "picpoko": 1..9 standard, 1..3 mini
     std::array<ClickLabel*, 3> kindLabels{};    // "lblType": standard board only
-    QLabel* totalCount = nullptr;               // "SumPokoN"
-    std::array<QLabel*, 4> kindCounts{};        // "SumPoko": 1..3
-    QLabel* dayCount = nullptr;                 // "lblAgelabel"
+    Counter* totalCount = nullptr;              // "SumPokoN"
+    std::array<Counter*, 4> kindCounts{};       // "SumPoko": 1..3
+    Counter* dayCount = nullptr;                // "lblAgelabel"
     QPushButton* runButton = nullptr;           // "Command1"
     QLabel* message = nullptr;                  // "lblMes": standard board only
 };

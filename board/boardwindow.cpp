@@ -198,11 +198,8 @@ void BoardWindow::clearField() {
 }
 
 void BoardWindow::showCounts() {
-    // A label repaints only when its number changes.
-    auto show = [](QLabel* label, int value) {
-        const QString text = QString::number(value);
-        if (label->text() != text) label->setText(text);
-    };
+    // A counter repaints only when its number changes, and only where its digits are.
+    auto show = [](Counter* counter, int value) { counter->setText(QString::number(value)); };
     show(c_.totalCount, s_.Population);
     for (int k = 1; k <= 3; ++k) show(c_.kindCounts[k], s_.KindCount[k]);
     show(c_.dayCount, s_.DayCount);

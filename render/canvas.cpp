@@ -153,14 +153,38 @@ void Canvas::stretchCopy(const Picture& source, Rect from, Rect to) {
 }
 
 const std::uint32_t* Canvas::composedSprite(const Picture& picture, int size, Rgb background) {
-    std::vector<std::uint32_t>& square =
-        sprites_[&picture][std::uint64_t{background} << 32 | static_cast<std::uint32_t>(size)];
-    if (!square.empty()) return square.data();
+    auto slotOf = [&](const Picture* p, Rgb bg, int sz) -> SpriteSlot& {
+        const std::uint64_t key = reinterpret_cast<std::uintptr_t>(p) ^
+                                  (std::uint64_t{bg} << 32 | static_cast<std::uint32_t>(sz));
+        const std::size_t mask = spriteSlots_.size() - 1;
+        std::size_t i = static_cast<std::size_t>((key * 0x9E3779B97F4A7C15u) >> 32) & mask;
+        while (spriteSlots_[i].picture &&
+               (spriteSlots_[i].picture != p || spriteSlots_[i].background != bg ||
+                spriteSlots_[i].size != sz))
+            i = (i + 1) & mask;
+        return spriteSlots_[i];
+    };
+    if (spriteSlots_.empty()) spriteSlots_.resize(256);
+    if (const SpriteSlot& found = slotOf(&picture, background, size); found.picture)
+        return spritePixels_.data() + found.offset;
+
+    // Kept at most half full, so that a search ends soon.
+    if (2 * (spritesMade_ + 1) > spriteSlots_.size()) {
+        std::vector<SpriteSlot> old(spriteSlots_.size() * 2);
+        old.swap(spriteSlots_);
+        for (const SpriteSlot& s : old)
+            if (s.picture) slotOf(s.picture, s.background, s.size) = s;
+    }
+    const std::size_t offset = spritePixels_.size();
+    slotOf(&picture, background, size) = {&picture, background, size, offset};
+    ++spritesMade_;
+
     const std::uint32_t bg = kOpaque | background;
-    square.assign(static_cast<std::size_t>(size) * size, bg);
+    spritePixels_.resize(offset + static_cast<std::size_t>(size) * size, bg);
+    std::uint32_t* square = spritePixels_.data() + offset;
     const int w = std::min(size, picture.width), h = std::min(size, picture.height);
     for (int sy = 0; sy < h; ++sy) {
-        std::uint32_t* row = square.data() + static_cast<std::size_t>(sy) * size;
+        std::uint32_t* row = square + static_cast<std::size_t>(sy) * size;
         for (int sx = 0; sx < w; ++sx) {
             const std::uint32_t s = picture.at(sx, sy);
             const std::uint32_t alpha = s >> 24;
@@ -177,7 +201,7 @@ const std::uint32_t* Canvas::composedSprite(const Picture& picture, int size, Rg
             }
         }
     }
-    return square.data();
+    return square;
 }
 
 void Canvas::copySprite(const Picture& picture, int x, int y, int size, Rgb background) {

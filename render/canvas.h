@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstdint>
-#include <unordered_map>
 #include <vector>
 
 #include "render/picture.h"
@@ -88,10 +87,18 @@ class Canvas {
     std::uint64_t drawCount_ = 0;
     std::uint64_t callDigest_ = 0xCBF29CE484222325u;
     CanvasWatcher* watcher_ = nullptr;
-    // By the picture, then by the background and size (background << 32 | size).
-    std::unordered_map<const Picture*,
-                       std::unordered_map<std::uint64_t, std::vector<std::uint32_t>>>
-        sprites_;
+    // The squares made so far, one after another, found through an open-addressed table by
+    // picture, background and size. A board looks one up for most cells of every day: one
+    // probe into a flat table keeps that cheap when the day's wake-up finds the caches cold.
+    struct SpriteSlot {
+        const Picture* picture = nullptr;  // none: the slot is free
+        Rgb background = 0;
+        int size = 0;
+        std::size_t offset = 0;  // of the square in spritePixels_
+    };
+    std::vector<SpriteSlot> spriteSlots_;
+    std::size_t spritesMade_ = 0;
+    std::vector<std::uint32_t> spritePixels_;
 };
 
 }  // namespace poko

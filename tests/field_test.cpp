@@ -104,6 +104,29 @@ TEST(CanvasTest, StretchingPicksThePixelsQtsPainterPicks) {
     }
 }
 
+// A board asks for the same few pictures over ever other grass colours, and for each again
+// day after day: every square shows its own picture over its own background, however many
+// were made before it, at both cell sizes.
+TEST(CanvasTest, SpritesShowTheirPictureOverTheirBackgroundHoweverManyAreKept) {
+    Canvas canvas(rgb(255, 255, 255));
+    canvas.setSize(17, 17);
+    auto expectSprite = [&](int box, Rgb background, int size) {
+        canvas.copySprite(pictures::sprite(box), 0, 0, size, background);
+        const Picture& p = pictures::sprite(box);
+        for (int y = 0; y < size; ++y)
+            for (int x = 0; x < size; ++x) {
+                const std::uint32_t s = p.at(x, y);
+                const Rgb expected = (s >> 24) == 255 ? (s & 0xFFFFFFu) : background;
+                ASSERT_EQ(canvas.pixelAt(x, y), expected)
+                    << "box " << box << " over " << background << " at " << x << "," << y;
+            }
+    };
+    for (int round = 0; round < 2; ++round)
+        for (int grass = 100; grass <= 235; ++grass)
+            for (int box = 1; box <= 9; ++box)
+                for (int size : {17, 5}) expectSprite(box, grassColour(grass), size);
+}
+
 // A game played twice in step: through the desktop's windows, and on a session with its field
 // drawn and no window. After every action both have the same world, the same run state, the
 // same drawing calls, and the board shows the very pixels the field alone composes.

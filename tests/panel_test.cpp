@@ -1,7 +1,10 @@
 // The board's client area strokes its outline shapes only where a repaint reaches their lines:
-// whatever part of it is repainted must show what stroking every shape there shows.
+// whatever part of it is repainted must show what stroking every shape there shows. Its
+// counters draw numbers from glyphs: they show what a label shows.
 #include <QImage>
 #include <QLabel>
+#include <QScreen>
+#include <QTest>
 
 #include "tests/gui_fixture.h"
 
@@ -37,7 +40,7 @@ TEST_P(PanelTest, EveryPartRepaintedShowsWhatStrokingEveryShapeShows) {
     // and in twos and threes across.
     std::vector<QRect> parts;
     const BoardControls& c = board()->controls();
-    for (QLabel* counter :
+    for (Counter* counter :
          {c.totalCount, c.dayCount, c.kindCounts[1], c.kindCounts[2], c.kindCounts[3]})
         parts.push_back(counter->geometry());
     for (const BoardPanel::Shape& shape : panel->shapes) {
@@ -72,6 +75,82 @@ INSTANTIATE_TEST_SUITE_P(BothBoardsAtOneAndTwoDevicePixels, PanelTest,
                              return std::string(info.param.board ? "Mini" : "Standard") + "At" +
                                     std::to_string(static_cast<int>(info.param.scale));
                          });
+
+const QString kCounterTexts[] = {
+    QStringLiteral("0"),      QStringLiteral("1"),       QStringLiteral("7"),
+    QStringLiteral("30"),     QStringLiteral("111"),     QStringLiteral("398"),
+    QStringLiteral("1000"),   QStringLiteral("4096"),    QStringLiteral("25863"),
+    QStringLiteral("987654"), QStringLiteral("1234567"), QStringLiteral("０")};
+
+// A counter draws a number from its digits' glyphs: every number it shows has the very pixels a
+// label with the same font, place and alignment shows, and so has any other text.
+TEST_P(PanelTest, CountersShowWhatALabelShows) {
+    open(GetParam().board);
+    const qreal scale = GetParam().scale;
+    const BoardControls& c = board()->controls();
+    auto shown = [scale](QWidget& widget) {
+        QImage image(widget.size() * scale, QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(scale);
+        image.fill(Qt::magenta);
+        widget.render(&image, QPoint(), QRegion(), QWidget::RenderFlags());
+        return image;
+    };
+    for (Counter* counter :
+         {c.totalCount, c.dayCount, c.kindCounts[1], c.kindCounts[2], c.kindCounts[3]}) {
+        QLabel label(counter->parentWidget());
+        label.setGeometry(counter->geometry());
+        label.setAlignment(Qt::AlignRight | Qt::AlignTop);
+        label.setFont(counter->font());
+        label.setPalette(counter->palette());
+        for (const QString& text : kCounterTexts) {
+            counter->setText(text);
+            label.setText(text);
+            const QImage expected = shown(label);
+            ASSERT_EQ(shown(*counter), expected)
+                << counter->objectName().toStdString() << " showing " << text.toStdString();
+            bool ink = false;
+            for (int y = 0; y < expected.height(); ++y)
+                for (int x = 0; x < expected.width(); ++x)
+                    ink |= expected.pixel(x, y) != QColor(Qt::magenta).rgba();
+            EXPECT_TRUE(ink) << text.toStdString() << " shows";
+        }
+    }
+}
+
+// A new number repaints only where the old and the new digits lie: the window then shows what
+// drawing the whole board afresh shows, round every counter, from number to number, longer and
+// shorter, and to and from a text that is not a number.
+class CounterRepaintTest : public GameTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(CounterRepaintTest, ACounterRepaintedWhereItsDigitsLieShowsTheWholeBoardsPixels) {
+    open(GetParam());
+    board()->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(board()));
+    const BoardControls& c = board()->controls();
+    auto* panel = board()->centralWidget();
+    for (Counter* counter :
+         {c.totalCount, c.dayCount, c.kindCounts[1], c.kindCounts[2], c.kindCounts[3]}) {
+        const QRect around = counter->geometry().adjusted(-4, -4, 4, 4) & panel->rect();
+        const QPoint inWindow = panel->mapTo(board(), around.topLeft());
+        for (const QString& text : kCounterTexts) {
+            counter->setText(text);
+            QCoreApplication::processEvents();  // the repaint, as the window does it
+            const QImage onScreen = board()
+                                        ->screen()
+                                        ->grabWindow(board()->winId(), inWindow.x(), inWindow.y(),
+                                                     around.width(), around.height())
+                                        .toImage()
+                                        .convertToFormat(QImage::Format_RGB32);
+            QImage afresh = panel->grab(around).toImage().convertToFormat(QImage::Format_RGB32);
+            ASSERT_EQ(onScreen.size(), afresh.size());
+            ASSERT_EQ(onScreen, afresh)
+                << counter->objectName().toStdString() << " showing " << text.toStdString();
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(BothBoards, CounterRepaintTest, ::testing::Values(0, 1),
+                         [](const auto& info) { return info.param == 0 ? "Standard" : "Mini"; });
 
 }  // namespace
 }  // namespace poko::test

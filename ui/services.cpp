@@ -70,13 +70,15 @@ QFont windowFont(double points, bool bold, bool italic) {
     return font;
 }
 
-void fitFont(QLabel* label) {
-    QFont font = label->font();
-    while (font.pointSizeF() > 6 &&
-           QFontMetrics(font).horizontalAdvance(label->text()) > label->width()) {
+void fitFont(QWidget* widget, const QString& text) {
+    QFont font = widget->font();
+    while (font.pointSizeF() > 6 && QFontMetrics(font).horizontalAdvance(text) > widget->width())
         font.setPointSizeF(font.pointSizeF() - 0.5);
-    }
-    if (font != label->font()) label->setFont(font);
+    if (font != widget->font()) widget->setFont(font);
+}
+
+void fitFont(QLabel* label) {
+    fitFont(label, label->text());
 }
 
 void setUpToolWindow(QWidget* window, Rgb background, double fontPoints) {

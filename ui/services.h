@@ -35,6 +35,8 @@ QFont windowFont(double points, bool bold = false, bool italic = false);
 // captions keep their design size where they fit and step down where a wider fallback font or
 // a longer translation would be cut off.
 void fitFont(QLabel* label);
+// The same for any widget that shows a text across its width.
+void fitFont(QWidget* widget, const QString& text);
 
 // A sizable window with minimise and close boxes but no maximise box, in the window font at
 // the given size, on a background colour: the frame of the game's tool windows.
