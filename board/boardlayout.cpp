@@ -18,6 +18,41 @@ void ClickLabel::mouseReleaseEvent(QMouseEvent* event) {
         emit clicked();
 }
 
+namespace {
+
+// The pixels that glyphs with these boxes may cover, drawn at this many device pixels per
+// pixel. A glyph's coverage lies within its box, as hinted for the size it is drawn at; across,
+// a glyph may be drawn up to a pixel off its place, at a fraction of a pixel. Above one device
+// pixel per pixel the glyphs are hinted at their larger size: a pixel round them.
+QRect pixelsOfGlyphs(const QRectF& boxes, qreal devicePixelRatio) {
+    const int down = devicePixelRatio == 1.0 ? 0 : 1;
+    return boxes.toAlignedRect().adjusted(-1, -down, 1, down);
+}
+
+}  // namespace
+
+void Caption::paintEvent(QPaintEvent* event) {
+    const QString& shown = text();
+    if (!drawAlways && !wordWrap() && !shown.contains(QLatin1Char('\n'))) {
+        if (shown != inkText_ || size() != inkSize_ || font() != inkFont_) {
+            // The line as laid out, and its glyphs' boxes on its baseline.
+            const QFontMetrics metrics = fontMetrics();
+            const QRect line =
+                style()->itemTextRect(metrics, contentsRect(), alignment(), isEnabled(), shown);
+            ink_ = metrics.tightBoundingRect(shown).translated(line.left(),
+                                                               line.top() + metrics.ascent());
+            inkText_ = shown;
+            inkSize_ = size();
+            inkFont_ = font();
+        }
+        // Drawn into another device (a picture of the widget) the scale is that device's.
+        const QPaintDevice* device = redirected(nullptr);
+        const qreal scale = device ? device->devicePixelRatioF() : devicePixelRatioF();
+        if (!event->region().intersects(pixelsOfGlyphs(ink_, scale))) return;
+    }
+    QLabel::paintEvent(event);
+}
+
 Counter::Counter(const QString& text, QWidget* parent) : QWidget(parent), text_(text) {}
 
 void Counter::setText(const QString& text) {
@@ -79,11 +114,7 @@ QRect Counter::inkOf(const QString& text) {
     QRectF ink;
     for (qsizetype i = 0; i < run.glyphIndexes().size(); ++i)
         ink |= font_.boundingRect(run.glyphIndexes()[i]).translated(run.positions()[i]);
-    // A glyph's coverage lies within its box, as hinted for the size it is drawn at; across,
-    // a glyph may be drawn up to a pixel off its place, at a fraction of a pixel. Above one
-    // device pixel per pixel the glyphs are hinted at their larger size: a pixel round them.
-    const int down = devicePixelRatioF() == 1.0 ? 0 : 1;
-    return ink.toAlignedRect().adjusted(-1, -down, 1, down) & rect();
+    return pixelsOfGlyphs(ink, devicePixelRatioF()) & rect();
 }
 
 void Counter::changeEvent(QEvent* event) {
@@ -145,7 +176,7 @@ struct BoardLayout {
 
 QLabel* label(QWidget* parent, const char* name, QRect geometry, const QString& text,
               Qt::Alignment align = Qt::AlignLeft | Qt::AlignTop) {
-    auto* l = new QLabel(text, parent);
+    auto* l = new Caption(text, parent);
     l->setObjectName(QLatin1String(name));
     l->setGeometry(geometry);
     l->setAlignment(align);

@@ -29,6 +29,26 @@ class ClickLabel : public QLabel {
     void mouseReleaseEvent(QMouseEvent* event) override;
 };
 
+// A caption: a label whose text stays while time runs. A repaint of a control it overlaps (a
+// counter's top row) that does not reach its text leaves it undrawn: laying the text out only
+// to clip all of it away costs more than the counter itself.
+class Caption : public QLabel {
+  public:
+    using QLabel::QLabel;
+    // Draws on every repaint, as a label does: the picture to compare against.
+    static inline bool drawAlways = false;
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+
+  private:
+    // Where the text's glyphs lie, found for this text, size and font.
+    QRect ink_;
+    QString inkText_;
+    QSize inkSize_;
+    QFont inkFont_;
+};
+
 // A counter: a number, right-aligned at the top, that changes every day while time runs.
 // Laying out a new text is most of what a label's repaint costs, so a number is drawn from the
 // digits' glyphs, looked up once for the font and placed one after another from the right

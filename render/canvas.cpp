@@ -3,11 +3,20 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 
 namespace poko {
 namespace {
 constexpr std::uint32_t kOpaque = 0xFF000000u;
+
+// A short run of pixels (a row of one cell), copied in blocks of four of a known size: the
+// compiler moves those inline, where a call to copy the run would cost as much as the copying.
+void copyPixels(std::uint32_t* to, const std::uint32_t* from, int count) {
+    int i = 0;
+    for (; i + 4 <= count; i += 4) std::memcpy(to + i, from + i, 4 * sizeof *to);
+    for (; i < count; ++i) to[i] = from[i];
 }
+}  // namespace
 
 Canvas::Canvas(Rgb background) : background_(background) {}
 
@@ -216,7 +225,7 @@ void Canvas::copySprite(const Picture& picture, int x, int y, int size, Rgb back
     for (int sy = sy0; sy < sy1; ++sy) {
         std::uint32_t* row =
             pixels_.data() + static_cast<std::size_t>(origin.y + sy) * width_ + origin.x;
-        std::copy(square + sy * size + sx0, square + sy * size + sx1, row + sx0);
+        copyPixels(row + sx0, square + sy * size + sx0, sx1 - sx0);
     }
     changed(origin.x + sx0, origin.y + sy0, origin.x + sx1 - 1, origin.y + sy1 - 1);
 }

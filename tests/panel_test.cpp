@@ -76,6 +76,45 @@ INSTANTIATE_TEST_SUITE_P(BothBoardsAtOneAndTwoDevicePixels, PanelTest,
                                     std::to_string(static_cast<int>(info.param.scale));
                          });
 
+// A caption is left undrawn by a repaint that does not reach its text: any part of the board
+// round a caption, with everything on it, shows what drawing the caption there shows.
+TEST_P(PanelTest, CaptionsLeftUndrawnShowWhatDrawingThemShows) {
+    open(GetParam().board);
+    const qreal scale = GetParam().scale;
+    auto* panel = dynamic_cast<BoardPanel*>(board()->centralWidget());
+    ASSERT_NE(panel, nullptr);
+    auto shown = [&](const QRect& area) {
+        QImage image(area.size() * scale, QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(scale);
+        image.fill(Qt::magenta);
+        panel->render(&image, QPoint(), QRegion(area),
+                      QWidget::DrawWindowBackground | QWidget::DrawChildren);
+        return image;
+    };
+    int captions = 0;
+    for (Caption* caption : panel->findChildren<Caption*>()) {
+        if (!caption->isVisible() || caption->text().isEmpty()) continue;
+        ++captions;
+        // Each row and each column of the caption and the pixels just outside it, and the
+        // whole of it.
+        const QRect r = caption->geometry();
+        std::vector<QRect> parts{r};
+        for (int y = r.top() - 1; y <= r.bottom() + 1; ++y)
+            parts.emplace_back(r.left() - 1, y, r.width() + 2, 1);
+        for (int x = r.left() - 1; x <= r.right() + 1; ++x)
+            parts.emplace_back(x, r.top() - 1, 1, r.height() + 2);
+        for (const QRect& part : parts) {
+            Caption::drawAlways = true;
+            const QImage expected = shown(part);
+            Caption::drawAlways = false;
+            ASSERT_EQ(shown(part), expected)
+                << caption->objectName().toStdString() << " in the area " << part.x() << ","
+                << part.y() << " " << part.width() << "x" << part.height();
+        }
+    }
+    EXPECT_GT(captions, 3);
+}
+
 const QString kCounterTexts[] = {
     QStringLiteral("0"),      QStringLiteral("1"),       QStringLiteral("7"),
     QStringLiteral("30"),     QStringLiteral("111"),     QStringLiteral("398"),
