@@ -75,10 +75,9 @@ bool Counter::drawsGlyphs(const QString& text) {
         if (font_.isValid()) glyphs = font_.glyphIndexesForString(QStringLiteral("0123456789"));
         if (glyphs.size() == 10 && !glyphs.contains(0u)) {
             const QList<QPointF> advances = font_.advancesForGlyphIndexes(glyphs);
-            for (int d = 0; d < 10; ++d) {
-                glyph_[d] = glyphs[d];
-                advance_[d] = advances[d].x();
-            }
+            for (int d = 0; d < 10; ++d)
+                digits_[d] = {glyphs[d], advances[d].x(), font_.boundingRect(glyphs[d])};
+            ascent_ = font_.ascent();
         } else {
             font_ = QRawFont();
         }
@@ -86,20 +85,29 @@ bool Counter::drawsGlyphs(const QString& text) {
     return font_.isValid();
 }
 
-QGlyphRun Counter::glyphsOf(const QString& number) const {
-    QList<quint32> glyphs(number.size());
-    QList<QPointF> positions(number.size());
-    qreal x = 0;
-    for (qsizetype i = 0; i < number.size(); ++i) {
-        const int d = number[i].unicode() - '0';
-        glyphs[i] = glyph_[d];
-        positions[i] = QPointF(x, 0);
-        x += advance_[d];
-    }
-    // Right-aligned: the last glyph's advance ends at the right edge; the top of the line is
+template <typename Place>
+void Counter::placeDigits(const QString& number, Place place) const {
+    qreal width = 0;
+    for (const QChar c : number) width += digits_[c.unicode() - '0'].advance;
+    // Right-aligned: the last digit's advance ends at the right edge; the top of the line is
     // the top of the widget.
-    const QPointF pen(width() - x, font_.ascent());
-    for (QPointF& p : positions) p += pen;
+    QPointF pen(this->width() - width, ascent_);
+    for (const QChar c : number) {
+        const Digit& digit = digits_[c.unicode() - '0'];
+        place(digit, pen);
+        pen.rx() += digit.advance;
+    }
+}
+
+QGlyphRun Counter::glyphsOf(const QString& number) const {
+    QList<quint32> glyphs;
+    QList<QPointF> positions;
+    glyphs.reserve(number.size());
+    positions.reserve(number.size());
+    placeDigits(number, [&](const Digit& digit, QPointF at) {
+        glyphs.push_back(digit.glyph);
+        positions.push_back(at);
+    });
     QGlyphRun run;
     run.setRawFont(font_);
     run.setGlyphIndexes(glyphs);
@@ -110,10 +118,8 @@ QGlyphRun Counter::glyphsOf(const QString& number) const {
 QRect Counter::inkOf(const QString& text) {
     if (text.isEmpty()) return {};
     if (!drawsGlyphs(text)) return rect();
-    const QGlyphRun run = glyphsOf(text);
     QRectF ink;
-    for (qsizetype i = 0; i < run.glyphIndexes().size(); ++i)
-        ink |= font_.boundingRect(run.glyphIndexes()[i]).translated(run.positions()[i]);
+    placeDigits(text, [&](const Digit& digit, QPointF at) { ink |= digit.box.translated(at); });
     return pixelsOfGlyphs(ink, devicePixelRatioF()) & rect();
 }
 

@@ -33,6 +33,7 @@ class ClickLabel : public QLabel {
 // counter's top row) that does not reach its text leaves it undrawn: laying the text out only
 // to clip all of it away costs more than the counter itself.
 class Caption : public QLabel {
+    Q_OBJECT
   public:
     using QLabel::QLabel;
     // Draws on every repaint, as a label does: the picture to compare against.
@@ -68,7 +69,16 @@ class Counter : public QWidget {
   private:
     // Whether the text is a number drawn from the digits' glyphs.
     bool drawsGlyphs(const QString& text);
-    // The glyphs of a number placed in the widget, their first one's pen on the baseline.
+    struct Digit {
+        quint32 glyph = 0;
+        qreal advance = 0;
+        QRectF box;  // of the glyph, from its pen on the baseline
+    };
+    // Calls place(digit, pen) for each digit of a number, with its pen on the baseline where
+    // the widget shows it.
+    template <typename Place>
+    void placeDigits(const QString& number, Place place) const;
+    // The glyphs of a number placed in the widget.
     QGlyphRun glyphsOf(const QString& number) const;
     // The pixels a text covers: its glyphs' boxes, and what drawing them may add round them.
     QRect inkOf(const QString& text);
@@ -76,8 +86,8 @@ class Counter : public QWidget {
     QString text_;
     bool looked_ = false;  // the digits were looked up for the font in use
     QRawFont font_;        // invalid: the font has no digits of its own
-    std::array<quint32, 10> glyph_{};
-    std::array<qreal, 10> advance_{};
+    std::array<Digit, 10> digits_{};  // '0'..'9' in that font
+    qreal ascent_ = 0;
 };
 
 // The client area: paints the outline shapes that sit under the controls.

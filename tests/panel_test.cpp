@@ -7,6 +7,7 @@
 #include <QTest>
 
 #include "tests/gui_fixture.h"
+#include "ui/language.h"
 
 namespace poko::test {
 namespace {
@@ -77,10 +78,18 @@ INSTANTIATE_TEST_SUITE_P(BothBoardsAtOneAndTwoDevicePixels, PanelTest,
                          });
 
 // A caption is left undrawn by a repaint that does not reach its text: any part of the board
-// round a caption, with everything on it, shows what drawing the caption there shows.
-TEST_P(PanelTest, CaptionsLeftUndrawnShowWhatDrawingThemShows) {
-    open(GetParam().board);
-    const qreal scale = GetParam().scale;
+// round a caption, with everything on it, shows what drawing the caption there shows, in
+// either language.
+class CaptionTest : public GameTest,
+                    public ::testing::WithParamInterface<std::tuple<int, Language, qreal>> {
+  protected:
+    CaptionTest() { EXPECT_EQ(useLanguage(std::get<1>(GetParam())), QString()); }
+    ~CaptionTest() override { EXPECT_EQ(useLanguage(Language::Japanese), QString()); }
+};
+
+TEST_P(CaptionTest, CaptionsLeftUndrawnShowWhatDrawingThemShows) {
+    const auto [boardSize, language, scale] = GetParam();
+    open(boardSize);
     auto* panel = dynamic_cast<BoardPanel*>(board()->centralWidget());
     ASSERT_NE(panel, nullptr);
     auto shown = [&](const QRect& area) {
@@ -108,12 +117,23 @@ TEST_P(PanelTest, CaptionsLeftUndrawnShowWhatDrawingThemShows) {
             const QImage expected = shown(part);
             Caption::drawAlways = false;
             ASSERT_EQ(shown(part), expected)
-                << caption->objectName().toStdString() << " in the area " << part.x() << ","
-                << part.y() << " " << part.width() << "x" << part.height();
+                << caption->text().toStdString() << " in the area " << part.x() << "," << part.y()
+                << " " << part.width() << "x" << part.height();
         }
     }
-    EXPECT_GT(captions, 3);
+    EXPECT_GE(captions, 5);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    BothBoardsBothLanguages, CaptionTest,
+    ::testing::Combine(::testing::Values(0, 1),
+                       ::testing::Values(Language::Japanese, Language::English),
+                       ::testing::Values(1.0, 2.0)),
+    [](const auto& info) {
+        return std::string(std::get<0>(info.param) ? "Mini" : "Standard") +
+               (std::get<1>(info.param) == Language::Japanese ? "Japanese" : "English") + "At" +
+               std::to_string(static_cast<int>(std::get<2>(info.param)));
+    });
 
 const QString kCounterTexts[] = {
     QStringLiteral("0"),      QStringLiteral("1"),       QStringLiteral("7"),
