@@ -105,22 +105,13 @@ void Surface::canvasChanged(int left, int top, int right, int bottom) {
         std::uint8_t* row = tiles_.data() + ty * tilesAcross_;
         for (int tx = tx0; tx <= tx1; ++tx) row[tx] = kRepaint | kCopy;
     }
-    widen(dirty_, left, top, right, bottom);
-    widen(stale_, left, top, right, bottom);
+    dirty_.widen(left, top, right, bottom);
+    stale_.widen(left, top, right, bottom);
     // Many drawing calls, one repaint: the first change asks for it once the current event is
     // handled, with the area that all of them changed by then.
     if (repaintPending_) return;
     repaintPending_ = true;
     QMetaObject::invokeMethod(this, &Surface::requestRepaint, Qt::QueuedConnection);
-}
-
-void Surface::widen(Area& area, int left, int top, int right, int bottom) {
-    if (area.left > area.right) {
-        area = {left, top, right, bottom};
-    } else {
-        area.left = std::min(area.left, left), area.top = std::min(area.top, top);
-        area.right = std::max(area.right, right), area.bottom = std::max(area.bottom, bottom);
-    }
 }
 
 template <typename Run>

@@ -4,7 +4,9 @@
 #include <QImage>
 #include <QRegion>
 #include <QWidget>
+#include <algorithm>
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 #include "render/canvas.h"
@@ -73,11 +75,16 @@ class Surface : public QWidget, private CanvasWatcher {
     void canvasChanged(int left, int top, int right, int bottom) override;
     void canvasResized() override;
     void requestRepaint();
-    // A rectangle of pixels, corners included; empty while right < left.
+    // A rectangle of pixels, corners included; empty while right < left. An empty one takes
+    // any rectangle it is widened by.
     struct Area {
-        int left = 0, top = 0, right = -1, bottom = -1;
+        int left = std::numeric_limits<int>::max(), top = std::numeric_limits<int>::max();
+        int right = std::numeric_limits<int>::min(), bottom = std::numeric_limits<int>::min();
+        void widen(int l, int t, int r, int b) {
+            left = std::min(left, l), top = std::min(top, t);
+            right = std::max(right, r), bottom = std::max(bottom, b);
+        }
     };
-    static void widen(Area& area, int left, int top, int right, int bottom);
     // Brings the image up to date with the canvas where it changed.
     void syncImage() const;
     // Calls run(ty, first, last) for each run of tiles first..last in row ty that waits for
