@@ -57,6 +57,7 @@ class Caption : public QLabel {
 // digits cover, so the controls it overlaps are not drawn again. Any other text is drawn, and
 // repainted, as a label draws it.
 class Counter : public QWidget {
+    Q_OBJECT
   public:
     Counter(const QString& text, QWidget* parent);
     const QString& text() const { return text_; }
