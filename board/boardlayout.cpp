@@ -33,7 +33,8 @@ QRect pixelsOfGlyphs(const QRectF& boxes, qreal devicePixelRatio) {
 
 void Caption::paintEvent(QPaintEvent* event) {
     const QString& shown = text();
-    if (!drawAlways && !wordWrap() && !shown.contains(QLatin1Char('\n'))) {
+    // A disabled caption may be drawn with an etched shadow beside its glyphs: always drawn.
+    if (!drawAlways && isEnabled() && !wordWrap() && !shown.contains(QLatin1Char('\n'))) {
         if (shown != inkText_ || size() != inkSize_ || font() != inkFont_) {
             // The line as laid out, and its glyphs' boxes on its baseline.
             const QFontMetrics metrics = fontMetrics();
@@ -70,19 +71,20 @@ bool Counter::drawsGlyphs(const QString& text) {
     if (!looked_) {
         looked_ = true;
         // The font a label lays digits out in: the first of its families, which has them.
-        font_ = QRawFont::fromFont(font());
+        rawFont_ = QRawFont::fromFont(font());
         QList<quint32> glyphs;
-        if (font_.isValid()) glyphs = font_.glyphIndexesForString(QStringLiteral("0123456789"));
+        if (rawFont_.isValid())
+            glyphs = rawFont_.glyphIndexesForString(QStringLiteral("0123456789"));
         if (glyphs.size() == 10 && !glyphs.contains(0u)) {
-            const QList<QPointF> advances = font_.advancesForGlyphIndexes(glyphs);
+            const QList<QPointF> advances = rawFont_.advancesForGlyphIndexes(glyphs);
             for (int d = 0; d < 10; ++d)
-                digits_[d] = {glyphs[d], advances[d].x(), font_.boundingRect(glyphs[d])};
-            ascent_ = font_.ascent();
+                digits_[d] = {glyphs[d], advances[d].x(), rawFont_.boundingRect(glyphs[d])};
+            ascent_ = rawFont_.ascent();
         } else {
-            font_ = QRawFont();
+            rawFont_ = QRawFont();
         }
     }
-    return font_.isValid();
+    return rawFont_.isValid();
 }
 
 template <typename Place>
@@ -109,7 +111,7 @@ QGlyphRun Counter::glyphsOf(const QString& number) const {
         positions.push_back(at);
     });
     QGlyphRun run;
-    run.setRawFont(font_);
+    run.setRawFont(rawFont_);
     run.setGlyphIndexes(glyphs);
     run.setPositions(positions);
     return run;

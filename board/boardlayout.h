@@ -85,8 +85,8 @@ class Counter : public QWidget {
     QRect inkOf(const QString& text);
 
     QString text_;
-    bool looked_ = false;  // the digits were looked up for the font in use
-    QRawFont font_;        // invalid: the font has no digits of its own
+    bool looked_ = false;             // the digits were looked up for the font in use
+    QRawFont rawFont_;                // invalid: the font has no digits of its own
     std::array<Digit, 10> digits_{};  // '0'..'9' in that font
     qreal ascent_ = 0;
 };
