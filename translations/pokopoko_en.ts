@@ -495,7 +495,7 @@
     </message>
     <message>
         <source>ワールドの終わりのあとに %1 バイト余分にあります。</source>
-        <translation>%1 bytes too many after the end of the world.</translation>
+        <translation>Bytes left over after the end of the world: %1.</translation>
     </message>
     <message>
         <source>チェックサムが合いません。ファイルがこわれています。</source>

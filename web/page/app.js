@@ -15,7 +15,9 @@ function browserLanguage() {
   }
   return 'en';
 }
-let lang = store?.getItem('pokopoko.language') || browserLanguage();
+// A kept choice counts only as one the switch offers.
+const keptLanguage = store?.getItem('pokopoko.language');
+let lang = ['ja', 'en'].includes(keptLanguage) ? keptLanguage : browserLanguage();
 
 function tr(context, source) {
   if (lang !== 'en') return source;
@@ -411,18 +413,36 @@ function closeMenus() {
   openMenu = null;
 }
 document.addEventListener('pointerdown', (e) => { if (openMenu && !openMenu.contains(e.target)) closeMenus(); });
-document.addEventListener('keydown', (e) => {
-  // Escape closes the window that has the keyboard, as a tool window's close box does.
-  const inDialog = document.activeElement?.closest?.('dialog[open]');
-  if (e.key === 'Escape' && inDialog) { e.preventDefault(); inDialog.close(); return; }
-  if (!onBoard || document.querySelector('dialog[open]')) return;
-  if (e.ctrlKey && !e.altKey && (e.key === 'o' || e.key === 's')) {
+// The keys of the board and its menus, wherever the keyboard is: on the board, in a tool window
+// over it, or in the help's page. Only a window that waits for an answer (a modal one) holds
+// them back.
+function onKey(e) {
+  if (e.key === 'Escape') {
+    if (openMenu) {
+      const head = openMenu.querySelector('.menuTitle');
+      closeMenus();
+      head.focus();
+    } else {
+      // The window on top closes, as its close box would; the focus goes back where it was.
+      const top = topWindow();
+      if (!top) return;
+      top.close();
+    }
     e.preventDefault();
-    if (e.key === 'o') chooseFile(); else saveWorld();
     return;
   }
-  if (e.altKey && !e.ctrlKey) {
-    const head = [...document.querySelectorAll('#menubar .menuTitle')].find((h) => h.dataset.key === e.key.toLowerCase());
+  if (!onBoard) return;
+  const shortcut = e.ctrlKey && !e.altKey && !e.metaKey && ['o', 's'].includes(e.key.toLowerCase());
+  if (shortcut) e.preventDefault();  // never the browser's own open or save of the web page
+  if (document.querySelector('dialog:modal')) return;
+  if (shortcut) {
+    closeMenus();
+    if (e.key.toLowerCase() === 'o') chooseFile(); else saveWorld();
+    return;
+  }
+  if (e.altKey && !e.ctrlKey && !e.metaKey) {
+    const key = e.code.startsWith('Key') ? e.code.slice(3).toLowerCase() : e.key.toLowerCase();
+    const head = [...document.querySelectorAll('#menubar .menuTitle')].find((h) => h.dataset.key === key);
     if (head) { e.preventDefault(); showMenu(head.parentElement, true); }
     return;
   }
@@ -431,8 +451,7 @@ document.addEventListener('keydown', (e) => {
   const at = items.indexOf(document.activeElement);
   const menus = [...document.querySelectorAll('#menubar .menu')];
   const m = menus.indexOf(openMenu);
-  if (e.key === 'Escape') { const head = openMenu.querySelector('.menuTitle'); closeMenus(); head.focus(); }
-  else if (e.key === 'ArrowDown') items[(at + 1) % items.length].focus();
+  if (e.key === 'ArrowDown') items[(at + 1) % items.length].focus();
   else if (e.key === 'ArrowUp') items[(at - 1 + items.length) % items.length].focus();
   else if (e.key === 'ArrowRight') showMenu(menus[(m + 1) % menus.length], true);
   else if (e.key === 'ArrowLeft') showMenu(menus[(m - 1 + menus.length) % menus.length], true);
@@ -441,7 +460,8 @@ document.addEventListener('keydown', (e) => {
     if (item) item.click(); else return;
   }
   e.preventDefault();
-});
+}
+document.addEventListener('keydown', onKey);
 
 // ---- Board actions ----
 function newGame() {
@@ -490,7 +510,7 @@ $('kinds').addEventListener('keydown', (e) => {
 field.addEventListener('pointermove', (e) => {
   if (e.pointerType === 'touch') return;
   const p = logicalAt(e);
-  showInspector(e);
+  showInspector({ ...p, clientX: e.clientX, clientY: e.clientY });
   game.pointerMoved(p.x, p.y);
   after();
 });
@@ -506,14 +526,15 @@ function describeCell(info) {
   }
   return `${text}\n${fill(T('草 %1'), info.grass)}`;
 }
-function showInspector(event) {
+// `at`: the field's logical pixel and the point of the window it lies at; null hides the tip.
+function showInspector(at) {
   const tip = $('inspector');
-  const info = event && game.inspect(...Object.values(logicalAt(event)));
+  const info = at && game.inspect(at.x, at.y);
   if (!info) { tip.hidden = true; return; }
   tip.textContent = describeCell(info);
   tip.hidden = false;
-  tip.style.left = `${event.clientX + window.scrollX + 12}px`;
-  tip.style.top = `${event.clientY + window.scrollY + 16}px`;
+  tip.style.left = `${at.clientX + window.scrollX + 12}px`;
+  tip.style.top = `${at.clientY + window.scrollY + 16}px`;
 }
 field.addEventListener('pointerdown', (e) => {
   if (e.button !== 0) return;
@@ -528,10 +549,15 @@ field.addEventListener('pointerdown', (e) => {
 const keyCell = { x: 17, y: 12 };
 function pointKeyCell() {
   const c = game.cell();
-  game.pointerMoved(keyCell.x * c + (c >> 1), keyCell.y * c + (c >> 1));
+  const x = keyCell.x * c + (c >> 1), y = keyCell.y * c + (c >> 1);
+  game.pointerMoved(x, y);
+  // The tip shows what the cell holds, as it does under the pointer, at the cell's middle.
+  const r = field.getBoundingClientRect();
+  const scale = r.width / field.width;
+  showInspector({ x, y, clientX: r.left + (x + 2.5) * scale, clientY: r.top + (y + 2.5) * scale });
 }
 field.addEventListener('focus', () => { pointKeyCell(); after(); });
-field.addEventListener('blur', () => { game.pointerLeft(); after(); });
+field.addEventListener('blur', () => { game.pointerLeft(); showInspector(null); after(); });
 field.addEventListener('keydown', (e) => {
   const moves = { ArrowLeft: [-1, 0], ArrowRight: [1, 0], ArrowUp: [0, -1], ArrowDown: [0, 1] };
   if (moves[e.key]) {
@@ -541,6 +567,7 @@ field.addEventListener('keydown', (e) => {
   } else if (e.key === 'Enter' || e.key === ' ') {
     const c = game.cell();
     if (!game.press(keyCell.x * c + (c >> 1), keyCell.y * c + (c >> 1))) beep();
+    pointKeyCell();  // the tip tells what now stands there
   } else if (/^[123]$/.test(e.key)) {
     game.chooseKind(Number(e.key));
     showKind();
@@ -579,7 +606,6 @@ $('openFile').addEventListener('change', async () => {
 });
 let filesRead = 0;
 function openBytes(bytes, name, size) {
-  closeTools(['conditions']);
   const refused = game.open(bytes, size);
   if (refused) {
     const why = refused.inStrike
@@ -588,6 +614,8 @@ function openBytes(bytes, name, size) {
     notice(tr('poko::Game', 'ぽこぽこどん太'), why);
     return false;
   }
+  // The opened world's conditions replace those the window shows.
+  closeTools(['conditions']);
   after();
   drawGraph();
   keep();
@@ -604,14 +632,33 @@ function keep() {
   for (let i = 0; i < bytes.length; i += 0x8000) text += String.fromCharCode(...bytes.subarray(i, i + 0x8000));
   try {
     store.setItem('pokopoko.world', btoa(text));
-    store.setItem('pokopoko.board', JSON.stringify({ on: onBoard, size: game.board(), interval: game.stepInterval(), running: game.runStarted() && game.run() !== kRun.Paused }));
+    store.setItem('pokopoko.board', JSON.stringify({ on: onBoard, size: game.board(), interval: game.stepInterval(), run: keptRun() }));
   } catch { /* storage full or refused: the game goes on */ }
+}
+// Where the run stands, as a reload takes it up again: running (a strike too), held (the board
+// in use chosen while it ran: the button still stops) or stopped.
+function keptRun() {
+  const run = game.run();
+  if (run === kRun.Running || run === kRun.Striking) return 'running';
+  if (run === kRun.Held) return 'held';
+  return 'stopped';
+}
+// What a reload takes from the storage, each value only as the windows could have set it; any
+// other is left out, and the page starts as it would without it.
+function keptBoard() {
+  let board;
+  try { board = JSON.parse(store?.getItem('pokopoko.board') || 'null'); } catch { return null; }
+  if (board === null || typeof board !== 'object' || board.on !== true) return null;
+  return {
+    size: board.size === 1 ? 1 : 0,
+    interval: board.interval,
+    run: ['running', 'held'].includes(board.run) ? board.run : 'stopped',
+  };
 }
 function restore() {
   const world = store?.getItem('pokopoko.world');
-  let board;
-  try { board = JSON.parse(store?.getItem('pokopoko.board') || 'null'); } catch { board = null; }
-  if (!world || !board?.on) return false;
+  const board = keptBoard();
+  if (!world || !board) return false;
   let bytes;
   try {
     const text = atob(world);
@@ -620,11 +667,17 @@ function restore() {
   } catch {
     return false;  // not what this page keeps: the start screen
   }
-  openBoard(board.size === 1 ? 1 : 0);
+  openBoard(board.size);
   // A kept world this version refuses: a fresh placement instead.
   if (game.open(bytes, bytes.length)) { game.newGame(); after(); return true; }
-  if (board.interval > 0) game.setStepInterval(board.interval);
-  if (board.running && (game.run() === kRun.Paused || game.run() === kRun.Placed)) game.pressButton();
+  // The speed window's settings 1 to 10, in the steps of this board.
+  const setting = typeof board.interval === 'number' ? board.interval / game.speedUnit() : NaN;
+  if (Number.isInteger(setting) && setting >= 1 && setting <= 10) game.setStepInterval(board.interval);
+  if (board.run !== 'stopped' && (game.run() === kRun.Paused || game.run() === kRun.Placed)) {
+    game.pressButton();
+    // Held: the board in use chosen again while it runs.
+    if (board.run === 'held') game.chooseSize(board.size);
+  }
   after();
   return true;
 }
@@ -642,6 +695,42 @@ function dialogTitle(d, text) {
   x.addEventListener('click', () => d.close());
   h.append(x);
   d.append(h);
+}
+// The open windows lie over one another in the order they were last opened or touched; the menus
+// lie over them all (style.css).
+let windowsRaised = 0;
+function raise(d) {
+  d.style.zIndex = String(20 + ++windowsRaised);
+}
+// The window the keyboard's Escape closes: one waiting for an answer, else the one on top.
+function topWindow() {
+  const modal = document.querySelector('dialog:modal');
+  if (modal) return modal;
+  let top = null;
+  for (const d of document.querySelectorAll('dialog.tool[open]')) {
+    if (!top || Number(d.style.zIndex) > Number(top.style.zIndex)) top = d;
+  }
+  return top;
+}
+// Opens a window, noting what had the focus so that closing it gives the focus back.
+function showWindow(d, modal) {
+  if (!d.contains(document.activeElement)) d.returnFocus = document.activeElement;
+  raise(d);
+  if (modal) { if (!d.open) d.showModal(); } else if (!d.open) d.show();
+}
+for (const d of document.querySelectorAll('dialog.tool')) {
+  d.addEventListener('pointerdown', () => raise(d));
+  d.addEventListener('focusin', () => { if (!d.matches(':modal')) raise(d); });
+  d.addEventListener('close', () => {
+    const now = document.activeElement;
+    if (now && now !== document.body && !d.contains(now)) return;  // the player moved on
+    const back = d.returnFocus;
+    d.returnFocus = null;
+    const usable = (el) => el?.isConnected && el.getClientRects().length > 0 && !el.closest('dialog:not([open])') && !el.disabled;
+    if (usable(back)) back.focus();
+    else if (onBoard) field.focus();
+    else if (!$('start').hidden) $('begin').focus();
+  });
 }
 function tool(id, title) {
   const d = $(id);
@@ -672,7 +761,7 @@ function notice(title, text, onOk, cancel) {
   row.append(ok);
   if (cancel) row.append(button(cancel, () => $('notice').close()));
   body.append(p, row);
-  $('notice').showModal();
+  showWindow($('notice'), true);
   ok.focus();
 }
 
@@ -738,7 +827,7 @@ function openConditions() {
   }
   body.append(head, panels, switches);
   load();
-  $('conditions').show();
+  showWindow($('conditions'));
   bars[0][0].focus();
 }
 
@@ -762,7 +851,7 @@ function openSpeed() {
   top.className = 'row';
   top.append(p, ok);
   body.append(top, scale, bar);
-  $('speed').show();
+  showWindow($('speed'));
   bar.focus();
 }
 
@@ -797,7 +886,7 @@ function openGraph() {
   body.append(top, plotRow, axis, axisName);
   $('graph').addEventListener('close', () => game.closeGraph(), { once: true });
   game.openGraph();
-  $('graph').show();
+  showWindow($('graph'));
   drawGraph();
 }
 function drawGraph() {
@@ -844,7 +933,7 @@ function openAbout() {
   row.className = 'row';
   row.append(icon, text, ok);
   body.append(row);
-  $('about').showModal();
+  showWindow($('about'), true);
   ok.focus();
 }
 
@@ -858,8 +947,12 @@ function openHelp() {
   row.className = 'buttons';
   const close = button(T('閉じる'), () => $('help').close(), 'default');
   row.append(close);
+  // The help's page has the keyboard of its own: the board's keys reach the board from there too.
+  frame.addEventListener('load', () => {
+    try { frame.contentWindow.addEventListener('keydown', onKey); } catch { /* another origin */ }
+  });
   body.append(frame, row);
-  $('help').show();
+  showWindow($('help'));
   close.focus();
 }
 

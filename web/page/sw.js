@@ -1,8 +1,23 @@
-// Keeps the page working offline once it has loaded: every file of the page is fetched from the
-// network when there is one (so a new build shows at once) and from the kept copy when not.
+// Keeps the page working offline from its first visit: every file of the page, the help too, is
+// stored when the worker installs, before the page ever needs it offline. Afterwards each file
+// is fetched from the network when there is one (so a new build shows at once, and the stored
+// copy is brought up to date) and from the stored copy when not.
 const KEPT = 'pokopoko-page';
+// Every file of the page, relative to this worker. The page's tests check that nothing the
+// build puts beside it is missing here.
+const FILES = [
+  './', 'index.html', 'app.js', 'style.css', 'texts.js', 'pokopoko.js', 'pokopoko.wasm',
+  'sw.js', 'help/pokopoko.html', 'help/pokopoko_en.html',
+];
 
-self.addEventListener('install', () => self.skipWaiting());
+self.addEventListener('install', (event) => {
+  event.waitUntil((async () => {
+    const kept = await caches.open(KEPT);
+    // Past the browser's own cache: what is stored is what the server has now.
+    await kept.addAll(FILES.map((f) => new Request(f, { cache: 'reload' })));
+    await self.skipWaiting();
+  })());
+});
 self.addEventListener('activate', (event) => event.waitUntil(self.clients.claim()));
 self.addEventListener('fetch', (event) => {
   const request = event.request;

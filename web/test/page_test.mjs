@@ -355,6 +355,10 @@ const cases = {
       { name: 'big.poko', bytes: Buffer.alloc(300000, 1),
         ja: '「big.poko」を開けませんでした。\n300,000 バイトあり、保存したワールドにしては大きすぎます。',
         en: 'Cannot open "big.poko".\nIt has 300,000 bytes, more than any saved world.' },
+      // One byte past the end: the English counts it as one.
+      { name: 'trailing.poko', bytes: Buffer.concat([bytes, Buffer.from('\n')]),
+        ja: '「trailing.poko」を開けませんでした。\nワールドの終わりのあとに 1 バイト余分にあります。',
+        en: 'Cannot open "trailing.poko".\nBytes left over after the end of the world: 1.' },
       { name: 'strike.poko', path: inStrike,
         ja: '「strike.poko」は隕石の落下中に保存されたため、開けません。\npokosim --load で続けられます。',
         en: '"strike.poko" was saved during a meteor strike and cannot be opened here.\npokosim --load can continue it.' },
@@ -477,16 +481,277 @@ const cases = {
     });
   },
 
-  // Loaded once, the page works with its server gone.
-  async offline() {
-    await withPage('ja', async (page, server) => {
-      await page.eval('navigator.serviceWorker.ready.then(() => true)', 5000);
-      await page.reload();  // the files now pass through the service worker and are kept
+  // The menus open over every tool window and work there, and so do the board's keys, whatever
+  // window has the keyboard; only a window that waits for an answer holds them back.
+  async menus() {
+    const start = file('menus.poko', '');
+    pokosim('--seed', 6, '--days', 12, '--save', start);
+    const table = [
+      { window: 'conditions' },
+      { window: 'speed' },
+      { window: 'graph', screenshot: true },
+      { window: 'help' },
+      { window: 'help', inFrame: true },
+    ];
+    await withPage('ja', async (page) => {
+      const game = (e) => page.eval(`pokopoko.game.${e}`);
+      const item = (name) => page.eval(`document.querySelector('[data-item="${name}"]').click()`);
+      const ctrl = (key) => page.key(key, { code: `Key${key.toUpperCase()}`, modifiers: 2, keyCode: key.toUpperCase().charCodeAt(0) });
+      const alt = (key) => page.key(key, { code: `Key${key.toUpperCase()}`, modifiers: 1, keyCode: key.toUpperCase().charCodeAt(0) });
+      const chooserOpened = () => page.events.filter((m) => m.method === 'Page.fileChooserOpened').length;
+      const downloads = [];
+      page.browser.on((m) => { if (m.method === 'Browser.downloadWillBegin') downloads.push(m.params.suggestedFilename); });
+      const downloadDir = fs.mkdtempSync(path.join(work, 'menus-'));
+      await page.browser.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloadDir, eventsEnabled: true });
+      await page.send('Page.setInterceptFileChooserDialog', { enabled: true });
       await startBoard(page);
+      await openFile(page, start);
+      // The other board takes the run over running: the day stays for the saved file's name.
+      await page.eval('pokopoko.manualClock = true');
+      const openWindow = async (c) => {
+        await item(c.window === 'help' ? 'guide' : c.window);
+        if (c.window === 'help') {
+          await page.waitFor(`(() => { const d = document.querySelector('#help iframe').contentDocument;
+            return d && d.location.pathname.includes('/help/') && d.readyState === 'complete'; })()`);
+        }
+        if (c.inFrame) {
+          await page.eval(`document.querySelector('#help iframe').focus()`);
+          await page.eval(`document.querySelector('#help iframe').contentDocument.querySelector('a').focus()`);
+        }
+        assert.equal(await page.eval(`document.getElementById('${c.window}').open`), true);
+      };
+      for (const c of table) {
+        const name = `${c.window}${c.inFrame ? ' (in its page)' : ''}`;
+        await openWindow(c);
+        // 表示 → 縮小 by the pointer: the item is what lies at its place, and choosing it works.
+        await page.clickOn('#menubar .menu:nth-child(2) .menuTitle');
+        const mini = await page.centre('[data-item="mini"]');
+        // Where the window opens, it lies under the menu.
+        assert.equal(await page.eval(`(() => { const r = document.getElementById('${c.window}').getBoundingClientRect();
+          return r.left < ${mini.x} && ${mini.x} < r.right && r.top < ${mini.y} && ${mini.y} < r.bottom; })()`), true, `${name}: the window lies under 縮小`);
+        assert.equal(await page.eval(`document.elementFromPoint(${mini.x}, ${mini.y})?.closest('[data-item]')?.dataset.item`), 'mini', `${name}: 縮小 lies over the window`);
+        if (c.screenshot) await page.screenshot(path.join(process.env.POKO_SHOTS || work, 'menu-over-graph.png'));
+        await page.click(mini.x, mini.y);
+        assert.equal(await game('board()'), 1, `${name}: 縮小 chose the mini board`);
+        await item('standard');
+
+        // Alt+letter opens its menu from inside the window.
+        await openWindow(c);
+        await alt('f');
+        assert.equal(await page.eval(`document.querySelector('.menuItems:not([hidden])')?.previousElementSibling.textContent`), 'ﾌｧｲﾙ(F)', `${name}: Alt+F`);
+        await page.key('Escape', { keyCode: 27 });
+        assert.equal(await page.eval(`document.querySelector('.menuItems:not([hidden])')`), null, `${name}: Escape closes the menu`);
+
+        // Ctrl+O asks for a file, Ctrl+S saves the world (not the web page).
+        await openWindow(c);
+        const chosen = chooserOpened();
+        await ctrl('o');
+        for (let i = 0; i < 40 && chooserOpened() === chosen; ++i) await new Promise((r) => setTimeout(r, 50));
+        assert.equal(chooserOpened(), chosen + 1, `${name}: Ctrl+O opens the file chooser`);
+        await openWindow(c);
+        const saved = downloads.length;
+        await ctrl('s');
+        for (let i = 0; i < 40 && downloads.length === saved; ++i) await new Promise((r) => setTimeout(r, 50));
+        assert.deepEqual(downloads.slice(saved), ['12日目.poko'], `${name}: Ctrl+S saves the world`);
+        await page.eval(`document.getElementById('${c.window}').close()`);
+      }
+      // A window waiting for an answer holds the keys back: the world is not saved under it.
+      await item('about');
+      const saved = downloads.length;
+      await ctrl('s');
+      await alt('f');
+      await new Promise((r) => setTimeout(r, 300));
+      assert.equal(downloads.length, saved, 'Ctrl+S under the about window');
+      assert.equal(await page.eval(`document.querySelector('.menuItems:not([hidden])')`), null, 'Alt+F under the about window');
+    });
+  },
+
+  // Escape closes the window on top, wherever the keyboard is, and the keyboard goes back to
+  // where it was; the inspector follows the keyboard's cell; a refused file leaves the windows
+  // and what they hold as they were.
+  async escape() {
+    await withPage('ja', async (page) => {
+      const item = (name) => page.eval(`document.querySelector('[data-item="${name}"]').click()`);
+      const escape = () => page.key('Escape', { keyCode: 27 });
+      const open = () => page.eval(`[...document.querySelectorAll('dialog[open]')].map((d) => d.id).sort().join(',')`);
+      const focused = () => page.eval('document.activeElement.id || document.activeElement.dataset.item || document.activeElement.tagName');
+      await startBoard(page);
+      const table = [
+        { name: 'the focus on the board, one window', windows: ['graph'], focus: 'field', closes: ['graph'] },
+        { name: 'two windows, the later on top', windows: ['conditions', 'graph'], closes: ['graph', 'conditions'] },
+        { name: 'two windows, the first one touched', windows: ['graph', 'conditions'], touch: 'graph', closes: ['graph', 'conditions'] },
+        { name: 'in the help\'s page', windows: ['guide'], inFrame: true, closes: ['help'] },
+        { name: 'a window that waits for an answer', windows: ['speed', 'about'], closes: ['about', 'speed'] },
+      ];
+      for (const c of table) {
+        for (const w of c.windows) await item(w);
+        if (c.touch) {
+          // Moved aside, where the pointer can reach it under the other.
+          await page.eval(`document.getElementById('${c.touch}').style.inset = '260px auto auto 420px'`);
+          await page.clickOn(`#${c.touch} header`);
+        }
+        if (c.focus) await page.eval(`document.getElementById('${c.focus}').focus()`);
+        if (c.inFrame) {
+          await page.waitFor(`document.querySelector('#help iframe').contentDocument?.readyState === 'complete' && document.querySelector('#help iframe').contentDocument.location.pathname.includes('/help/')`);
+          await page.eval(`document.querySelector('#help iframe').focus()`);
+          await page.eval(`document.querySelector('#help iframe').contentDocument.querySelector('a').focus()`);
+        }
+        let left = (await open()).split(',').filter(Boolean);
+        for (const w of c.closes) {
+          await escape();
+          left = left.filter((x) => x !== w);
+          assert.equal(await open(), left.sort().join(','), `${c.name}: Escape closes ${w}`);
+        }
+        assert.equal(await focused(), 'field', `${c.name}: the keyboard is back on the board`);
+      }
+
+      // The keyboard's cell shows its tip, as the pointer's does, and it follows the cell.
+      await page.eval('document.getElementById("field").focus()');
+      await page.key('ArrowRight', { keyCode: 39 });
+      const tip = () => page.eval('document.getElementById("inspector").hidden ? null : document.getElementById("inspector").textContent');
+      assert.match(await tip() || '', /^ﾏｽ \(18, 12\)\n草 \d+$/);
+      await page.key('Enter', { keyCode: 13, text: '\r' });
+      assert.match(await tip() || '', /^ﾏｽ \(18, 12\)\n.+\n/);
+      const place = await page.eval(`(() => { const t = document.getElementById('inspector').getBoundingClientRect();
+        const f = document.getElementById('field').getBoundingClientRect();
+        return [t.left - f.left, t.top - f.top]; })()`);
+      assert.ok(Math.abs(place[0] - (18 * 17 + 8 + 2 + 12)) < 4 && Math.abs(place[1] - (12 * 17 + 8 + 2 + 16)) < 4, `the tip stands at ${place}`);
+      await page.eval('document.getElementById("run").focus()');
+      assert.equal(await tip(), null, 'the tip leaves with the keyboard');
+
+      // A refused file: the condition window stays open with the changes not yet confirmed.
+      await item('conditions');
+      await page.eval(`(() => { const bar = document.querySelector('#conditions fieldset:nth-of-type(2) input[type=range]');
+        bar.value = 15; bar.dispatchEvent(new Event('input')); })()`);
+      await openFile(page, file('refused.poko', 'not a world'));
+      assert.notEqual(await noticeText(page), null, 'the file is refused');
+      await page.eval('document.getElementById("notice").close()');
+      assert.equal(await page.eval('document.getElementById("conditions").open'), true, 'the condition window stays');
+      assert.equal(await page.eval(`document.querySelector('#conditions fieldset:nth-of-type(2) input[type=range]').value`), '15');
+      await page.eval(`document.querySelector('#conditions .conditionsHead .default').click()`);
+      assert.equal(await page.eval('pokopoko.game.condition(2, 0)'), 15, 'its changes are still there to confirm');
+      // A file that opens brings its own conditions: the window closes.
+      await item('conditions');
+      const good = file('opened.poko', '');
+      pokosim('--seed', 6, '--days', 3, '--save', good);
+      await openFile(page, good);
+      assert.equal(await page.eval('document.getElementById("conditions").open'), false);
+    });
+  },
+
+  // A reload takes the run up again as it stood: stopped, running, or held (the board in use
+  // chosen while it ran, so that the button still stops).
+  async resume() {
+    const start = file('resume.poko', '');
+    pokosim('--seed', 4, '--days', 5, '--save', start);
+    const table = [
+      { name: 'stopped', size: 0, steps: [], run: RUN.Paused },
+      { name: 'running', size: 0, steps: ['button'], run: RUN.Running },
+      { name: 'held', size: 0, steps: ['button', 'standard'], run: RUN.Held },
+      { name: 'held on the mini board', size: 1, steps: ['button', 'mini'], run: RUN.Held },
+    ];
+    await withPage('ja', async (page) => {
+      const game = (e) => page.eval(`pokopoko.game.${e}`);
+      await startBoard(page);
+      for (const c of table) {
+        await page.eval(`document.querySelector('[data-item="${c.size ? 'mini' : 'standard'}"]').click()`);
+        await openFile(page, start);
+        for (const step of c.steps) {
+          if (step === 'button') await page.clickOn('#run');
+          else await page.eval(`document.querySelector('[data-item="${step}"]').click()`);
+        }
+        assert.equal(await game('run()'), c.run, `${c.name}: before the reload`);
+        await page.reload();
+        assert.equal(await game('run()'), c.run, `${c.name}: after the reload`);
+        assert.equal(await game('board()'), c.size, `${c.name}: the board`);
+        if (c.run !== RUN.Paused) await page.clickOn('#run');
+        assert.equal(await game('run()'), RUN.Paused, `${c.name}: the button stops it`);
+      }
+    });
+  },
+
+  // What the storage keeps may be spoilt: a value the windows cannot set is left out, and the
+  // page starts as it would without it.
+  async spoilt() {
+    const start = file('spoilt.poko', '');
+    pokosim('--seed', 8, '--days', 30, '--save', start);
+    const board = (fields) => JSON.stringify({ on: true, size: 0, interval: 500, run: 'stopped', ...fields });
+    const table = [
+      // The values the windows set are taken.
+      { name: 'a speed of the speed window', board: board({ interval: 300 }), expect: { interval: 300 } },
+      { name: 'a mini speed', board: board({ size: 1, interval: 600 }), expect: { size: 1, interval: 600 } },
+      { name: 'English chosen', language: 'en', expect: { language: 'en' } },
+      // The others are not.
+      { name: '3 ms a day', board: board({ interval: 3 }), expect: { interval: 500 } },
+      { name: 'between two settings', board: board({ interval: 250 }), expect: { interval: 500 } },
+      { name: 'past the slowest', board: board({ interval: 1100 }), expect: { interval: 500 } },
+      { name: 'a standard speed on mini', board: board({ size: 1, interval: 300 }), expect: { size: 1, interval: 1000 } },
+      { name: 'a speed as text', board: board({ interval: '300' }), expect: { interval: 500 } },
+      { name: 'a speed in a list', board: board({ interval: [300] }), expect: { interval: 500 } },
+      { name: 'no such board', board: board({ size: 2 }), expect: { size: 0 } },
+      { name: 'a board as text', board: board({ size: '1' }), expect: { size: 0 } },
+      { name: 'no such run', board: board({ run: 'striking' }), expect: { run: RUN.Paused } },
+      { name: 'a run as true', board: board({ run: true }), expect: { run: RUN.Paused } },
+      { name: 'on the board as text', board: board({ on: 'no' }), expect: { screen: 'start' } },
+      { name: 'a board that is a number', board: '7', expect: { screen: 'start' } },
+      { name: 'a board that is a list', board: '[true, 0]', expect: { screen: 'start' } },
+      { name: 'a board cut short', board: '{"on": true', expect: { screen: 'start' } },
+      { name: 'a language the switch lacks', language: 'xx', expect: { language: 'ja' } },
+      { name: 'a language in capitals', language: 'EN', expect: { language: 'ja' } },
+    ];
+    await withPage('ja', async (page) => {
+      const game = (e) => page.eval(`pokopoko.game.${e}`);
+      for (const c of table) {
+        // A sound game, kept; then spoilt after the page keeps it as it goes.
+        await page.eval(`(() => { const clear = () => localStorage.clear();
+          addEventListener('pagehide', clear); document.addEventListener('visibilitychange', clear); })()`);
+        await page.reload();
+        await startBoard(page);
+        await openFile(page, start);
+        const spoil = [];
+        if (c.board) spoil.push(['pokopoko.board', c.board]);
+        if (c.language) spoil.push(['pokopoko.language', c.language]);
+        await page.eval(`(() => { const spoil = () => { for (const [k, v] of ${JSON.stringify(spoil)}) localStorage.setItem(k, v); };
+          addEventListener('pagehide', spoil); document.addEventListener('visibilitychange', spoil); })()`);
+        await page.reload();
+        const want = { screen: 'board', size: 0, interval: c.expect.size ? 1000 : 500, run: RUN.Paused, language: 'ja', ...c.expect };
+        const got = { screen: (await page.eval('document.getElementById("board").hidden')) ? 'start' : 'board', language: await page.eval('pokopoko.language') };
+        if (got.screen === 'board') Object.assign(got, { size: await game('board()'), interval: await game('stepInterval()'), run: await game('run()') });
+        else Object.assign(got, { size: want.size, interval: want.interval, run: want.run });
+        assert.deepEqual(got, want, c.name);
+        if (got.screen === 'board') assert.equal(await text(page, '#day'), '30', `${c.name}: the kept world`);
+        assert.deepEqual([await page.eval('document.documentElement.lang'), await page.eval('document.getElementById("language").value')], [want.language, want.language], `${c.name}: the switch`);
+      }
+    });
+  },
+
+  // Visited once, the page works with its server gone: a fresh tab opens the game, its help
+  // too, and every file the build put in the page is there.
+  async offline() {
+    const files = [];
+    const walk = (dir) => {
+      for (const e of fs.readdirSync(path.join(pageDir, dir), { withFileTypes: true })) {
+        const name = dir ? `${dir}/${e.name}` : e.name;
+        if (e.isDirectory()) walk(name); else files.push(name);
+      }
+    };
+    walk('');
+    await withPage('ja', async (page, server) => {
+      // The one visit: nothing is opened, the help least of all.
+      await page.eval('navigator.serviceWorker.ready.then(() => true)', 10000);
       await server.close();
-      await page.reload();
-      assert.equal(await page.eval('document.getElementById("board").hidden'), false);
-      assert.equal(await page.eval('typeof pokopoko.game.run()'), 'number');
+      const tab = await page.browser.newPage('ja');
+      await tab.goto(server.url);
+      await startBoard(tab);
+      assert.equal(await tab.eval('typeof pokopoko.game.run()'), 'number');
+      await tab.eval(`document.querySelector('[data-item="guide"]').click()`);
+      await tab.waitFor(`(() => { const d = document.querySelector('#help iframe').contentDocument;
+        return d && d.readyState === 'complete' && d.querySelector('h1') !== null; })()`);
+      const missing = await tab.eval(`Promise.all(${JSON.stringify(files)}.map((f) =>
+        fetch(f).then((r) => (r.ok ? null : f), () => f))).then((all) => all.filter(Boolean))`);
+      assert.deepEqual(missing, [], 'files of the page not kept for offline use');
+      const noise = tab.console.filter((m) => ['error', 'exception'].includes(m.type));
+      assert.deepEqual(noise, [], 'the offline tab has errors');
     });
   },
 };
