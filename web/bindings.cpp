@@ -171,6 +171,20 @@ class PageApi {
         return val(emscripten::typed_memory_view(p.size(), p.data()));
     }
 
+    // ﾌｧｲﾙ → 録画: while on, the frames a recording takes are kept until cleared.
+    void setRecording(bool on) { game_.setRecording(on); }
+    bool recording() const { return game_.recording(); }
+    int frameCount() const { return static_cast<int>(game_.frameCount()); }
+    // A view of frame i's words 0xFFRRGGBB, valid until the next call into the game; null
+    // for a frame not kept.
+    val framePixels(int i) const {
+        if (i < 0 || i >= frameCount()) return val::null();
+        const std::size_t words = static_cast<std::size_t>(width()) * height();
+        return val(emscripten::typed_memory_view(words, game_.framePixels(i)));
+    }
+    int frameDelayMs(int i) const { return i >= 0 && i < frameCount() ? game_.frameDelayMs(i) : 0; }
+    void clearFrames() { game_.clearFrames(); }
+
   private:
     const Session& s() const { return game_.session(); }
     const WorldState& w() const { return game_.session().world(); }
@@ -235,7 +249,13 @@ EMSCRIPTEN_BINDINGS(pokopoko) {
         .function("open", &PageApi::open)
         .function("width", &PageApi::width)
         .function("height", &PageApi::height)
-        .function("picture", &PageApi::picture);
+        .function("picture", &PageApi::picture)
+        .function("setRecording", &PageApi::setRecording)
+        .function("recording", &PageApi::recording)
+        .function("frameCount", &PageApi::frameCount)
+        .function("framePixels", &PageApi::framePixels)
+        .function("frameDelayMs", &PageApi::frameDelayMs)
+        .function("clearFrames", &PageApi::clearFrames);
     emscripten::function("picture", &poko::picture);
     emscripten::function("version", &poko::version);
 }

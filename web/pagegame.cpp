@@ -18,6 +18,8 @@ void PageGame::openBoard(BoardSize size) {
 }
 
 void PageGame::chooseSize(BoardSize size) {
+    // A recording is of one board's field: it ends with that board.
+    if (size != session().board()) setRecording(false);
     FieldGame::chooseSize(size);
     changes_ |= FieldChanged | CountsChanged | RunChanged;
 }
@@ -78,9 +80,34 @@ const std::vector<std::uint8_t>& PageGame::picture() {
     return picture_;
 }
 
+void PageGame::setRecording(bool on) {
+    recording_ = on;
+    if (!on) clearFrames();
+}
+
+void PageGame::keepFrame(int milliseconds) {
+    if (!recording_ || !field()) return;
+    const Canvas& f = field()->field();
+    const std::uint32_t* p = f.pixels();
+    frames_.insert(frames_.end(), p, p + static_cast<std::size_t>(f.width()) * f.height());
+    frameDelays_.push_back(milliseconds);
+}
+
+const std::uint32_t* PageGame::framePixels(std::size_t i) const {
+    const Canvas& f = field()->field();
+    return frames_.data() + i * static_cast<std::size_t>(f.width()) * f.height();
+}
+
+void PageGame::clearFrames() {
+    frames_.clear();
+    frameDelays_.clear();
+}
+
 void PageGame::drawField(WorldState& world) {
     FieldGame::drawField(world);
     changes_ |= FieldChanged;
+    // An impact step is recorded once its impact picture is drawn.
+    if (!session().striking()) keepFrame(session().stepInterval());
 }
 
 void PageGame::showCounts(const WorldState&) {
@@ -123,6 +150,7 @@ void PageGame::strikeImpactComing(int frame) {
 void PageGame::strikeImpact(int frame) {
     FieldGame::strikeImpact(frame);
     changes_ |= FieldChanged;
+    keepFrame(session().strikeTiming().frameIntervalMs);
 }
 
 void PageGame::strikeEnded(bool) {

@@ -49,6 +49,19 @@ class PageGame final : public FieldGame {
     // The picture as the player sees it, R, G, B, A bytes a pixel.
     const std::vector<std::uint8_t>& picture();
 
+    // ---- Recording (ﾌｧｲﾙ → 録画) ----
+    // While on, the frames the desktop's recording takes are kept for the page to encode: the
+    // field after each day's step, and after each impact frame of a strike instead of its
+    // day, as pokosim --gif records them. Turning it off forgets the frames not taken.
+    void setRecording(bool on);
+    bool recording() const { return recording_; }
+    // The frames kept since the last clearFrames(): each width() x height() words 0xFFRRGGBB
+    // and the milliseconds it is shown.
+    std::size_t frameCount() const { return frameDelays_.size(); }
+    const std::uint32_t* framePixels(std::size_t i) const;
+    int frameDelayMs(std::size_t i) const { return frameDelays_.at(i); }
+    void clearFrames();
+
     // SessionFace
     void drawField(WorldState& world) override;
     void showCounts(const WorldState& world) override;
@@ -64,8 +77,13 @@ class PageGame final : public FieldGame {
     void timingChanged() override;
 
   private:
+    void keepFrame(int milliseconds);
+
     std::uint32_t changes_ = 0;
     std::vector<std::uint8_t> picture_;
+    bool recording_ = false;
+    std::vector<std::uint32_t> frames_;
+    std::vector<int> frameDelays_;
 };
 
 }  // namespace poko

@@ -2,6 +2,7 @@
 // Every rule of play is the game's (Game, from pokopoko.js); the page draws what it reports and
 // forwards the player's input, as the desktop's windows do.
 import { english } from './texts.js';
+import { GifRecording, delayFromMs } from './gifrecording.js';
 
 // ---- Language: the browser's list chooses (the first of Japanese or English listed), a saved
 // choice overrides; neither listed gives English, as the desktop does. ----
@@ -190,6 +191,7 @@ function onTimer() {
 }
 function tickOnce() {
   game.tick();
+  if (recorded) takeFrames();
   const c = game.changes();
   if (censusLog && (c & Change.Counts)) censusLog.push(censusRow(c));
   return c;
@@ -200,6 +202,7 @@ function censusRow(c) {
 }
 // After any input: show what changed and ask the clock again.
 function after() {
+  if (recorded) takeFrames();
   const c = game.changes();
   show(c);
   if (c & Change.Timing) schedule(false);
@@ -347,6 +350,7 @@ function buildMenus() {
       [T('始めから(&N)'), 'new', newGame],
       [T('開く(&O)...'), 'open', chooseFile, 'Ctrl+O'],
       [T('保存(&S)...'), 'save', saveWorld, 'Ctrl+S'],
+      [T('録画(&R)...'), 'record', recordField, null, recorded !== null],
       null,
       [T('終了(&X)'), 'exit', closeBoard],
     ]],
@@ -382,7 +386,7 @@ function buildMenus() {
       if (!item) { list.append(document.createElement('hr')); continue; }
       const [text, name, act, shortcut, checked] = item;
       const b = document.createElement('button');
-      b.setAttribute('role', checked === undefined ? 'menuitem' : 'menuitemradio');
+      b.setAttribute('role', checked === undefined ? 'menuitem' : name === 'record' ? 'menuitemcheckbox' : 'menuitemradio');
       if (checked !== undefined) b.setAttribute('aria-checked', String(checked));
       b.dataset.item = name;
       const t = document.createElement('span');
@@ -471,6 +475,8 @@ function newGame() {
 }
 function chooseSize(size) {
   const before = game.board();
+  // The recording is of this board's field: it ends with it, its file whole.
+  if (size !== before) endRecording();
   game.chooseSize(size);
   // The other board replaces this one, and the windows over it close with it.
   if (game.board() !== before) {
@@ -481,6 +487,7 @@ function chooseSize(size) {
   keep();
 }
 function closeBoard() {
+  endRecording();
   closeTools();
   clearTimeout(timer);
   timer = null;
@@ -579,18 +586,58 @@ field.addEventListener('keydown', (e) => {
   after();
 });
 
-// ---- Saved worlds ----
-function saveWorld() {
-  const bytes = game.save();
-  if (!bytes.length) { beep(); return; }
-  const name = fill(tr('poko::WorldFiles', '%1日目.poko'), game.day());
+// ---- Recording: ﾌｧｲﾙ → 録画 starts, and again ends it and hands the GIF over ----
+// The frames are the desktop's and pokosim --gif's: the field after each day, and each impact
+// frame of a strike instead of its day. The file is named by the day it starts from.
+let recorded = null;  // {gif, name}
+function recordField() {
+  if (recorded) { endRecording(); return; }
+  recorded = {
+    gif: new GifRecording(game.width(), game.height()),
+    name: fill(tr('poko::FieldRecording', '%1日目から.gif'), game.day()),
+  };
+  game.setRecording(true);
+  showRecording();
+}
+function takeFrames() {
+  const n = game.frameCount();
+  for (let i = 0; i < n; ++i) {
+    const delay = delayFromMs(game.frameDelayMs(i));
+    recorded.gif.add(game.framePixels(i), delay);
+  }
+  if (n) game.clearFrames();
+}
+function endRecording() {
+  if (!recorded) return;
+  takeFrames();
+  game.setRecording(false);
+  const { gif, name } = recorded;
+  recorded = null;
+  showRecording();
+  if (gif.frames === 0) {
+    notice(tr('poko::Game', 'ぽこぽこどん太'), fill(tr('poko::FieldRecording', '録画のあいだに1日も進まなかったので、「%1」は作っていません。'), name));
+    return;
+  }
+  download(gif.finish(), name);
+}
+function showRecording() {
+  document.querySelector('[data-item="record"]')?.setAttribute('aria-checked', String(recorded !== null));
+}
+function download(blob, name) {
   const a = document.createElement('a');
-  a.href = URL.createObjectURL(new Blob([bytes], { type: 'application/x-pokopoko-world' }));
+  a.href = URL.createObjectURL(blob);
   a.download = name;
   document.body.append(a);
   a.click();
   a.remove();
   setTimeout(() => URL.revokeObjectURL(a.href), 10000);
+}
+
+// ---- Saved worlds ----
+function saveWorld() {
+  const bytes = game.save();
+  if (!bytes.length) { beep(); return; }
+  download(new Blob([bytes], { type: 'application/x-pokopoko-world' }), fill(tr('poko::WorldFiles', '%1日目.poko'), game.day()));
 }
 function chooseFile() {
   $('openFile').value = '';

@@ -7,7 +7,8 @@ const KEPT = 'pokopoko-page';
 // build puts beside it is missing here.
 const FILES = [
   './', 'index.html', 'app.js', 'style.css', 'texts.js', 'pokopoko.js', 'pokopoko.wasm',
-  'sw.js', 'help/pokopoko.html', 'help/pokopoko_en.html',
+  'gifrecording.js', 'omggif.js', 'omggif-LICENSE.txt', 'sw.js', 'help/pokopoko.html',
+  'help/pokopoko_en.html',
 ];
 
 self.addEventListener('install', (event) => {

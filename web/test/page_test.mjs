@@ -2,6 +2,7 @@
 // Each case starts its own Chromium and static server and stops them again.
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
+import { createRequire } from 'node:module';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
@@ -722,6 +723,68 @@ const cases = {
         if (got.screen === 'board') assert.equal(await text(page, '#day'), '30', `${c.name}: the kept world`);
         assert.deepEqual([await page.eval('document.documentElement.lang'), await page.eval('document.getElementById("language").value')], [want.language, want.language], `${c.name}: the switch`);
       }
+    });
+  },
+
+  // ﾌｧｲﾙ → 録画 in the page gives a GIF whose frames decode to pokosim --gif's for the same
+  // world and days: each day, the impact frames of a strike, on either board.
+  async record() {
+    const { GifReader } = createRequire(import.meta.url)(path.join(pageDir, 'omggif.js'));
+    // The pictures a GIF shows, one for each image that is shown for some time.
+    const shown = (bytes) => {
+      const gif = new GifReader(new Uint8Array(bytes));
+      const screen = new Uint8Array(gif.width * gif.height * 4);
+      const frames = [];
+      for (let i = 0; i < gif.numFrames(); ++i) {
+        const info = gif.frameInfo(i);
+        assert.ok(info.disposal <= 1, `image ${i} is not disposed of`);
+        gif.decodeAndBlitFrameRGBA(i, screen);
+        if (info.delay > 0) frames.push({ delay: info.delay, pixels: Buffer.from(screen) });
+      }
+      return { width: gif.width, height: gif.height, frames };
+    };
+    const whole = rows(pokosim('--seed', 7, '--days', 400));
+    const strikeDay = whole.findIndex((r) => r.endsWith(',1'));
+    const table = [
+      { name: 'standard, from a placement', args: ['--seed', 5], from: 0, days: 25, size: 0 },
+      { name: 'standard, over a strike', args: ['--seed', 7], from: strikeDay - 2, days: 5, size: 0, strike: true },
+      { name: 'mini, over a strike', args: ['--seed', 7], from: strikeDay - 1, days: 4, size: 1, strike: true },
+    ];
+    const downloads = fs.mkdtempSync(path.join(work, 'record-'));
+    await withPage('ja', async (page) => {
+      await page.browser.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads });
+      await startBoard(page);
+      await page.eval('pokopoko.manualClock = true');
+      const menuItem = async (name) => {
+        await page.clickOn('#menubar .menu:nth-child(1) .menuTitle');
+        await page.clickOn(`[data-item="${name}"]`);
+      };
+      for (const [n, c] of table.entries()) {
+        const start = file(`record${n}.poko`, '');
+        pokosim(...c.args, '--days', c.from, '--save', start);
+        const ref = path.join(work, `record${n}.gif`);
+        pokosim('--load', start, '--days', c.days, '--gif', ref, ...(c.size ? ['--gif-board', 'mini'] : []));
+        await page.eval(`document.querySelector('[data-item="${c.size ? 'mini' : 'standard'}"]').click()`);
+        await openFile(page, start);
+        await menuItem('record');
+        assert.equal(await page.eval(`document.querySelector('[data-item="record"]').getAttribute('aria-checked')`), 'true', `${c.name}: 録画 is checked`);
+        const strikes = (await page.eval(`pokopoko.days(${c.days})`)).filter((r) => r.endsWith(',1')).length;
+        assert.equal(strikes > 0, !!c.strike, `${c.name}: a strike in the days recorded`);
+        await menuItem('record');
+        const saved = path.join(downloads, `${c.from}日目から.gif`);
+        for (let i = 0; i < 100 && !fs.existsSync(saved); ++i) await new Promise((r) => setTimeout(r, 50));
+        const got = shown(fs.readFileSync(saved));
+        const want = shown(fs.readFileSync(ref));
+        assert.deepEqual([got.width, got.height], [want.width, want.height], `${c.name}: the size`);
+        assert.deepEqual(got.frames.map((f) => f.delay), want.frames.map((f) => f.delay), `${c.name}: the frames and their times`);
+        got.frames.forEach((f, i) => assert.ok(f.pixels.equals(want.frames[i].pixels), `${c.name}: frame ${i} differs`));
+        assert.equal(await page.eval(`document.querySelector('[data-item="record"]').getAttribute('aria-checked')`), 'false');
+        if (await page.eval('pokopoko.game.run()') === RUN.Running) await page.eval('pokopoko.game.pressButton()');
+      }
+      // Nothing recorded makes no file, and says so.
+      await menuItem('record');
+      await menuItem('record');
+      assert.equal(await noticeText(page), `録画のあいだに1日も進まなかったので、「${await page.eval('pokopoko.game.day()')}日目から.gif」は作っていません。`);
     });
   },
 

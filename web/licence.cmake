@@ -1,0 +1,15 @@
+# Writes the licence notice at the head of a JavaScript file (its leading // comment lines) to
+# a text file of its own: cmake -DIN=lib.js -DOUT=LICENSE.txt -P licence.cmake
+file(STRINGS ${IN} lines)
+set(notice "")
+foreach(line IN LISTS lines)
+  if(NOT line MATCHES "^//")
+    break()
+  endif()
+  string(REGEX REPLACE "^// ?" "" line "${line}")
+  string(APPEND notice "${line}\n")
+endforeach()
+if(NOT notice MATCHES "Permission is hereby granted")
+  message(FATAL_ERROR "${IN} does not open with its licence")
+endif()
+file(WRITE ${OUT} "${notice}")
