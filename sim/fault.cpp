@@ -213,7 +213,8 @@ std::string describe(const Fault& f) {
         case R::UnknownFormat:
             return "unknown format " + f.value;
         case R::TrailingBytes:
-            return f.value + " bytes too many after the end of the world";
+            return f.value + (f.value == "1" ? " byte" : " bytes") +
+                   " too many after the end of the world";
         case R::Damaged:
             return "checksum mismatch: the file is damaged";
         case R::OutOfRange:

@@ -153,8 +153,8 @@ TEST_F(SavedWorldTest, ACraterBlastedSinceTheCensusIsAcceptedAndCountedNextDay) 
 
 // The two states whose counts are not a census of the field as it is: placement after the field
 // was reset without a census (a re-placement, which also zeroes the population, or a board
-// switched before the start), and a crater blasted since the last census. Each takes only the counts that state can
-// leave; a forged file with the right checksum gets no further.
+// switched before the start), and a crater blasted since the last census. Each takes only the
+// counts that state can leave; a forged file with the right checksum gets no further.
 class SavedStatesTest : public SavedWorldTest {
   protected:
     SavedStatesTest() {
@@ -374,7 +374,7 @@ TEST_F(SavedWorldTest, FilesThatAreNotWholeSavesAreRefused) {
         {"format 0", withFormat(0), "unknown format 0"},
         {"half", good.substr(0, good.size() / 2), "truncated"},
         {"checksum cut off", good.substr(0, good.size() - 1), "truncated"},
-        {"trailing bytes", good + "\n", "1 bytes too many"},
+        {"a trailing byte", good + "\n", "1 byte too many"},
         {"one bit flipped", flipped, "checksum mismatch"},
         {"huge", good + std::string(kSaveMaxBytes, '\0'), "larger than any saved world"},
     };
