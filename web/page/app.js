@@ -620,6 +620,10 @@ function endRecording() {
   }
   download(gif.finish(), name);
 }
+// Leaving the page would lose the frames recorded: the browser asks first.
+window.addEventListener('beforeunload', (e) => {
+  if (recorded && recorded.gif.frames > 0) { e.preventDefault(); e.returnValue = ''; }
+});
 function showRecording() {
   document.querySelector('[data-item="record"]')?.setAttribute('aria-checked', String(recorded !== null));
 }

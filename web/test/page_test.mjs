@@ -785,6 +785,16 @@ const cases = {
       await menuItem('record');
       await menuItem('record');
       assert.equal(await noticeText(page), `録画のあいだに1日も進まなかったので、「${await page.eval('pokopoko.game.day()')}日目から.gif」は作っていません。`);
+      await page.eval('document.getElementById("notice").close()');
+      // Leaving the page while frames are recorded asks first; staying keeps the recording.
+      await menuItem('record');
+      await page.eval('pokopoko.days(2)');
+      const asked = () => page.events.filter((m) => m.method === 'Page.javascriptDialogOpening' && m.params.type === 'beforeunload').length;
+      await page.send('Page.reload', {});
+      for (let i = 0; i < 100 && asked() === 0; ++i) await new Promise((r) => setTimeout(r, 50));
+      assert.equal(asked(), 1, 'the browser asks before the recording is lost');
+      await page.send('Page.handleJavaScriptDialog', { accept: false });
+      assert.equal(await page.eval(`document.querySelector('[data-item="record"]').getAttribute('aria-checked')`), 'true');
     });
   },
 
