@@ -645,7 +645,11 @@ const cases = {
   async resume() {
     const start = file('resume.poko', '');
     pokosim('--seed', 4, '--days', 5, '--save', start);
+    const placing = file('resume-placing.poko', '');
+    pokosim('--seed', 4, '--random', 12, '--days', 0, '--save', placing);
     const table = [
+      { name: 'placing', size: 0, world: placing, steps: [], run: RUN.Placing },
+      { name: 'placed', size: 1, steps: ['new', 'place 30'], run: RUN.Placed },
       { name: 'stopped', size: 0, steps: [], run: RUN.Paused },
       { name: 'running', size: 0, steps: ['button'], run: RUN.Running },
       { name: 'held', size: 0, steps: ['button', 'standard'], run: RUN.Held },
@@ -656,15 +660,22 @@ const cases = {
       await startBoard(page);
       for (const c of table) {
         await page.eval(`document.querySelector('[data-item="${c.size ? 'mini' : 'standard'}"]').click()`);
-        await openFile(page, start);
+        await openFile(page, c.world || start);
         for (const step of c.steps) {
           if (step === 'button') await page.clickOn('#run');
-          else await page.eval(`document.querySelector('[data-item="${step}"]').click()`);
+          else if (step === 'place 30') {
+            for (let i = 0; i < 30; ++i) await page.eval(`pokopoko.game.press(${(i % 10) * 15 + 2}, ${Math.floor(i / 10) * 15 + 2})`);
+          } else await page.eval(`document.querySelector('[data-item="${step}"]').click()`);
         }
         assert.equal(await game('run()'), c.run, `${c.name}: before the reload`);
+        const before = await saveBytes(page);
         await page.reload();
         assert.equal(await game('run()'), c.run, `${c.name}: after the reload`);
         assert.equal(await game('board()'), c.size, `${c.name}: the board`);
+        if (c.run === RUN.Placing || c.run === RUN.Placed) {
+          assert.ok((await saveBytes(page)).equals(before), `${c.name}: the same placement`);
+          continue;
+        }
         if (c.run !== RUN.Paused) await page.clickOn('#run');
         assert.equal(await game('run()'), RUN.Paused, `${c.name}: the button stops it`);
       }
