@@ -550,6 +550,9 @@ field.addEventListener('pointerdown', (e) => {
   const p = logicalAt(e);
   game.pointerMoved(p.x, p.y);
   if (!game.press(p.x, p.y)) beep();
+  // The tip is the pointer's again (the focus just took it to the keyboard's cell), and tells
+  // what now stands there.
+  showInspector({ ...p, clientX: e.clientX, clientY: e.clientY });
   after();
 });
 // The keyboard's cell: the arrows move it, Enter or Space places a turtle there.

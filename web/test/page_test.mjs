@@ -619,6 +619,11 @@ const cases = {
       assert.ok(Math.abs(place[0] - (18 * 17 + 8 + 2 + 12)) < 4 && Math.abs(place[1] - (12 * 17 + 8 + 2 + 16)) < 4, `the tip stands at ${place}`);
       await page.eval('document.getElementById("run").focus()');
       assert.equal(await tip(), null, 'the tip leaves with the keyboard');
+      // A click gives the field the keyboard, but the tip stays the pointer's.
+      const f = await page.eval('(() => { const r = document.getElementById("field").getBoundingClientRect(); return [r.left, r.top]; })()');
+      await page.click(f[0] + 2 + 5 * 17 + 8, f[1] + 2 + 6 * 17 + 8);
+      assert.equal(await focused(), 'field');
+      assert.match(await tip() || '', /^ﾏｽ \(5, 6\)\n.+\n/, 'the tip of the cell clicked, a turtle placed there');
 
       // A refused file: the condition window stays open with the changes not yet confirmed.
       await item('conditions');
