@@ -45,7 +45,8 @@ X11_TEST_PACKAGES=(xvfb xauth openbox xdotool)
 SCREENSHOT_PACKAGES=(xvfb xauth optipng)
 # scripts/test-cluster: a single-node Slurm with its own munge.
 CLUSTER_PACKAGES=(slurm-wlm slurm-client munge)
-# scripts/web: the page built with Emscripten (whose emcc runs on Node.js) and served by Python.
+# scripts/web: the page built with Emscripten (whose emcc runs on Node.js) and served by Python;
+# npm, where Node.js comes without it, is installed by scripts/web itself.
 WEB_PACKAGES=(cmake ninja-build ccache python3 emscripten nodejs)
 # The page's tests and benchmark: Debian's Chromium, headless, driven from Node.js.
 WEB_TEST_PACKAGES=("${WEB_PACKAGES[@]}" chromium)
