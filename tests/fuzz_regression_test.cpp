@@ -119,7 +119,8 @@ TEST(FuzzCorpus, EveryInputReplaysClean) {
 
 // The merge fuzzer's corpus: real shards, which merge without a fault, and forged ones (named
 // "refused-..."), which are refused; and the same shards made bad on their way in are refused
-// with nothing printed. The sanitizer build replays them too.
+// with nothing printed. The sanitizer build replays them too. (Merge takes the shards of its own
+// version only: a new version needs its real shards written again.)
 TEST(FuzzCorpus, EveryShardInputReplaysClean) {
     int replayed = 0;
     for (const auto& entry : fs::directory_iterator(MERGE_CORPUS_DIR)) {

@@ -350,9 +350,10 @@ TEST_F(PokosimShard, MergeStopsAtALineLongerThanAnyShardLine) {
         int line;  // the endless line
         std::string before;
     };
-    const Case cases[] = {{1, ""}, {2, linesOf(1)}, {5, linesOf(4)}, {7, linesOf(6)}};
-    struct sigaction ignore {
-    }, old{};
+    // The first line, the batch line, a row, and after the end line (line 8).
+    const Case cases[] = {{1, ""}, {2, linesOf(1)}, {5, linesOf(4)}, {9, linesOf(8)}};
+    struct sigaction ignore = {};
+    struct sigaction old = {};
     ignore.sa_handler = SIG_IGN;
     ASSERT_EQ(sigaction(SIGPIPE, &ignore, &old), 0);
     for (const Case& c : cases) {
