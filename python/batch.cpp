@@ -58,7 +58,7 @@ py::object batch(const py::object& runs, const py::object& sweep, const py::obje
     arguments.whole("--jobs", "jobs", jobs);
     if (summary) arguments.args.emplace_back("--summary");
     arguments.world(world);
-    arguments.load(load);
+    if (!load.is_none()) arguments.load("load", load);
     pokosim::Options options = readOptions(arguments);
     // A batch without a seed takes one from the clock, and tells it in the frame's attrs.
     if (!options.seed) options.seed = poko::clockSeed();

@@ -3,7 +3,6 @@
 
 #include <pybind11/numpy.h>
 
-#include <cerrno>
 #include <cmath>
 #include <string_view>
 #include <vector>
@@ -89,10 +88,16 @@ void World::save(const std::string& path) const {
     saved.world = *s_;
     saved.strike = host_.pending();
     saved.placing = placing_;
-    if (auto r = poko::writeWorldFile(path, saved); !r) {
-        int error = r.fault() ? r.fault()->error : 0;
-        if (r.fault() && r.fault()->reason == poko::Fault::Reason::Folder) error = EISDIR;
-        raiseOSError(error, pokosim::printable(path) + ": " + r.message());
+    poko::Outcome r;
+    {
+        // The world is copied; the file is written while other Python threads go on.
+        py::gil_scoped_release released;
+        r = poko::writeWorldFile(path, saved);
+    }
+    if (!r) {
+        const std::string message = pokosim::printable(path) + ": " + r.message();
+        if (r.fault()) raiseFileError(*r.fault(), message);
+        raiseOSError(0, message);
     }
 }
 
