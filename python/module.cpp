@@ -75,8 +75,9 @@ animation as pokosim plays it. Ctrl-C stops between two days with KeyboardInterr
 Runs the days and returns pokosim's rows: the world as it stands, then one row after each
 day's census, days + 1 rows with pokosim's columns day, total, blue, red, yellow, food,
 growth and meteor (1 on the row of a day whose meteor draw started a strike). From the same
-world, pokosim --days DAYS prints the same numbers. Ctrl-C stops between two days with
-KeyboardInterrupt; the world keeps the days already run.)")
+world, pokosim --days DAYS prints the same numbers. days is 0..2**63-1 as for pokosim's --days
+(ValueError otherwise, before anything is run); the table grows with the days run. Ctrl-C
+stops between two days with KeyboardInterrupt; the world keeps the days already run.)")
         .def_property_readonly("day", &World::day,
                                "The day count of the census (it returns to 0 after 99999).")
         .def_property_readonly(

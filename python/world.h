@@ -20,9 +20,10 @@ class World {
     // Starts as pokosim starts a run with these options: placed, or continued from options.loaded.
     explicit World(const pokosim::Options& options);
 
-    void step(std::int64_t days);
+    // `days` is any whole number 0..INT64_MAX; ValueError or TypeError names it otherwise.
+    void step(const py::object& days);
     // The row of the world as it stands, then one row per day: the DataFrame pokosim prints.
-    py::object run(std::int64_t days);
+    py::object run(const py::object& days);
     void save(const std::string& path) const;
 
     std::int32_t day() const { return s_->DayCount; }

@@ -1,4 +1,8 @@
 # A world made and run from Python gives pokosim's rows, counts and grids, day for day.
+import subprocess
+import sys
+import textwrap
+
 import numpy as np
 import pandas as pd
 import pytest
@@ -120,3 +124,31 @@ def test_clock_seeded_worlds_differ():
     first = pokopoko.World().grids()["kind"]
     second = pokopoko.World().grids()["kind"]
     assert (first > 0).sum() == 30 and not np.array_equal(first, second)
+
+
+# A run's table grows with its days: with the address space held to what the child has now
+# plus 1 GiB, a run of more days than could ever be held runs until an alarm stops it.
+LONG_RUN = textwrap.dedent("""
+    import resource, signal
+    import pokopoko
+    world = pokopoko.World(seed=1)
+    world.run(10)
+    with open("/proc/self/status") as status:
+        size = next(int(line.split()[1]) for line in status if line.startswith("VmSize:"))
+    resource.setrlimit(resource.RLIMIT_AS, (size * 1024 + 2**30, resource.RLIM_INFINITY))
+    signal.signal(signal.SIGALRM, signal.default_int_handler)
+    signal.setitimer(signal.ITIMER_REAL, 0.5)
+    try:
+        world.run({days})
+        print("finished")
+    except KeyboardInterrupt:
+        print("interrupted", world.day != 10)
+""")
+
+
+@pytest.mark.parametrize("days", [10**9, 2**63 - 1])
+def test_a_run_holds_only_the_days_it_ran(days):
+    done = subprocess.run([sys.executable, "-c", LONG_RUN.format(days=days)],
+                          capture_output=True, text=True, timeout=60)
+    assert done.returncode == 0, done.stderr
+    assert done.stdout.split() == ["interrupted", "True"]
