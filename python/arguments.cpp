@@ -10,6 +10,22 @@ std::string typeName(const py::handle& value) {
     return py::str(py::type::of(value).attr("__name__"));
 }
 
+// True and False (NumPy's as well) are switches, never the numbers 1 and 0.
+bool isTruthValue(const py::handle& value) {
+    if (PyBool_Check(value.ptr())) return true;
+    // NumPy's bool_ still passes as an index, with no more than a deprecation warning.
+    PyObject* numpy = PyDict_GetItemString(PyImport_GetModuleDict(), "numpy");
+    if (!numpy) return false;
+    const py::object boolType = py::reinterpret_borrow<py::object>(numpy).attr("bool_");
+    return py::isinstance(value, boolType);
+}
+
+// bytes are a sequence of whole numbers by accident, never a list of them.
+bool isBytes(const py::handle& value) {
+    return PyBytes_Check(value.ptr()) || PyByteArray_Check(value.ptr()) ||
+           PyMemoryView_Check(value.ptr());
+}
+
 std::string onOff(const char* keyword, const py::handle& value) {
     if (PyBool_Check(value.ptr())) return value.ptr() == Py_True ? "on" : "off";
     throw py::type_error(std::string(keyword) + ": expected True or False, got " + typeName(value));
@@ -17,7 +33,7 @@ std::string onOff(const char* keyword, const py::handle& value) {
 
 // "a,b,c,d" for a kind's four conditions; a wrong count is left for pokosim to refuse.
 std::string conditionsText(const char* keyword, const py::handle& value) {
-    if (py::isinstance<py::str>(value) || !py::isinstance<py::sequence>(value)) {
+    if (py::isinstance<py::str>(value) || isBytes(value) || !py::isinstance<py::sequence>(value)) {
         throw py::type_error(std::string(keyword) +
                              ": expected four whole numbers (AT, GR, MV, BIR), got " +
                              typeName(value));
@@ -32,12 +48,13 @@ std::string conditionsText(const char* keyword, const py::handle& value) {
 
 // One line "x y kind" per turtle; a wrong count is left for pokosim to refuse with its line.
 std::string placeText(const py::handle& place) {
-    if (py::isinstance<py::str>(place) || !py::isinstance<py::iterable>(place)) {
+    if (py::isinstance<py::str>(place) || isBytes(place) || !py::isinstance<py::iterable>(place)) {
         throw py::type_error("place: expected a list of (x, y, kind), got " + typeName(place));
     }
     std::string text;
     for (const py::handle turtle : place) {
-        if (py::isinstance<py::str>(turtle) || !py::isinstance<py::sequence>(turtle)) {
+        if (py::isinstance<py::str>(turtle) || isBytes(turtle) ||
+            !py::isinstance<py::sequence>(turtle)) {
             throw py::type_error("place: expected (x, y, kind), got " + typeName(turtle));
         }
         std::string line;
@@ -53,7 +70,7 @@ std::string placeText(const py::handle& place) {
 }  // namespace
 
 py::object wholeNumber(const char* keyword, const py::handle& value) {
-    if (PyFloat_Check(value.ptr()) || !PyIndex_Check(value.ptr())) {
+    if (PyFloat_Check(value.ptr()) || !PyIndex_Check(value.ptr()) || isTruthValue(value)) {
         throw py::type_error(std::string(keyword) + ": expected a whole number, got " +
                              typeName(value));
     }
@@ -164,12 +181,14 @@ void Arguments::sweep(const py::handle& sweeps) {
         if (PyRange_Check(values.ptr())) {
             const py::sequence r = py::reinterpret_borrow<py::sequence>(values);
             if (py::len(r) == 0) throw py::value_error("--sweep: " + name + ": an empty range");
+            // A range is its values: one value is swept as itself, whatever the range's step.
             from = wholeText("sweep", r[0]);
             to = wholeText("sweep", r[py::len(r) - 1]);
-            step = wholeText("sweep", values.attr("step"));
+            if (py::len(r) > 1) step = wholeText("sweep", values.attr("step"));
         } else if (PyIndex_Check(values.ptr()) && !PyFloat_Check(values.ptr())) {
             from = to = wholeText("sweep", values);
-        } else if (py::isinstance<py::sequence>(values) && !py::isinstance<py::str>(values)) {
+        } else if (py::isinstance<py::sequence>(values) && !py::isinstance<py::str>(values) &&
+                   !isBytes(values)) {
             // A list is FROM:TO:STEP spelt out, and must be one.
             std::vector<py::object> v;
             for (const py::handle item : values) v.push_back(wholeNumber("sweep", item));

@@ -69,7 +69,9 @@ Python threads run while the file is written.)")
         .def("step", &World::step, py::arg("days") = 1, R"(step(days=1) -> None
 
 Runs the days: each a step of the world and its census, a meteor strike played without
-animation as pokosim plays it. Ctrl-C stops between two days with KeyboardInterrupt.)")
+animation as pokosim plays it. Ctrl-C stops between two days with KeyboardInterrupt. While
+it runs, a signal handler or another thread may look at the world or save it; step() or
+run() of the same world raises RuntimeError.)")
         .def("run", &World::run, py::arg("days"), R"(run(days) -> pandas.DataFrame
 
 Runs the days and returns pokosim's rows: the world as it stands, then one row after each
@@ -77,7 +79,8 @@ day's census, days + 1 rows with pokosim's columns day, total, blue, red, yellow
 growth and meteor (1 on the row of a day whose meteor draw started a strike). From the same
 world, pokosim --days DAYS prints the same numbers. days is 0..2**63-1 as for pokosim's --days
 (ValueError otherwise, before anything is run); the table grows with the days run. Ctrl-C
-stops between two days with KeyboardInterrupt; the world keeps the days already run.)")
+stops between two days with KeyboardInterrupt; the world keeps the days already run. As
+for step(), the world is not stepped again while it runs (RuntimeError).)")
         .def_property_readonly("day", &World::day,
                                "The day count of the census (it returns to 0 after 99999).")
         .def_property_readonly(

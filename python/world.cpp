@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cmath>
+#include <stdexcept>
 #include <string_view>
 #include <vector>
 
@@ -51,6 +52,16 @@ World::World(const pokosim::Options& options) : s_(std::make_unique<poko::WorldS
     placing_ = !options.loaded || options.loaded->placing;
 }
 
+World::Running::Running(World& world, const char* call) : busy_(world.busy_) {
+    if (busy_) {
+        throw std::runtime_error(std::string(call) +
+                                 ": the World is running days already (a signal handler or "
+                                 "another thread called it meanwhile); it may be looked at "
+                                 "and saved until then, not stepped or run");
+    }
+    busy_ = true;
+}
+
 template <typename Visit>
 void World::advance(std::int64_t days, Visit visit) {
     for (std::int64_t done = 0; done < days;) {
@@ -64,10 +75,12 @@ void World::advance(std::int64_t days, Visit visit) {
 }
 
 void World::step(const py::object& days) {
+    const Running running(*this, "step");
     advance(checkedDays(days), [](bool) {});
 }
 
 py::object World::run(const py::object& days) {
+    const Running running(*this, "run");
     const std::int64_t count = checkedDays(days);
     // The columns grow with the days run, so that memory follows them: a run stopped early, or
     // one of more days than could ever be held, takes only what its days fill.

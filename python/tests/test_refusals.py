@@ -1,5 +1,6 @@
 # Bad input is refused with pokosim's own words: ValueError, or OSError for a file that cannot
 # be read; Python's own mistakes (a float for a count, a string for a switch) are TypeError.
+import numpy as np
 import pytest
 
 import pokopoko
@@ -131,6 +132,20 @@ def test_day_counts_are_judged_as_pokosims_days(call, days):
     (pokopoko.batch, dict(sweep={1: range(3)})), (pokopoko.batch, dict(sweep={"red.at": 0.5})),
     (pokopoko.batch, dict(sweep={"red.at": "0:100:10"})),
     (pokopoko.World(seed=1).run, dict(days=10.0)), (pokopoko.World(seed=1).step, dict(days="5")),
+    # True and False are switches, bytes no list of numbers: neither is taken as whole numbers.
+    (pokopoko.World, dict(seed=True)), (pokopoko.World, dict(random=True)),
+    (pokopoko.World, dict(seed=np.False_)), (pokopoko.World, dict(blue=b"abcd")),
+    (pokopoko.World, dict(red=bytearray(b"abcd"))),
+    (pokopoko.World, dict(yellow=(50, 50, 50, True))),
+    (pokopoko.World, dict(place=[(1, 2, True)])), (pokopoko.World, dict(place=[b"\x01\x02\x01"])),
+    (pokopoko.World, dict(place=b"\x01\x02\x01")),
+    (pokopoko.World(seed=1).run, dict(days=True)), (pokopoko.World(seed=1).step, dict(days=False)),
+    (pokopoko.batch, dict(runs=True)), (pokopoko.batch, dict(days=True)),
+    (pokopoko.batch, dict(jobs=True)), (pokopoko.batch, dict(seed=False)),
+    (pokopoko.batch, dict(sweep={"meteor": True})),
+    (pokopoko.batch, dict(sweep={"meteor": [False, True]})),
+    (pokopoko.batch, dict(sweep={"red.at": b"\x00\x0a"})),
+    (pokopoko.batch, dict(sweep={"red.at": memoryview(b"\x00\x0a")})),
 ])
 def test_wrong_types_are_type_errors(call, keywords):
     with pytest.raises(TypeError, match="^" + next(iter(keywords)) + ": (red.at: )?expected"):

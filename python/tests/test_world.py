@@ -1,4 +1,5 @@
 # A world made and run from Python gives pokosim's rows, counts and grids, day for day.
+import signal
 import subprocess
 import sys
 import textwrap
@@ -152,3 +153,41 @@ def test_a_run_holds_only_the_days_it_ran(days):
                           capture_output=True, text=True, timeout=60)
     assert done.returncode == 0, done.stderr
     assert done.stdout.split() == ["interrupted", "True"]
+
+
+@pytest.mark.parametrize("call", ["step", "run"])
+def test_a_running_world_is_not_stepped_from_a_signal_handler(tmp_path, call):
+    # A handler that runs between two days of run() may look at the world and save it; stepping
+    # it would leave gaps in the run's table, and is refused.
+    world = pokopoko.World(seed=1)
+    refusals, saved = [], []
+
+    def handler(signum, frame):
+        if not saved:
+            world.save(tmp_path / "between.poko")
+            saved.append(world.day)
+        try:
+            getattr(world, call)(1)
+        except RuntimeError as refused:
+            refusals.append(str(refused))
+
+    previous = signal.signal(signal.SIGALRM, handler)
+    signal.setitimer(signal.ITIMER_REAL, 0.01, 0.01)
+    try:
+        rows = world.run(3000)
+    finally:
+        signal.setitimer(signal.ITIMER_REAL, 0)
+        signal.signal(signal.SIGALRM, previous)
+    assert refusals and all(r.startswith(call + ": the World is running days") for r in refusals)
+    expected = pokosim_table("--seed", 1, "--days", 3000)
+    pd.testing.assert_frame_equal(rows, expected)
+    # What was saved between two days is the world of that day's row.
+    day = saved[0]
+    assert 0 < day < 3000
+    between = pokopoko.World.load(tmp_path / "between.poko")
+    row = expected.iloc[day]
+    assert between.day == day
+    assert between.counts == {k: row[k] for k in ("total", "blue", "red", "yellow")}
+    # Once the run is over the world steps again.
+    world.step(1)
+    assert world.day == 3001
