@@ -172,22 +172,22 @@ def test_a_running_world_is_not_stepped_from_a_signal_handler(tmp_path, call):
             refusals.append(str(refused))
 
     previous = signal.signal(signal.SIGALRM, handler)
-    signal.setitimer(signal.ITIMER_REAL, 0.01, 0.01)
+    signal.setitimer(signal.ITIMER_REAL, 0.005, 0.005)
     try:
-        rows = world.run(3000)
+        rows = world.run(6000)
     finally:
         signal.setitimer(signal.ITIMER_REAL, 0)
         signal.signal(signal.SIGALRM, previous)
     assert refusals and all(r.startswith(call + ": the World is running days") for r in refusals)
-    expected = pokosim_table("--seed", 1, "--days", 3000)
+    expected = pokosim_table("--seed", 1, "--days", 6000)
     pd.testing.assert_frame_equal(rows, expected)
     # What was saved between two days is the world of that day's row.
     day = saved[0]
-    assert 0 < day < 3000
+    assert 0 < day < 6000
     between = pokopoko.World.load(tmp_path / "between.poko")
     row = expected.iloc[day]
     assert between.day == day
     assert between.counts == {k: row[k] for k in ("total", "blue", "red", "yellow")}
     # Once the run is over the world steps again.
     world.step(1)
-    assert world.day == 3001
+    assert world.day == 6001
