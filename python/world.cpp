@@ -77,7 +77,8 @@ py::object World::run(std::int64_t days) {
         for (std::size_t c = 0; c < values.size(); ++c) data[c][row] = values[c];
         ++row;
     };
-    record(false);
+    // A world whose last day started a strike shows it on its first row, as that day's did.
+    record(host_.strikeJustStarted());
     advance(days, record);
     py::dict table;
     for (std::size_t c = 0; c < names.size(); ++c) table[py::str(names[c])] = columns[c];

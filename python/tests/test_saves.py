@@ -36,8 +36,8 @@ def test_a_saved_world_goes_on_in_pokosim_and_back(tmp_path, days):
                           "--save", tmp_path / "b.poko")
     second = pokopoko.World.load(tmp_path / "b.poko").run(200)
     joined = pd.concat([first, second.iloc[1:]], ignore_index=True)
+    # The first row is the saved day's, its meteor column included.
     expected = unbroken.iloc[days:].reset_index(drop=True)
-    expected.loc[0, "meteor"] = 0  # the first row of a run tells of no step
     pd.testing.assert_frame_equal(joined, expected)
 
 
