@@ -54,6 +54,7 @@ void releaseName(char*& held) {
 }
 
 constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+constexpr std::size_t kHashLetters = 6;
 constexpr std::size_t kRandomLetters = 6;
 
 // The start of the names of the temporaries of the file at `real`: ".poko" and six letters of
@@ -65,7 +66,7 @@ std::string temporaryPrefix(const std::string& real) {
     std::uint32_t hash = 2166136261u;  // FNV-1a
     for (const char c : name) hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
     std::string prefix = ".poko";
-    for (int i = 0; i < 6; ++i, hash /= sizeof kLetters - 1)
+    for (std::size_t i = 0; i < kHashLetters; ++i, hash /= sizeof kLetters - 1)
         prefix += kLetters[hash % (sizeof kLetters - 1)];
     return prefix;
 }
@@ -108,8 +109,8 @@ void removeStaleTemporaries(const std::string& folder, const std::string& prefix
         const int fd =
             ::openat(at, entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
         if (fd < 0) continue;
-        struct stat held {
-        }, named{};
+        struct stat held {};
+        struct stat named {};
         // Locked, it cannot be a living writer's; still under its name, it is the one to go.
         if (::fstat(fd, &held) == 0 && S_ISREG(held.st_mode) && held.st_uid == ::geteuid() &&
             ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
@@ -125,8 +126,8 @@ void removeStaleTemporaries(const std::string& folder, const std::string& prefix
 // Whether `name` still names the file open as `fd`: a writer that made it and locked it only
 // then may have had it taken for stale in between.
 bool stillNamed(int fd, const char* name) {
-    struct stat held {
-    }, named{};
+    struct stat held {};
+    struct stat named {};
     return ::fstat(fd, &held) == 0 && ::lstat(name, &named) == 0 && held.st_dev == named.st_dev &&
            held.st_ino == named.st_ino;
 }

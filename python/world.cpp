@@ -99,7 +99,7 @@ void World::save(const std::string& path) const {
 
 py::dict World::counts() const {
     py::dict counts;
-    counts["total"] = s_->Population;
+    counts["total"] = pokosim::rowTotal(*s_);  // the total of pokosim's rows
     counts["blue"] = s_->KindCount[1];
     counts["red"] = s_->KindCount[2];
     counts["yellow"] = s_->KindCount[3];
