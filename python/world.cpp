@@ -90,7 +90,8 @@ py::object World::run(const py::object& days) {
         const pokosim::RowValues values = pokosim::rowValues(*s_, started);
         for (std::size_t c = 0; c < values.size(); ++c) columns[c].push_back(values[c]);
     };
-    record(false);
+    // A world whose last day started a strike shows it on its first row, as that day's did.
+    record(host_.strikeJustStarted());
     advance(count, record);
     const std::vector<std::string> names = rowColumns();
     py::dict table;
@@ -125,7 +126,7 @@ void World::save(const std::string& path) const {
 
 py::dict World::counts() const {
     py::dict counts;
-    counts["total"] = s_->Population;
+    counts["total"] = pokosim::rowTotal(*s_);  // the total of pokosim's rows
     counts["blue"] = s_->KindCount[1];
     counts["red"] = s_->KindCount[2];
     counts["yellow"] = s_->KindCount[3];

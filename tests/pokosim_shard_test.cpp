@@ -10,14 +10,19 @@
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "play/session.h"
 #include "pokosim/batch.h"
 #include "pokosim/options.h"
+#include "pokosim/run.h"
 #include "pokosim/sharddigest.h"
 #include "pokosim/summary.h"
+#include "sim/savedworld.h"
 #include "sim/version.h"
 #include "tests/program_fixture.h"
 
@@ -93,6 +98,97 @@ TEST_F(PokosimShard, MergedShardsGiveTheUnshardedBytes) {
         EXPECT_EQ(slurp(dir / "err"), "") << what;
         EXPECT_EQ(slurp(dir / "merged"), slurp(dir / "whole")) << what;
         for (int i = 0; i < c.shards; ++i) fs::remove(dir / ("shard" + std::to_string(i)));
+    }
+}
+
+// A face that shows nothing; a new placement runs the board's load routine, as a board does.
+class BlindFace : public poko::SessionFace {
+  public:
+    void drawField(poko::WorldState& world) override { poko::clearDoneBits(world); }
+    void showCounts(const poko::WorldState&) override {}
+    void graphRestart(const poko::WorldState&) override {}
+    void graphColumns(const poko::WorldState&, int, int) override {}
+    void runChanged(poko::RunState, poko::RunState) override {}
+    void reloadBoard() override { session->loadBoard(false); }
+    void strikeAimed(const poko::Strike&) override {}
+    void strikeMoved(std::size_t) override {}
+    void strikeImpactComing(int) override {}
+    void strikeImpact(int) override {}
+    void strikeEnded(bool) override {}
+    void timingChanged() override {}
+    poko::Session* session = nullptr;
+};
+
+// The world the game saves when the player places turtles, presses the button to place anew
+// and saves before placing any: the last census's counts over an emptied field, the population
+// zeroed.
+void saveReplacedWorld(const fs::path& path) {
+    BlindFace face;
+    auto session = std::make_unique<poko::Session>(face);
+    face.session = session.get();
+    session->world().rng.useSeed(17);
+    session->openBoard(poko::BoardSize::Standard);
+    session->loadBoard(false);
+    for (int i = 0; i < 7; ++i) {
+        session->chooseKind(1 + i % 3);
+        session->place(3 + 4 * i, 5 + i);
+    }
+    session->pressButton();
+    const std::optional<poko::SavedWorld> saved = session->saved();
+    ASSERT_TRUE(saved && saved->placing);
+    ASSERT_EQ(saved->world.Population, 0);
+    ASSERT_TRUE(poko::writeWorldFile(path.string(), *saved).ok());
+}
+
+// Worlds the game or pokosim saves in states a fresh run never starts from: after a
+// re-placement, and on the day a strike began. Every row printed for them is one merge takes,
+// and the merged shards are the batch, byte for byte.
+TEST_F(PokosimShard, LoadedWorldsPrintRowsThatMergeIntoTheBatch) {
+    saveReplacedWorld(dir / "replaced.poko");
+    // Seed 1 starts a strike on day 323: the row of that day shows it.
+    ASSERT_EQ(shell("POKOSIM --seed 1 --days 323 --save strike.poko >unbroken"), 0);
+    const std::string unbroken = slurp(dir / "unbroken");
+    const std::string strikeRow = unbroken.substr(unbroken.rfind('\n', unbroken.size() - 2) + 1);
+    ASSERT_EQ(strikeRow.substr(0, 4), "323,");
+    ASSERT_EQ(strikeRow.substr(strikeRow.size() - 3), ",1\n");
+
+    // The first row of each: the census's counts, a total that is their sum, the strike shown.
+    ASSERT_EQ(shell("POKOSIM --load replaced.poko --days 0 >first"), 0);
+    EXPECT_EQ(slurp(dir / "first"), std::string(kRowHeader) + "\n0,7,3,2,2,96250,3,0\n");
+    ASSERT_EQ(shell("POKOSIM --load strike.poko --days 0 >first"), 0);
+    EXPECT_EQ(slurp(dir / "first"), std::string(kRowHeader) + "\n" + strikeRow);
+
+    struct Case {
+        std::string batch;
+        int shards;
+        std::string mergeFlags;
+        std::string wholeFlags;
+    };
+    const Case cases[] = {
+        {"--load replaced.poko --seed 5 --days 30 --runs 3", 2, "", ""},
+        {"--load replaced.poko --seed 5 --days 30 --runs 3 --summary", 2, "", ""},
+        {"--load replaced.poko --seed 5 --days 30 --runs 3", 3, "--summary", "--summary"},
+        {"--load replaced.poko --seed 5 --days 0", 1, "", ""},
+        {"--load strike.poko --seed 5 --days 0 --runs 3", 2, "", ""},
+        {"--load strike.poko --seed 5 --days 0 --runs 3", 2, "--summary", "--summary"},
+        {"--load strike.poko --seed 5 --days 10 --runs 4 --summary", 3, "", ""},
+    };
+    for (const Case& c : cases) {
+        const std::string what =
+            c.batch + " in " + std::to_string(c.shards) + " shards " + c.mergeFlags;
+        ASSERT_EQ(shell("POKOSIM " + c.batch + " " + c.wholeFlags + " >whole"), 0) << what;
+        std::string files;
+        for (int i = 0; i < c.shards; ++i) {
+            const std::string name = "shard" + std::to_string(i);
+            ASSERT_EQ(shell("POKOSIM " + c.batch + " --shard " + std::to_string(i) + "/" +
+                            std::to_string(c.shards) + " >" + name),
+                      0)
+                << what;
+            files += " " + name;
+        }
+        EXPECT_EQ(shell("POKOSIM merge " + c.mergeFlags + files + " >merged 2>err"), 0) << what;
+        EXPECT_EQ(slurp(dir / "err"), "") << what;
+        EXPECT_EQ(slurp(dir / "merged"), slurp(dir / "whole")) << what;
     }
 }
 
