@@ -397,6 +397,7 @@ BoardControls buildMini(BoardPanel* p, const Assets& a) {
     const int countRows[3] = {528, 768, 1032};
     const QRect units[3] = {twipsRect(948, 528, 288, 216), twipsRect(948, 792, 276, 216),
                             twipsRect(936, 1044, 252, 216)};
+    // The counters' left edges clear of the pictures, where numbers of five digits reach.
     for (int i = 0; i < 3; ++i) {
         c.kindPictures[i + 1] =
             spriteBox(p, i + 1, twipsRect(180, boxRows[i], 285, 285), a.sprites[i + 1], true);
@@ -404,7 +405,7 @@ BoardControls buildMini(BoardPanel* p, const Assets& a) {
                                       i == 0   ? "SumPoko1"
                                       : i == 1 ? "SumPoko2"
                                                : "SumPoko3",
-                                      twipsRect(396, countRows[i], 516, 216), QStringLiteral("0"));
+                                      twipsRect(480, countRows[i], 432, 216), QStringLiteral("0"));
         label(p, "Label4", units[i], BoardLayout::tr("匹"));
     }
     c.runButton = button(p, twipsRect(156, 1368, 1065, 285), 9);

@@ -215,8 +215,8 @@ INSTANTIATE_TEST_SUITE_P(BothBoards, CounterRepaintTest, ::testing::Values(0, 1)
                          [](const auto& info) { return info.param == 0 ? "Standard" : "Mini"; });
 
 // Every caption and counter of a board shows whole, inside its own box, and apart from every
-// other, in either language, with every counter at the largest number it shows (day 99,999,
-// 99,999 turtles).
+// other and from the kinds' pictures, in either language, with every counter at the largest number
+// it shows (day 99,999, 99,999 turtles).
 class LayoutTest : public GameTest,
                    public ::testing::WithParamInterface<std::tuple<int, Language>> {
   protected:
@@ -231,6 +231,7 @@ TEST_P(LayoutTest, CaptionsAndCountersAtTheirLargestAreWholeAndApart) {
         QString what;
         QRect box;  // the widget, in the panel
         QRect ink;  // its text's glyphs, in the panel
+        bool picture = false;
     };
     std::vector<Ink> inks;
     // A line of text as a label lays it out in the widget: its glyphs' boxes on its baseline.
@@ -254,7 +255,12 @@ TEST_P(LayoutTest, CaptionsAndCountersAtTheirLargestAreWholeAndApart) {
         counter->setText(QStringLiteral("99999"));
         inkOf(counter, counter->text(), Qt::AlignRight | Qt::AlignTop);
     }
-    ASSERT_GE(inks.size(), 7u);
+    // The kinds' pictures stand apart too.
+    for (SpriteBox* picture : panel->findChildren<SpriteBox*>()) {
+        if (picture->isVisible())
+            inks.push_back({picture->objectName(), picture->geometry(), picture->geometry(), true});
+    }
+    ASSERT_GE(inks.size(), 10u);
     for (std::size_t i = 0; i < inks.size(); ++i) {
         const Ink& a = inks[i];
         EXPECT_TRUE(a.box.contains(a.ink))
@@ -262,6 +268,7 @@ TEST_P(LayoutTest, CaptionsAndCountersAtTheirLargestAreWholeAndApart) {
             << a.ink.width() << "x" << a.ink.height() << " in the box " << a.box.x() << ","
             << a.box.y() << " " << a.box.width() << "x" << a.box.height();
         for (std::size_t j = i + 1; j < inks.size(); ++j) {
+            if (a.picture && inks[j].picture) continue;  // the mini board's overlap a little
             EXPECT_FALSE(a.ink.intersects(inks[j].ink))
                 << a.what.toStdString() << " runs into " << inks[j].what.toStdString();
         }
