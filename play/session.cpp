@@ -165,7 +165,8 @@ void Session::playStrike() {
     flight_ = strike_.Frame == 2 ? planFlight(cell(), strike_) : std::vector<StrikeMove>{};
     nextMove_ = 0;
     face_.strikeAimed(strike_);
-    // The meteor shows at once, within the step that drew it.
+    // The meteor shows at once: within the step that drew it, or as time starts on a world
+    // opened before its flight.
     if (!flight_.empty()) strikeTick();
 }
 
