@@ -30,10 +30,9 @@ void FieldGame::newGame() {
     reloadBoard();
 }
 
-bool FieldGame::open(const SavedWorld& saved) {
-    if (!session_.open(saved)) return false;
+void FieldGame::open(const SavedWorld& saved) {
+    session_.open(saved);
     if (field_) field_->showOpened(session_);
-    return true;
 }
 
 void FieldGame::pointerMoved(Point logical) {
