@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "play/headless.h"
-#include "pokosim/options.h"
-#include "pokosim/run.h"
 #include "record/gifencoder.h"
 #include "render/fieldrenderer.h"
+#include "runs/options.h"
+#include "runs/run.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "pokosim/batch.h"
-#include "pokosim/options.h"
+#include "runs/batch.h"
+#include "runs/options.h"
 
 namespace {
 

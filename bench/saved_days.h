@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "play/headless.h"
-#include "pokosim/run.h"
+#include "runs/run.h"
 
 namespace bench {
 

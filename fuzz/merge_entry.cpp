@@ -9,7 +9,7 @@
 #include <memory>
 #include <vector>
 
-#include "pokosim/merge.h"
+#include "runs/merge.h"
 
 namespace pokosim {
 namespace {

@@ -12,9 +12,10 @@
 #include <vector>
 
 #include "play/headless.h"
-#include "pokosim/batch.h"
-#include "pokosim/options.h"
-#include "pokosim/run.h"
+#include "pokosim/commandline.h"
+#include "runs/batch.h"
+#include "runs/options.h"
+#include "runs/run.h"
 #include "sim/invariants.h"
 
 namespace pokosim {

@@ -14,15 +14,16 @@
 #include <string>
 #include <vector>
 
-#include "pokosim/batch.h"
-#include "pokosim/gifrecording.h"
-#include "pokosim/merge.h"
-#include "pokosim/options.h"
+#include "pokosim/commandline.h"
 #include "pokosim/outputfile.h"
-#include "pokosim/run.h"
-#include "pokosim/spillbuffer.h"
 #include "pokosim/stopsignals.h"
-#include "pokosim/svgplot.h"
+#include "runs/batch.h"
+#include "runs/gifrecording.h"
+#include "runs/merge.h"
+#include "runs/options.h"
+#include "runs/run.h"
+#include "runs/spillbuffer.h"
+#include "runs/svgplot.h"
 #include "sim/rng.h"
 #include "sim/savedworld.h"
 

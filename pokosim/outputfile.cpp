@@ -11,7 +11,7 @@
 #include <filesystem>
 #include <utility>
 
-#include "pokosim/options.h"
+#include "runs/options.h"
 
 namespace pokosim {
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "pokosim/options.h"
+#include "runs/options.h"
 #include "sim/fault.h"
 
 namespace pokopy {

@@ -10,10 +10,10 @@
 #include <string>
 #include <string_view>
 
-#include "pokosim/batch.h"
-#include "pokosim/spillbuffer.h"
-#include "pokosim/summary.h"
 #include "python/arguments.h"
+#include "runs/batch.h"
+#include "runs/spillbuffer.h"
+#include "runs/summary.h"
 #include "sim/rng.h"
 
 namespace pokopy {

@@ -9,9 +9,9 @@
 #include <string_view>
 #include <vector>
 
-#include "pokosim/options.h"
-#include "pokosim/run.h"
 #include "python/arguments.h"
+#include "runs/options.h"
+#include "runs/run.h"
 #include "sim/savedworld.h"
 
 namespace pokopy {

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "play/headless.h"
-#include "pokosim/options.h"
+#include "runs/options.h"
 #include "sim/world.h"
 
 namespace pokopy {

@@ -12,7 +12,7 @@
 
 #include "fuzz/merge_entry.h"
 #include "fuzz/pokosim_entry.h"
-#include "pokosim/options.h"
+#include "runs/options.h"
 #include "tests/program_fixture.h"
 
 namespace pokosim {

@@ -23,11 +23,11 @@
 #include <thread>
 #include <vector>
 
-#include "pokosim/batch.h"
-#include "pokosim/options.h"
-#include "pokosim/spillbuffer.h"
-#include "pokosim/summary.h"
-#include "pokosim/svgplot.h"
+#include "runs/batch.h"
+#include "runs/options.h"
+#include "runs/spillbuffer.h"
+#include "runs/summary.h"
+#include "runs/svgplot.h"
 #include "tests/program_fixture.h"
 
 namespace pokosim {

@@ -16,9 +16,9 @@
 #include <thread>
 #include <vector>
 
-#include "pokosim/batch.h"
-#include "pokosim/options.h"
-#include "pokosim/spillbuffer.h"
+#include "runs/batch.h"
+#include "runs/options.h"
+#include "runs/spillbuffer.h"
 #include "tests/program_fixture.h"
 
 namespace pokosim {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "pokosim/options.h"
+#include "runs/options.h"
 #include "tests/gif_frames.h"
 #include "tests/program_fixture.h"
 

@@ -17,11 +17,11 @@
 #include <vector>
 
 #include "play/session.h"
-#include "pokosim/batch.h"
-#include "pokosim/options.h"
-#include "pokosim/run.h"
-#include "pokosim/sharddigest.h"
-#include "pokosim/summary.h"
+#include "runs/batch.h"
+#include "runs/options.h"
+#include "runs/run.h"
+#include "runs/sharddigest.h"
+#include "runs/summary.h"
 #include "sim/savedworld.h"
 #include "sim/version.h"
 #include "tests/program_fixture.h"

@@ -10,8 +10,8 @@
 #include <sstream>
 #include <string>
 
-#include "pokosim/options.h"
-#include "pokosim/run.h"
+#include "runs/options.h"
+#include "runs/run.h"
 #include "tests/program_fixture.h"
 
 namespace pokosim {

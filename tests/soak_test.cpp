@@ -13,7 +13,7 @@
 #include <memory>
 #include <sstream>
 
-#include "pokosim/run.h"
+#include "runs/run.h"
 #include "tests/program_fixture.h"
 
 namespace soak {

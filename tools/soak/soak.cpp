@@ -8,8 +8,8 @@
 #include <thread>
 
 #include "play/headless.h"
-#include "pokosim/options.h"
-#include "pokosim/run.h"
+#include "runs/options.h"
+#include "runs/run.h"
 #include "sim/invariants.h"
 
 namespace soak {

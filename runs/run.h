@@ -7,7 +7,7 @@
 #include <functional>
 
 #include "play/headless.h"
-#include "pokosim/options.h"
+#include "runs/options.h"
 #include "sim/world.h"
 
 namespace pokosim {

@@ -1,11 +1,11 @@
 // Summaries of runs: final counts, extinctions, strikes, and their statistics per combination.
-#include "pokosim/summary.h"
+#include "runs/summary.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 
-#include "pokosim/run.h"
+#include "runs/run.h"
 
 namespace pokosim {
 namespace {

@@ -1,5 +1,5 @@
 // XXH3 from Debian's libxxhash: fast enough to cost a batch nothing, and no hash of our own.
-#include "pokosim/sharddigest.h"
+#include "runs/sharddigest.h"
 
 #include <xxhash.h>
 

@@ -1,5 +1,5 @@
 // Drawing the trend chart: a black plot area with the game's series colours, axes, a legend.
-#include "pokosim/svgplot.h"
+#include "runs/svgplot.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,5 +1,5 @@
 // The frames of a headless run: a day drawn as the board draws it, an impact frame over it.
-#include "pokosim/gifrecording.h"
+#include "runs/gifrecording.h"
 
 #include "play/rules.h"
 #include "play/strike.h"

@@ -17,9 +17,6 @@ struct MergeOptions {
     std::vector<std::string> files;
 };
 
-// The arguments after "merge".
-poko::Outcome parseMergeArgs(const std::vector<std::string>& args, MergeOptions& out);
-
 struct MergeResult {
     // CombosFailed: the combinations could not be written (message: the system's reason).
     enum class Status { Done, Refused, WriteFailed, CombosFailed };
@@ -32,7 +29,5 @@ struct MergeResult {
 // exactly what the batch would have printed unsharded: with summary, or when the shards hold
 // summaries, the summary rows; and to combos, when given, the statistics of each combination.
 MergeResult mergeShards(const MergeOptions& options, std::FILE* out, std::FILE* combos = nullptr);
-
-std::string mergeUsage();
 
 }  // namespace pokosim

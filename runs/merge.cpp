@@ -4,7 +4,7 @@
 // the shards. So a refusal prints nothing, and a pipe serves as a shard. No line is held longer
 // than kMaxShardLine, no run's rows longer than kChunk: merge's memory stays bounded whatever it
 // reads.
-#include "pokosim/merge.h"
+#include "runs/merge.h"
 
 #include <array>
 #include <cerrno>
@@ -16,11 +16,11 @@
 #include <optional>
 #include <string_view>
 
-#include "pokosim/batch.h"
-#include "pokosim/options.h"
-#include "pokosim/sharddigest.h"
-#include "pokosim/spillbuffer.h"
-#include "pokosim/summary.h"
+#include "runs/batch.h"
+#include "runs/options.h"
+#include "runs/sharddigest.h"
+#include "runs/spillbuffer.h"
+#include "runs/summary.h"
 #include "sim/version.h"
 
 namespace pokosim {
@@ -359,33 +359,6 @@ Outcome readRows(ShardFile& f, bool summaries, bool text, bool runColumn) {
 
 }  // namespace
 
-Outcome parseMergeArgs(const std::vector<std::string>& args, MergeOptions& out) {
-    bool options = true;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        if (options && arg == "--") {
-            options = false;
-        } else if (options && arg == "--summary") {
-            out.summary = true;
-        } else if (options && (arg == "--combos" || arg.rfind("--combos=", 0) == 0)) {
-            if (arg == "--combos" && ++i == args.size())
-                return Outcome::fail("merge: --combos: missing value");
-            const std::string name = arg == "--combos" ? args[i] : arg.substr(9);
-            if (name.empty()) return Outcome::fail("merge: --combos: empty file name");
-            out.combosFile = name;
-        } else if (options && arg == "--help") {
-            out.help = true;
-            return {};
-        } else if (options && arg.rfind("-", 0) == 0 && arg != "-") {
-            return Outcome::fail("merge: " + printable(arg) + ": unknown option");
-        } else {
-            out.files.push_back(arg);
-        }
-    }
-    if (out.files.empty()) return Outcome::fail("merge: no shard files given");
-    return {};
-}
-
 MergeResult mergeShards(const MergeOptions& options, std::FILE* out, std::FILE* combos) {
     auto refuse = [](const Outcome& r) {
         return MergeResult{MergeResult::Status::Refused, "merge: " + r.message()};
@@ -473,18 +446,6 @@ MergeResult mergeShards(const MergeOptions& options, std::FILE* out, std::FILE* 
         return {MergeResult::Status::CombosFailed, std::strerror(errno), errno};
     }
     return {};
-}
-
-std::string mergeUsage() {
-    return "usage: pokosim merge [--summary] [--combos FILE] [--] FILE...\n"
-           "Puts the outputs of pokosim --shard I/N back together: the files, in any order,\n"
-           "must be every shard of one batch, each whole and each once. Prints exactly what\n"
-           "the batch prints unsharded; with --summary, the summary rows and statistics\n"
-           "computed from shards of daily rows; with --combos FILE, the statistics of each\n"
-           "combination in FILE (see pokosim --help). Every value and the digest closing each\n"
-           "shard are checked before anything is printed: a shard changed after pokosim\n"
-           "wrote it is refused. Each file is read once, so pipes serve; -- ends the\n"
-           "options, for files whose names start with '-'.\n";
 }
 
 }  // namespace pokosim

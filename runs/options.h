@@ -1,4 +1,5 @@
-// The command line of pokosim and its place files, checked in full before anything runs.
+// What a run or a batch is to do: pokosim's arguments and place files, read and checked in full
+// before anything runs. The Python module's keywords are read as these arguments too.
 #pragma once
 
 #include <array>
@@ -145,8 +146,5 @@ std::int64_t combinations(const Options& options);
 bool isBatch(const Options& options);
 // The daily rows lead with the run and the swept values.
 bool hasRunColumn(const Options& options);
-
-std::string usage();
-std::string versionText();
 
 }  // namespace pokosim

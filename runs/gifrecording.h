@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "play/headless.h"
-#include "pokosim/options.h"
 #include "record/gifencoder.h"
 #include "render/fieldrenderer.h"
+#include "runs/options.h"
 #include "sim/world.h"
 
 namespace pokosim {

@@ -1,6 +1,6 @@
 // A run that waits for its turn must not hold its whole output in memory: a long run's rows
 // go to a temporary file once they pass the limit.
-#include "pokosim/spillbuffer.h"
+#include "runs/spillbuffer.h"
 
 #include <unistd.h>
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "pokosim/options.h"
+#include "runs/options.h"
 #include "sim/world.h"
 
 namespace pokosim {

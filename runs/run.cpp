@@ -1,5 +1,5 @@
 // Driving the world day by day without windows and printing what the census sees.
-#include "pokosim/run.h"
+#include "runs/run.h"
 
 #include <charconv>
 #include <cmath>

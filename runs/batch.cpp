@@ -1,5 +1,5 @@
 // Spreading runs over threads while the output stays byte for byte that of a single thread.
-#include "pokosim/batch.h"
+#include "runs/batch.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -14,12 +14,12 @@
 #include <system_error>
 #include <thread>
 
-#include "pokosim/gifrecording.h"
-#include "pokosim/run.h"
-#include "pokosim/sharddigest.h"
-#include "pokosim/spillbuffer.h"
-#include "pokosim/summary.h"
-#include "pokosim/svgplot.h"
+#include "runs/gifrecording.h"
+#include "runs/run.h"
+#include "runs/sharddigest.h"
+#include "runs/spillbuffer.h"
+#include "runs/summary.h"
+#include "runs/svgplot.h"
 #include "sim/version.h"
 
 namespace pokosim {
