@@ -39,6 +39,10 @@ constexpr Rgb grassColour(int grass) {
     return rgb(150, grass, 0);
 }
 
+// The game's name on the start picture: its outline and its letters.
+inline constexpr Rgb kNameOutline = rgb(40, 60, 140);
+inline constexpr Rgb kNameFill = rgb(255, 250, 220);
+
 // The History series wherever a trend is drawn: total, food, blue, red, yellow.
 inline constexpr std::array<Rgb, kSeries> kSeriesColour{
     rgb(255, 192, 128), rgb(128, 224, 128), kKindColour[1], kKindColour[2], kKindColour[3]};

@@ -246,7 +246,7 @@ function show(c) {
   if (c & Change.Field) drawField();
   if (c & Change.Counts) showCounts();
   if (c & Change.Run) { showRun(); keep(); }
-  if (c & (Change.Graph | Change.Counts)) drawGraph();
+  if (c & Change.Graph) drawGraph();
   if ((c & Change.Counts) && performance.now() - savedAt > 2000) keep();
 }
 
@@ -923,12 +923,13 @@ function openGraph() {
   [[1, '食物料'], [0, '合計数'], [2, 'Blue'], [3, 'Red'], [4, 'Yellow']].forEach(([s, t]) => {
     const li = document.createElement('li');
     li.textContent = T(t);
-    li.style.color = LEGEND_COLOURS[s];
+    li.style.background = LEGEND_COLOURS[s];
     legends.append(li);
   });
   const plot = document.createElement('canvas');
   plot.id = 'plot';
-  plot.width = px(6105); plot.height = px(4215);
+  plot.width = game.graphWidth(); plot.height = game.graphHeight();
+  graphImage = null;
   plot.className = 'pixels';
   plotRow.append(legends, plot);
   const axis = document.createElement('div');
@@ -943,32 +944,23 @@ function openGraph() {
   showWindow($('graph'));
   drawGraph();
 }
+// The plot is the game's, drawn as the desktop draws it; only what changed is put on the canvas,
+// from an ImageData over the game's own memory.
+let graphImage = null;
 function drawGraph() {
   const plot = $('plot');
   if (!plot || !$('graph').open) return;
-  const g = plot.getContext('2d');
-  g.fillStyle = '#ffffc0';
-  g.fillRect(0, 0, plot.width, plot.height);
-  const last = Math.min(game.day() - game.graphOrigin(), 400);
-  const y = (v) => plot.height - 1 - v;
-  for (let s = 0; s < 5; ++s) {
-    g.fillStyle = SERIES_COLOURS[s];
-    for (let i = 0; i < last; ++i) {
-      const a = game.history(s, i), b = game.history(s, i + 1);
-      line(g, i + 1, y(a), i + 2, y(b));
-      line(g, i + 1, y(a + 1), i + 2, y(b + 1));
+  const area = game.graphChanged();
+  if (area) {
+    const bytes = game.graphPixels();
+    if (!graphImage || graphImage.data.buffer !== bytes.buffer) {
+      graphImage = new ImageData(new Uint8ClampedArray(bytes.buffer, bytes.byteOffset, bytes.length), plot.width, plot.height);
     }
+    plot.getContext('2d', { alpha: false }).putImageData(graphImage, 0, 0, area.x, area.y, area.width, area.height);
   }
+  const origin = String(game.graphOrigin());
   const spans = document.querySelectorAll('#graph .axis span');
-  spans.forEach((s, i) => { s.textContent = game.graphOrigin() + i * 200; });
-}
-// A one-pixel line of whole pixels, as the desktop's surface draws it.
-function line(g, x1, y1, x2, y2) {
-  const dx = Math.abs(x2 - x1), dy = Math.abs(y2 - y1), n = Math.max(dx, dy);
-  for (let i = 0; i <= n; ++i) {
-    const t = n ? i / n : 0;
-    g.fillRect(Math.round(x1 + (x2 - x1) * t), Math.round(y1 + (y2 - y1) * t), 1, 1);
-  }
+  if (spans[0].textContent !== origin) spans.forEach((s, i) => { s.textContent = game.graphOrigin() + i * 200; });
 }
 
 function openAbout() {
@@ -1011,38 +1003,29 @@ function openHelp() {
 }
 
 // ---- The start screen ----
+// The picture is the game's; the name is written over it in the page's language and type.
 function drawTitle() {
   const c = $('title');
+  const p = module.startPicture();
+  c.width = p.width; c.height = p.height;
   const g = c.getContext('2d');
-  const sky = ['#76baf2', '#88c6f6', '#9cd2fa', '#b2defc'];
-  sky.forEach((s, i) => { g.fillStyle = s; g.fillRect(0, i * 40, 357, 40); });
-  g.fillStyle = '#78c848'; g.fillRect(0, 150, 357, 84);
-  g.fillStyle = '#60b038'; g.fillRect(0, 150, 357, 6);
-  g.fillStyle = '#56a030';
-  for (let x = 6; x < 357; x += 23) g.fillRect(x, 170 + ((x * 7) % 50), 3, 3);
-  const ellipse = (x, y, rx, ry) => { g.beginPath(); g.ellipse(x, y, rx, ry, 0, 0, 2 * Math.PI); g.fill(); };
-  g.fillStyle = '#ffec78'; ellipse(318, 30, 18, 18);
-  g.fillStyle = '#ffffff';
-  for (const [x, y] of [[60, 118], [250, 128]]) { ellipse(x, y, 22, 10); ellipse(x + 18, y - 6, 16, 10); ellipse(x - 18, y + 2, 14, 8); }
+  g.putImageData(new ImageData(new Uint8ClampedArray(p.rgba), p.width, p.height), 0, 0);
   const name = tr('poko::StartWindow', 'ぽこぽこどん太');
-  let size = 46;
-  g.textAlign = 'center'; g.textBaseline = 'middle';
-  do { g.font = `bold ${size}px sans-serif`; size -= 2; } while (g.measureText(name).width > 357 - 24 && size > 12);
-  g.lineJoin = 'round'; g.lineWidth = 6; g.strokeStyle = '#3050a0';
-  g.strokeText(name, 178, 60);
-  g.fillStyle = '#ffffff';
-  g.fillText(name, 178, 60);
-  g.imageSmoothingEnabled = false;
-  const sprite = (box, x, y, scale) => {
-    const p = module.picture('sprite', box);
-    if (!p) return;
-    const t = document.createElement('canvas');
-    t.width = p.width; t.height = p.height;
-    t.getContext('2d').putImageData(new ImageData(new Uint8ClampedArray(p.rgba), p.width, p.height), 0, 0);
-    g.drawImage(t, x, y, p.width * scale, p.height * scale);
-  };
-  sprite(1, 48, 158, 2); sprite(2, 148, 150, 2); sprite(3, 248, 158, 2);
-  sprite(4, 112, 200, 1); sprite(5, 146, 200, 1); sprite(6, 180, 200, 1);
+  c.setAttribute('aria-label', name);
+  const family = getComputedStyle(c).fontFamily;
+  let size = p.namePixels;
+  g.font = `bold ${size}px ${family}`;
+  while (g.measureText(name).width > p.width - p.nameMargin && size > 12) {
+    size -= 2;
+    g.font = `bold ${size}px ${family}`;
+  }
+  const hex = (rgb) => `#${rgb.toString(16).padStart(6, '0')}`;
+  g.textAlign = 'center'; g.textBaseline = 'alphabetic';
+  g.lineJoin = 'round'; g.lineCap = 'round'; g.lineWidth = p.nameOutlineWidth;
+  g.strokeStyle = hex(p.nameOutline);
+  g.strokeText(name, p.width / 2, p.nameBaseline);
+  g.fillStyle = hex(p.nameFill);
+  g.fillText(name, p.width / 2, p.nameBaseline);
 }
 function showStart() {
   document.title = tr('poko::StartWindow', 'ぽこぽこどん太');
