@@ -62,11 +62,12 @@ StartWindow::StartWindow(const Assets& assets, QWidget* parent)
     start->setGeometry(twipsRect(5250, 4080, 1140, 375));
     start->setFont(windowFont(9.6, true, true));
     // A flat face in the design's colour, focused or not; the style would draw a gradient.
-    start->setStyleSheet(QStringLiteral(
-        "QPushButton { background-color: rgb(255, 192, 128); border: 1px solid rgb(96, 96, 96);"
-        " border-radius: 2px; }"
-        "QPushButton:focus { border: 2px solid rgb(64, 64, 64); }"
-        "QPushButton:pressed { border: 2px inset rgb(96, 96, 96); }"));
+    start->setStyleSheet(
+        QStringLiteral("QPushButton { background-color: %1; border: 1px solid rgb(96, 96, 96);"
+                       " border-radius: 2px; }"
+                       "QPushButton:focus { border: 2px solid rgb(64, 64, 64); }"
+                       "QPushButton:pressed { border: 2px inset rgb(96, 96, 96); }")
+            .arg(qcolor(kStartButton).name()));
 
     connect(intro, &QPushButton::clicked, this, [this] { emit helpChosen(1001); });
     connect(start, &QPushButton::clicked, this, [this] {

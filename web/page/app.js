@@ -2,6 +2,7 @@
 // Every rule of play is the game's (Game, from pokopoko.js); the page draws what it reports and
 // forwards the player's input, as the desktop's windows do.
 import { english } from './texts.js';
+import { boards, colours } from './design.js';
 import { GifRecording, delayFromMs } from './gifrecording.js';
 
 // ---- Language: the browser's list chooses (the first of Japanese or English listed), a saved
@@ -51,50 +52,13 @@ function mnemonic(el, text) {
   return text[i + 1].toLowerCase();
 }
 
-// ---- Layouts: the desktop's control tables, in twips (15 to a pixel) ----
-const px = (t) => Math.round(t / 15);
-const rect = (x, y, w, h) => ({ x: px(x), y: px(y), w: px(w), h: px(h) });
+// ---- Layouts and colours: the game's own design tables, generated into design.js ----
 const kRun = { Placing: 0, Placed: 1, Running: 2, Paused: 3, Held: 4, Striking: 5 };
-const LAYOUT = [
-  { // standard
-    cell: 17, panelWidth: 200, rightMargin: 15, font: 12, caption: 'ぽこぽこどん太',
-    picture: { x: px(144), y: px(108), kind: 'board' },
-    labels: {
-      lblTurtles: rect(204, 1632, 1092, 252), lblTotal: rect(288, 1860, 492, 252),
-      total: rect(828, 1848, 600, 252), unitTotal: rect(1500, 1860, 252, 252),
-      lblDay: rect(108, 5136, 756, 228), day: rect(864, 5100, 828, 300), unitDay: rect(1728, 5136, 336, 228),
-    },
-    dayText: '経過日数',
-    frames: { kindsFrame: [rect(36, 2124, 2064, 1308), rect(72, 2160, 1992, 1236)], dayFrame: [rect(24, 5040, 2088, 372)] },
-    kinds: [
-      { label: rect(108, 2268, 756, 252), box: rect(876, 2268, 345, 330), count: rect(1236, 2268, 492, 252), unit: rect(1776, 2268, 252, 252) },
-      { label: rect(108, 2628, 756, 288), box: rect(888, 2628, 330, 330), count: rect(1236, 2628, 492, 240), unit: rect(1776, 2628, 252, 252) },
-      { label: rect(108, 2988, 756, 288), box: rect(888, 2988, 330, 330), count: rect(1236, 2988, 492, 252), unit: rect(1776, 2988, 252, 252) },
-    ],
-    run: rect(360, 3492, 1428, 480), runFont: 9.6,
-    message: rect(108, 4008, 1848, 960),
-  },
-  { // mini
-    cell: 5, panelWidth: 120, rightMargin: 5, font: 9.6, caption: 'ぽこぽこどん太  mini',
-    picture: { x: px(72), y: 0, kind: 'icon', size: px(384) },
-    labels: {
-      lblTotal: rect(576, 36, 420, 168), total: rect(540, 204, 516, 216), unitTotal: rect(1080, 240, 216, 252),
-      lblDay: rect(120, 1728, 348, 192), day: rect(420, 1692, 636, 216), unitDay: rect(1056, 1728, 240, 192),
-    },
-    dayText: '経過',
-    frames: { kindsFrame: [rect(72, 432, 1164, 912), rect(108, 468, 1092, 840)], dayFrame: [rect(60, 1692, 1212, 228)] },
-    kinds: [
-      { box: rect(180, 468, 285, 285), count: rect(396, 528, 516, 216), unit: rect(948, 528, 288, 216) },
-      { box: rect(180, 732, 285, 285), count: rect(396, 768, 516, 216), unit: rect(948, 792, 276, 216) },
-      { box: rect(180, 1008, 285, 285), count: rect(396, 1032, 516, 216), unit: rect(936, 1044, 252, 216) },
-    ],
-    run: rect(156, 1368, 1065, 285), runFont: 9,
-  },
-];
+const LAYOUT = boards;
 const KIND_NAMES = ['Blue', 'Red', 'Yellow'];
-const KIND_LABEL_COLOURS = ['#80ffff', '#ff8080', '#ffff80'];
-const SERIES_COLOURS = ['#ffc080', '#80e080', '#00ffff', '#ff8080', '#ffff80'];
-const LEGEND_COLOURS = ['#ffc080', '#00c000', '#00ffff', '#ff8080', '#ffff80'];
+const KIND_LABEL_COLOURS = [1, 2, 3].map((k) => colours[`kind-label-${k}`]);
+const SERIES_COLOURS = [0, 1, 2, 3, 4].map((s) => colours[`series-${s}`]);
+const LEGEND_COLOURS = [0, 1, 2, 3, 4].map((s) => colours[`legend-${s}`]);
 
 const $ = (id) => document.getElementById(id);
 const Change = { Field: 1, Counts: 2, Run: 4, Graph: 8, Timing: 16, StrikeBegan: 32, StrikeEnded: 64 };
@@ -271,7 +235,8 @@ function buildBoard() {
   for (const id of ['kindsFrame', 'dayFrame']) {
     const [outer, inner] = L.frames[id];
     place($(id), outer);
-    $(id).style.outline = inner ? '1px solid black' : '';
+    $(id).classList.toggle('rounded', id === 'dayFrame' && L.dayFrameRounded);
+    $(id).style.outline = inner ? '1px solid var(--ink)' : '';
     $(id).style.outlineOffset = inner ? `${inner.x - outer.x - 1}px` : '';
     $(id).style.outlineOffset = inner ? `-${inner.x - outer.x + 1}px` : '';
   }
