@@ -381,7 +381,8 @@ const cases = {
 
   // The graph's plot and the start screen's picture are the renderer's, pixel for pixel, as
   // the desktop shows them: the plot opened on a world, fed day by day across a scroll of its
-  // days, closed and opened again; the picture below the name the page writes over it.
+  // days, closed and opened again; the picture below the name the page writes over it. The
+  // board's caption names the window.
   async graph() {
     assert.ok(dumpProgram, '--dump names the field_dump program');
     const world = file('graph.poko', '');
@@ -428,6 +429,10 @@ const cases = {
         assert.equal(differ, 0, `${step.name}: pixels unlike the desktop's plot`);
         assert.equal(await page.eval(`[...document.querySelectorAll('#graph .axis span')].map((s) => s.textContent).join(' ')`), step.axis, `${step.name}: the axis`);
       }
+      // The window's title is the board's caption, which the page's texts do not write over.
+      assert.equal(await page.eval('document.title'), 'ぽこぽこどん太');
+      await page.eval(`document.querySelector('[data-item="mini"]').click()`);
+      assert.match(await page.eval('document.title'), /^ぽこぽこどん太 +mini$/);
     });
   },
 
