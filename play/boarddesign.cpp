@@ -56,11 +56,12 @@ const BoardDesign kMini{
     .totalUnit = {1080, 240, 216, 252},
     .frames = {{{72, 432, 1164, 912}, {108, 468, 1092, 840}, {60, 1692, 1212, 228}}},
     .dayFrameRounded = false,
-    // No labels: the sprite boxes alone choose a kind.
+    // No labels: the sprite boxes alone choose a kind. The counters' left edges clear of the
+    // pictures, where numbers of five digits reach.
     .kinds = {{
-        {{}, {180, 468, 285, 285}, {396, 528, 516, 216}, {948, 528, 288, 216}},
-        {{}, {180, 732, 285, 285}, {396, 768, 516, 216}, {948, 792, 276, 216}},
-        {{}, {180, 1008, 285, 285}, {396, 1032, 516, 216}, {936, 1044, 252, 216}},
+        {{}, {180, 468, 285, 285}, {480, 528, 432, 216}, {948, 528, 288, 216}},
+        {{}, {180, 732, 285, 285}, {480, 768, 432, 216}, {948, 792, 276, 216}},
+        {{}, {180, 1008, 285, 285}, {480, 1032, 432, 216}, {936, 1044, 252, 216}},
     }},
     .eggBoxes = {},
     .youngBoxes = {},
@@ -69,7 +70,8 @@ const BoardDesign kMini{
     .message = {},
     .dayLabel = {120, 1728, 348, 192},
     .dayText = QT_TRANSLATE_NOOP("poko::BoardLayout", "経過"),
-    .dayCount = {420, 1692, 636, 216},
+    // Its left edge clear of the caption's box, where a number of five digits reaches.
+    .dayCount = {480, 1692, 576, 216},
     .dayUnit = {1056, 1728, 240, 192},
     .meteorOverlay = {225, 270, 915, 915},
 };

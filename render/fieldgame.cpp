@@ -30,11 +30,10 @@ void FieldGame::newGame() {
     reloadBoard();
 }
 
-bool FieldGame::open(const SavedWorld& saved) {
-    if (!session_.open(saved)) return false;
+void FieldGame::open(const SavedWorld& saved) {
+    session_.open(saved);
     if (field_) field_->showOpened(session_);
     if (graphShown_) openGraph();  // the graph on screen takes up the opened world's History
-    return true;
 }
 
 void FieldGame::openGraph() {

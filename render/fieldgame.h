@@ -29,9 +29,9 @@ class FieldGame : public SessionFace {
     void chooseSize(BoardSize size);
     // ﾌｧｲﾙ → 始めから.
     void newGame();
-    // Takes over a saved world on the board in use and shows it; false (and nothing changed)
-    // for a world the session does not take.
-    bool open(const SavedWorld& saved);
+    // Takes over a saved world on the board in use and shows it, time stopped (a strike it was
+    // saved inside plays on when time starts).
+    void open(const SavedWorld& saved);
 
     // The trend graph's plot, drawn while the graph is open: opening it (or a world while it
     // is open) draws every column recorded so far, and the census draws the new ones.

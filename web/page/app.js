@@ -634,9 +634,7 @@ let filesRead = 0;
 function openBytes(bytes, name, size) {
   const refused = game.open(bytes, size);
   if (refused) {
-    const why = refused.inStrike
-      ? fill(t('game.was-saved-during-a'), name)
-      : fill(t('files.cannot-open'), name, words(refused.phrase));
+    const why = fill(t('files.cannot-open'), name, words(refused.phrase));
     notice(t('game.pokopoko-donta'), why);
     return false;
   }
