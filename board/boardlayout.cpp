@@ -1,4 +1,5 @@
-// Control tables of the standard and the mini board: positions in twips, texts as shown.
+// The controls of the standard and the mini board, placed by their design tables
+// (play/boarddesign.cpp), with the texts they show.
 #include "board/boardlayout.h"
 
 #include <QCoreApplication>
@@ -9,6 +10,7 @@
 #include <QStyle>
 #include <algorithm>
 
+#include "play/boarddesign.h"
 #include "ui/services.h"
 
 namespace poko {
@@ -317,44 +319,41 @@ void field(BoardPanel* panel, BoardControls& c, QRect overlay) {
     c.meteorOverlay->hide();
 }
 
+QRect twipsRect(const Twips& t) {
+    return poko::twipsRect(t.left, t.top, t.width, t.height);
+}
+
+const char* const kKindNames[3] = {QT_TRANSLATE_NOOP("poko::BoardLayout", "Blue"),
+                                   QT_TRANSLATE_NOOP("poko::BoardLayout", "Red"),
+                                   QT_TRANSLATE_NOOP("poko::BoardLayout", "Yellow")};
+const char* const kCountNames[3] = {"SumPoko1", "SumPoko2", "SumPoko3"};
+
 BoardControls buildStandard(BoardPanel* p, const Assets& a) {
+    const BoardDesign& d = boardDesign(BoardSize::Standard);
     BoardControls c;
     auto* picture = new QLabel(p);
     picture->setObjectName(QStringLiteral("Picture1"));
     picture->setPixmap(QPixmap::fromImage(a.boardPicture));
-    picture->setGeometry(QRect(twipsRect(144, 108, 0, 0).topLeft(), a.boardPicture.size()));
+    picture->setGeometry(QRect(twipsRect(d.picture).topLeft(), a.boardPicture.size()));
     picture->setAttribute(Qt::WA_TransparentForMouseEvents);
-    label(p, "Label1", twipsRect(204, 1632, 1092, 252), BoardLayout::tr("カメの数"));
-    label(p, "Label2", twipsRect(288, 1860, 492, 252), BoardLayout::tr("合計"));
-    c.totalCount = counter(p, "SumPokoN", twipsRect(828, 1848, 600, 252), QStringLiteral("０"));
-    label(p, "Label3", twipsRect(1500, 1860, 252, 252), BoardLayout::tr("匹"));
-    p->shapes = {{twipsRect(36, 2124, 2064, 1308), false},
-                 {twipsRect(72, 2160, 1992, 1236), false},
-                 {twipsRect(24, 5040, 2088, 372), true}};
+    label(p, "Label1", twipsRect(d.turtlesLabel), BoardLayout::tr("カメの数"));
+    label(p, "Label2", twipsRect(d.totalLabel), BoardLayout::tr("合計"));
+    c.totalCount = counter(p, "SumPokoN", twipsRect(d.totalCount), QStringLiteral("０"));
+    label(p, "Label3", twipsRect(d.totalUnit), BoardLayout::tr("匹"));
+    p->shapes = {{twipsRect(d.frames[0]), false},
+                 {twipsRect(d.frames[1]), false},
+                 {twipsRect(d.frames[2]), d.dayFrameRounded}};
 
-    const int rows[3] = {2268, 2628, 2988};
-    const char* kinds[3] = {QT_TRANSLATE_NOOP("poko::BoardLayout", "Blue"),
-                            QT_TRANSLATE_NOOP("poko::BoardLayout", "Red"),
-                            QT_TRANSLATE_NOOP("poko::BoardLayout", "Yellow")};
-    const Rgb backs[3] = {kKindLabelColour[1], kKindLabelColour[2], kKindLabelColour[3]};
-    const int typeHeights[3] = {252, 288, 288};
-    const QRect boxes[3] = {twipsRect(876, 2268, 345, 330), twipsRect(888, 2628, 330, 330),
-                            twipsRect(888, 2988, 330, 330)};
-    const int countHeights[3] = {252, 240, 252};
     for (int i = 0; i < 3; ++i) {
-        c.kindLabels[i] = kindLabel(p, i, twipsRect(108, rows[i], 756, typeHeights[i]),
-                                    BoardLayout::tr(kinds[i]), backs[i]);
-        c.kindPictures[i + 1] = spriteBox(p, i + 1, boxes[i], a.sprites[i + 1], true);
-        c.kindCounts[i + 1] =
-            counter(p,
-                    i == 0   ? "SumPoko1"
-                    : i == 1 ? "SumPoko2"
-                             : "SumPoko3",
-                    twipsRect(1236, rows[i], 492, countHeights[i]), QStringLiteral("0"));
-        label(p, "Label4", twipsRect(1776, rows[i], 252, 252), BoardLayout::tr("匹"));
+        const BoardDesign::Kind& k = d.kinds[static_cast<std::size_t>(i)];
+        c.kindLabels[i] = kindLabel(p, i, twipsRect(k.label), BoardLayout::tr(kKindNames[i]),
+                                    kKindLabelColour[static_cast<std::size_t>(i) + 1]);
+        c.kindPictures[i + 1] = spriteBox(p, i + 1, twipsRect(k.box), a.sprites[i + 1], true);
+        c.kindCounts[i + 1] = counter(p, kCountNames[i], twipsRect(k.count), QStringLiteral("0"));
+        label(p, "Label4", twipsRect(k.unit), BoardLayout::tr("匹"));
     }
-    c.runButton = button(p, twipsRect(360, 3492, 1428, 480), 9.6);
-    c.message = label(p, "lblMes", twipsRect(108, 4008, 1848, 960), QString());
+    c.runButton = button(p, twipsRect(d.runButton), d.runButtonPoints);
+    c.message = label(p, "lblMes", twipsRect(d.message), QString());
     c.message->setWordWrap(true);
     c.message->setAutoFillBackground(true);
     QPalette white = c.message->palette();
@@ -362,80 +361,67 @@ BoardControls buildStandard(BoardPanel* p, const Assets& a) {
     c.message->setPalette(white);
     c.message->setFont(windowFont(9));
 
-    const int hiddenRows[3] = {4176, 4488, 4800};
-    const int youngRows[3] = {4176, 4488, 4812};
     for (int i = 0; i < 3; ++i) {
+        const auto k = static_cast<std::size_t>(i);
         c.kindPictures[4 + i] =
-            spriteBox(p, 4 + i, twipsRect(564, hiddenRows[i], 285, 285), a.sprites[4 + i], false);
+            spriteBox(p, 4 + i, twipsRect(d.eggBoxes[k]), a.sprites[4 + i], false);
         c.kindPictures[7 + i] =
-            spriteBox(p, 7 + i, twipsRect(876, youngRows[i], 285, 285), a.sprites[7 + i], false);
+            spriteBox(p, 7 + i, twipsRect(d.youngBoxes[k]), a.sprites[7 + i], false);
     }
-    label(p, "Label5", twipsRect(108, 5136, 756, 228), BoardLayout::tr("経過日数"));
-    c.dayCount = counter(p, "lblAgelabel", twipsRect(864, 5100, 828, 300), QStringLiteral("0"));
-    label(p, "Label5", twipsRect(1728, 5136, 336, 228), BoardLayout::tr("日"));
-    field(p, c, twipsRect(810, 1170, 915, 915));
+    label(p, "Label5", twipsRect(d.dayLabel), BoardLayout::tr(d.dayText));
+    c.dayCount = counter(p, "lblAgelabel", twipsRect(d.dayCount), QStringLiteral("0"));
+    label(p, "Label5", twipsRect(d.dayUnit), BoardLayout::tr("日"));
+    field(p, c, twipsRect(d.meteorOverlay));
     return c;
 }
 
 BoardControls buildMini(BoardPanel* p, const Assets& a) {
+    const BoardDesign& d = boardDesign(BoardSize::Mini);
     BoardControls c;
     auto* image = new QLabel(p);
     image->setObjectName(QStringLiteral("Image1"));
-    const QRect imageRect = twipsRect(72, 0, 384, 384);
+    const QRect imageRect = twipsRect(d.picture);
     // Pixel art: shrunk by dropping pixels, never by blending them into new colours.
     image->setPixmap(QPixmap::fromImage(
         a.icon.scaled(imageRect.size(), Qt::KeepAspectRatio, Qt::FastTransformation)));
     image->setGeometry(imageRect);
     image->setAttribute(Qt::WA_TransparentForMouseEvents);
-    label(p, "Label2", twipsRect(576, 36, 420, 168), BoardLayout::tr("合計"));
-    c.totalCount = counter(p, "SumPokoN", twipsRect(540, 204, 516, 216), QStringLiteral("０"));
-    label(p, "Label3", twipsRect(1080, 240, 216, 252), BoardLayout::tr("匹"));
-    p->shapes = {{twipsRect(72, 432, 1164, 912), false},
-                 {twipsRect(108, 468, 1092, 840), false},
-                 {twipsRect(60, 1692, 1212, 228), false}};
-    const int boxRows[3] = {468, 732, 1008};
-    const int countRows[3] = {528, 768, 1032};
-    const QRect units[3] = {twipsRect(948, 528, 288, 216), twipsRect(948, 792, 276, 216),
-                            twipsRect(936, 1044, 252, 216)};
-    // The counters' left edges clear of the pictures, where numbers of five digits reach.
+    label(p, "Label2", twipsRect(d.totalLabel), BoardLayout::tr("合計"));
+    c.totalCount = counter(p, "SumPokoN", twipsRect(d.totalCount), QStringLiteral("０"));
+    label(p, "Label3", twipsRect(d.totalUnit), BoardLayout::tr("匹"));
+    p->shapes = {{twipsRect(d.frames[0]), false},
+                 {twipsRect(d.frames[1]), false},
+                 {twipsRect(d.frames[2]), d.dayFrameRounded}};
     for (int i = 0; i < 3; ++i) {
-        c.kindPictures[i + 1] =
-            spriteBox(p, i + 1, twipsRect(180, boxRows[i], 285, 285), a.sprites[i + 1], true);
-        c.kindCounts[i + 1] = counter(p,
-                                      i == 0   ? "SumPoko1"
-                                      : i == 1 ? "SumPoko2"
-                                               : "SumPoko3",
-                                      twipsRect(480, countRows[i], 432, 216), QStringLiteral("0"));
-        label(p, "Label4", units[i], BoardLayout::tr("匹"));
+        const BoardDesign::Kind& k = d.kinds[static_cast<std::size_t>(i)];
+        c.kindPictures[i + 1] = spriteBox(p, i + 1, twipsRect(k.box), a.sprites[i + 1], true);
+        c.kindCounts[i + 1] = counter(p, kCountNames[i], twipsRect(k.count), QStringLiteral("0"));
+        label(p, "Label4", twipsRect(k.unit), BoardLayout::tr("匹"));
     }
-    c.runButton = button(p, twipsRect(156, 1368, 1065, 285), 9);
-    label(p, "Label5", twipsRect(120, 1728, 348, 192), BoardLayout::tr("経過"));
-    // Its left edge clear of the caption's box, where a number of five digits reaches.
-    c.dayCount = counter(p, "lblAgelabel", twipsRect(480, 1692, 576, 216), QStringLiteral("0"));
-    label(p, "Label5", twipsRect(1056, 1728, 240, 192), BoardLayout::tr("日"));
-    field(p, c, twipsRect(225, 270, 915, 915));
+    c.runButton = button(p, twipsRect(d.runButton), d.runButtonPoints);
+    label(p, "Label5", twipsRect(d.dayLabel), BoardLayout::tr(d.dayText));
+    c.dayCount = counter(p, "lblAgelabel", twipsRect(d.dayCount), QStringLiteral("0"));
+    label(p, "Label5", twipsRect(d.dayUnit), BoardLayout::tr("日"));
+    field(p, c, twipsRect(d.meteorOverlay));
     return c;
 }
 
 }  // namespace
 
+// The window's name and sizes from the design, with the pace of its steps.
 const BoardSpec& standardSpec() {
-    static const BoardSpec design{
-        "Form1",      QT_TRANSLATE_NOOP("poko::BoardLayout", "ぽこぽこどん太"),
-        17,           200,
-        15,           500,
-        100,          12,
-        buildStandard};
+    const BoardDesign& d = boardDesign(BoardSize::Standard);
+    static const BoardSpec design{"Form1",      d.caption,           d.cell,
+                                  d.panelWidth, d.matrixRightMargin, 500,
+                                  100,          d.fontPoints,        buildStandard};
     return design;
 }
 
 const BoardSpec& miniSpec() {
-    static const BoardSpec design{
-        "Form10", QT_TRANSLATE_NOOP("poko::BoardLayout", "ぽこぽこどん太  mini"),
-        5,        120,
-        5,        1000,
-        200,      9.6,
-        buildMini};
+    const BoardDesign& d = boardDesign(BoardSize::Mini);
+    static const BoardSpec design{"Form10",     d.caption,           d.cell,
+                                  d.panelWidth, d.matrixRightMargin, 1000,
+                                  200,          d.fontPoints,        buildMini};
     return design;
 }
 

@@ -15,8 +15,6 @@
 namespace poko {
 namespace {
 
-const Rgb kSwitchPanel = rgb(0, 192, 192);
-
 // The client area holds every control with a margin like the one on the left.
 const QSize kClient = twipsRect(0, 0, 7890, 4710).size();
 

@@ -15,9 +15,8 @@ class StartWindow : public QWidget {
   public:
     explicit StartWindow(const Assets& assets, QWidget* parent = nullptr);
 
-    // The title picture, 357 x 234: the game's name in large type over a field with the
-    // three turtles, drawn from the sprites.
-    static QImage titlePicture(const Assets& assets);
+    // The title picture, 357 x 234: the game's name in large type over the start picture.
+    static QImage titlePicture(const QString& name);
 
   signals:
     void startChosen();

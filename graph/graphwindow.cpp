@@ -1,10 +1,9 @@
-// Trend graph window: its controls, the load routine and the segment drawing the census uses.
+// Trend graph window: its controls, the axis and the load routine; the renderer draws the plot.
 #include "graph/graphwindow.h"
 
 #include <QCloseEvent>
 #include <QLabel>
 #include <QPushButton>
-#include <algorithm>
 
 #include "ui/services.h"
 #include "ui/spritebox.h"
@@ -60,14 +59,12 @@ GraphWindow::GraphWindow(const WorldState& s, TrendView& trend, const Assets& as
     picPoko->setGeometry(twipsRect(420, 210, 540, 540));
     picPoko->setAttribute(Qt::WA_TransparentForMouseEvents);
 
-    const QRect plotRect = twipsRect(945, 945, 6105, 4215);
     plot_ = new Surface(this, rgb(0, 0, 0));
     plot_->setObjectName(QStringLiteral("picGragh"));
-    plot_->move(plotRect.topLeft());
-    plot_->setSurfaceSize(plotRect.width(), plotRect.height());
+    plot_->move(twipsRect(945, 945, 6105, 4215).topLeft());
+    plot_->showCanvas(plotPicture_.canvas());
     plot_->setMouseTracking(false);
     plot_->setAttribute(Qt::WA_TransparentForMouseEvents);
-    plot_->setCoordinates({-1, plotRect.height() - 1}, true);
 
     legend(this, "Label7_1", twipsRect(90, 1485, 750, 255), tr("食物料"), 9.6, kLegendColour[1]);
     legend(this, "Label7_0", twipsRect(105, 2205, 750, 255), tr("合計数"), 9.6, kLegendColour[0]);
@@ -89,17 +86,18 @@ GraphWindow::GraphWindow(const WorldState& s, TrendView& trend, const Assets& as
     for (QLabel* l : axisLabels_) l->setEnabled(false);  // greyed, as the design shows them
 }
 
+GraphWindow::~GraphWindow() {
+    delete plot_;  // it shows the plot's canvas, which goes first
+}
+
 void GraphWindow::load() {
     trend_.open();
     labelAxis();
-    plot_->clear();
-    const QSize size = plot_->image().size();
-    plot_->setCoordinates({-1, size.height() - 1}, true);
-    drawColumns(0, s_.DayCount - s_.GraphOrigin);
+    plotPicture_.load(s_);
 }
 
 void GraphWindow::restart() {
-    plot_->clear();
+    plotPicture_.clear();
     labelAxis();
 }
 
@@ -111,22 +109,7 @@ void GraphWindow::drawColumns(int first, int last) {
     // The loop runs on the event thread in one go, so no input can reach the window while it
     // draws; disabling the window around it would only repaint every control and take the
     // keyboard focus off OK each day.
-    // Each segment reaches the next column; the last column of the History ends the last one.
-    first = std::max(first, 0);
-    last = std::min(last, kHistoryColumns - 1);
-    for (int i = first; i < last; ++i) {
-        for (int series = 0; series < kSeries; ++series) segment(i, series);
-    }
-}
-
-// Two lines one unit apart: a line two pixels thick from column i to column i + 1.
-void GraphWindow::segment(int i, int series) {
-    const auto& h = s_.History[static_cast<std::size_t>(series)];
-    const int a = h[static_cast<std::size_t>(i)];
-    const int b = h[static_cast<std::size_t>(i) + 1];
-    const Rgb colour = kSeriesColour[static_cast<std::size_t>(series)];
-    plot_->line(i, a, i + 1, b, colour);
-    plot_->line(i, a + 1, i + 1, b + 1, colour);
+    plotPicture_.drawColumns(s_, first, last);
 }
 
 void GraphWindow::closeEvent(QCloseEvent* event) {

@@ -1,10 +1,12 @@
-// The trend graph: the History of the census drawn as five coloured lines over 400 days.
+// The trend graph: the History of the census drawn as five coloured lines over 400 days; the
+// plot is the renderer's, shown as it is drawn.
 #pragma once
 
 #include <QWidget>
 #include <array>
 
 #include "play/trendview.h"
+#include "render/graphrenderer.h"
 #include "sim/world.h"
 #include "ui/assets.h"
 #include "ui/surface.h"
@@ -19,6 +21,7 @@ class GraphWindow : public QWidget {
   public:
     GraphWindow(const WorldState& s, TrendView& trend, const Assets& assets,
                 QWidget* parent = nullptr);
+    ~GraphWindow() override;
 
     // The load routine: opens the graph for the census, labels the axis, sets the series
     // colours and draws every column recorded so far.
@@ -26,8 +29,7 @@ class GraphWindow : public QWidget {
     // The trend window moved on (a scroll by 50 days, or a new start after the day count
     // wrapped): an empty plot and the axis labelled from GraphOrigin.
     void restart();
-    // The segments of columns first..last-1, each to the next column, column by column and
-    // within a column series 0..4.
+    // The segments of columns first..last-1, each to the next column (GraphRenderer).
     void drawColumns(int first, int last);
 
     Surface* plot() const { return plot_; }
@@ -43,10 +45,10 @@ class GraphWindow : public QWidget {
 
   private:
     void labelAxis();
-    void segment(int column, int series);
 
     const WorldState& s_;
     TrendView& trend_;
+    GraphRenderer plotPicture_;
     Surface* plot_ = nullptr;
     QPushButton* okButton_ = nullptr;
     std::array<QLabel*, 4> axisLabels_{};

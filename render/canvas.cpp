@@ -16,6 +16,17 @@ void copyPixels(std::uint32_t* to, const std::uint32_t* from, int count) {
     for (; i + 4 <= count; i += 4) std::memcpy(to + i, from + i, 4 * sizeof *to);
     for (; i < count; ++i) to[i] = from[i];
 }
+
+// A translucent pixel over an opaque one.
+std::uint32_t mixOver(std::uint32_t over, std::uint32_t under) {
+    const std::uint32_t alpha = over >> 24;
+    std::uint32_t out = kOpaque;
+    for (int shift : {16, 8, 0}) {
+        const std::uint32_t o = over >> shift & 0xFF, u = under >> shift & 0xFF;
+        out |= (o * alpha + u * (255 - alpha)) / 255 << shift;
+    }
+    return out;
+}
 }  // namespace
 
 Canvas::Canvas(Rgb background) : background_(background) {}
@@ -133,9 +144,76 @@ void Canvas::pixel(int x, int y, Rgb colour) {
     changed(p.x, p.y, p.x, p.y);
 }
 
+void Canvas::span(int py, int left, int right, std::uint32_t colour) {
+    if (py < 0 || py >= height_) return;
+    left = std::max(left, 0);
+    right = std::min(right, width_ - 1);
+    std::uint32_t* row = pixels_.data() + static_cast<std::size_t>(py) * width_;
+    for (int px = left; px <= right; ++px)
+        row[px] = pen_ == Pen::Xor ? (row[px] ^ (colour & 0xFFFFFFu)) | kOpaque : colour | kOpaque;
+}
+
+void Canvas::fillEllipse(int cx, int cy, int rx, int ry, Rgb colour) {
+    called(10, cx, cy, rx, ry, colour);
+    if (rx <= 0 || ry <= 0) {
+        ++drawCount_;
+        return;
+    }
+    const Point c = toPixel(cx, cy);
+    // The walk visits the quarter's points from the top (0, ry) down to the widest row; each
+    // row's half-width is the first point it reaches there. Row dy spans c.x - half to
+    // c.x + half - 1, for dy and -dy: the box is 2 * rx wide and 2 * ry - 1 rows high.
+    std::vector<int> half(static_cast<std::size_t>(ry) + 1, -1);
+    const double a2 = double(rx) * rx, b2 = double(ry) * ry;
+    int x = 0, y = ry;
+    auto reach = [&] {
+        if (half[static_cast<std::size_t>(y)] < 0) half[static_cast<std::size_t>(y)] = x;
+    };
+    reach();
+    double d = b2 - a2 * ry + a2 / 4;
+    while (a2 * (y - 0.5) > b2 * (x + 1)) {
+        if (d < 0) {
+            d += b2 * (2 * x + 3);
+        } else {
+            d += b2 * (2 * x + 3) + a2 * (-2 * y + 2);
+            --y;
+        }
+        ++x;
+        reach();
+    }
+    d = b2 * (x + 0.5) * (x + 0.5) + a2 * (y - 1.0) * (y - 1.0) - a2 * b2;
+    while (y > 0) {
+        if (d < 0) {
+            d += b2 * (2 * x + 2) + a2 * (-2 * y + 3);
+            ++x;
+        } else {
+            d += a2 * (-2 * y + 3);
+        }
+        --y;
+        reach();
+    }
+    for (int dy = 0; dy <= ry; ++dy) {
+        const int h = half[static_cast<std::size_t>(dy)];
+        if (h <= 0) continue;
+        span(c.y + dy, c.x - h, c.x + h - 1, colour);
+        if (dy) span(c.y - dy, c.x - h, c.x + h - 1, colour);
+    }
+    changed(c.x - rx, c.y - ry + 1, c.x + rx - 1, c.y + ry - 1);
+}
+
 void Canvas::stretchCopy(const Picture& source, Rect from, Rect to) {
     called(8, reinterpret_cast<std::intptr_t>(&source), from.left, from.top, from.width,
            from.height, to.left, to.top, to.width, to.height);
+    stretch(source, from, to, false);
+}
+
+void Canvas::stretchOver(const Picture& source, Rect from, Rect to) {
+    called(11, reinterpret_cast<std::intptr_t>(&source), from.left, from.top, from.width,
+           from.height, to.left, to.top, to.width, to.height);
+    stretch(source, from, to, true);
+}
+
+void Canvas::stretch(const Picture& source, Rect from, Rect to, bool over) {
     const Point a = toPixel(to.left, to.top);
     if (to.width <= 0 || to.height <= 0 || from.width <= 0 || from.height <= 0) {
         ++drawCount_;
@@ -155,7 +233,13 @@ void Canvas::stretchCopy(const Picture& source, Rect from, Rect to) {
                 (std::int64_t{from.left} << 16) + stepX / 2 + (px - a.x) * stepX;
             const int srcX = std::clamp(static_cast<int>(sx >> 16), 0, source.width - 1);
             const std::uint32_t s = source.at(srcX, srcY);
-            row[px] = (s >> 24) ? s | kOpaque : kOpaque;
+            if (!over) {
+                row[px] = (s >> 24) ? s | kOpaque : kOpaque;
+            } else if ((s >> 24) == 255) {
+                row[px] = s;
+            } else if (s >> 24) {
+                row[px] = mixOver(s, row[px]);
+            }
         }
     }
     changed(left, top, right, bottom);
@@ -200,13 +284,7 @@ const std::uint32_t* Canvas::composedSprite(const Picture& picture, int size, Rg
             if (alpha == 255) {
                 row[sx] = s;
             } else if (alpha != 0) {
-                auto mix = [alpha](std::uint32_t over, std::uint32_t under) {
-                    return (over * alpha + under * (255 - alpha)) / 255;
-                };
-                std::uint32_t out = kOpaque;
-                for (int shift : {16, 8, 0})
-                    out |= mix(s >> shift & 0xFF, bg >> shift & 0xFF) << shift;
-                row[sx] = out;
+                row[sx] = mixOver(s, bg);
             }
         }
     }

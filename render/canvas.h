@@ -50,9 +50,15 @@ class Canvas {
     void outlineBox(int x1, int y1, int x2, int y2, Rgb colour);
     void line(int x1, int y1, int x2, int y2, Rgb colour);
     void pixel(int x, int y, Rgb colour);
+    // The ellipse inside the box of width 2 * rx and height 2 * ry round (cx, cy), filled in
+    // one colour under the pen: the spans a midpoint walk of its quarter finds, row by row.
+    void fillEllipse(int cx, int cy, int rx, int ry, Rgb colour);
     // Copies a rectangle of a picture onto a logical rectangle, scaled to its nearest pixels,
     // opaque (a picture's transparent pixels are drawn black).
     void stretchCopy(const Picture& source, Rect from, Rect to);
+    // The same, but over what is drawn: a transparent pixel leaves it, a translucent one is
+    // mixed with it.
+    void stretchOver(const Picture& source, Rect from, Rect to);
     // What a sprite box with this background shows in its top-left size x size pixels, copied
     // onto (x, y): the background, with the picture's opaque pixels over it.
     void copySprite(const Picture& picture, int x, int y, int size, Rgb background);
@@ -71,6 +77,9 @@ class Canvas {
 
   private:
     void put(int px, int py, std::uint32_t colour);  // pixel coordinates, clipped, under the pen
+    void span(int py, int left, int right, std::uint32_t colour);  // the same, for a row's run
+    // The stretch of both copies: opaque, or over what is drawn.
+    void stretch(const Picture& source, Rect from, Rect to, bool over);
     void changed(int left, int top, int right, int bottom);  // pixel corners, both included
     template <typename... Args>
     void called(int op, Args... args);

@@ -33,6 +33,26 @@ void FieldGame::newGame() {
 void FieldGame::open(const SavedWorld& saved) {
     session_.open(saved);
     if (field_) field_->showOpened(session_);
+    if (graphShown_) openGraph();  // the graph on screen takes up the opened world's History
+}
+
+void FieldGame::openGraph() {
+    graphShown_ = true;
+    session_.trend().open();
+    graph_.load(session_.world());
+}
+
+void FieldGame::closeGraph() {
+    graphShown_ = false;
+    session_.trend().stopFeeding();
+}
+
+void FieldGame::graphRestart(const WorldState&) {
+    graph_.clear();
+}
+
+void FieldGame::graphColumns(const WorldState& world, int first, int last) {
+    graph_.drawColumns(world, first, last);
 }
 
 void FieldGame::pointerMoved(Point logical) {

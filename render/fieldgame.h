@@ -8,6 +8,7 @@
 
 #include "play/session.h"
 #include "render/fieldrenderer.h"
+#include "render/graphrenderer.h"
 
 namespace poko {
 
@@ -32,18 +33,25 @@ class FieldGame : public SessionFace {
     // saved inside plays on when time starts).
     void open(const SavedWorld& saved);
 
+    // The trend graph's plot, drawn while the graph is open: opening it (or a world while it
+    // is open) draws every column recorded so far, and the census draws the new ones.
+    GraphRenderer& graph() { return graph_; }
+    const GraphRenderer& graph() const { return graph_; }
+    void openGraph();
+    void closeGraph();
+
     // The pointer over the field, in the field's logical pixels.
     void pointerMoved(Point logical);
     void pointerLeft();
     // A press on the field: false when it places nothing (the face beeps).
     bool press(Point logical);
 
-    // SessionFace: the field's part is drawn here; counts, the graph and the clock are the
-    // deriving face's, and do nothing by default.
+    // SessionFace: the field's and the graph's part is drawn here; counts and the clock are
+    // the deriving face's, and do nothing by default.
     void drawField(WorldState& world) override;
     void showCounts(const WorldState&) override {}
-    void graphRestart(const WorldState&) override {}
-    void graphColumns(const WorldState&, int, int) override {}
+    void graphRestart(const WorldState& world) override;
+    void graphColumns(const WorldState& world, int first, int last) override;
     void runChanged(RunState from, RunState to) override;
     void reloadBoard() override;
     void strikeAimed(const Strike&) override {}
@@ -59,6 +67,8 @@ class FieldGame : public SessionFace {
 
     Session session_;
     std::unique_ptr<FieldRenderer> field_;
+    GraphRenderer graph_;
+    bool graphShown_ = false;
 };
 
 }  // namespace poko

@@ -39,11 +39,36 @@ constexpr Rgb grassColour(int grass) {
     return rgb(150, grass, 0);
 }
 
+// The game's name on the start picture: its outline and its letters.
+inline constexpr Rgb kNameOutline = rgb(40, 60, 140);
+inline constexpr Rgb kNameFill = rgb(255, 250, 220);
+
 // The History series wherever a trend is drawn: total, food, blue, red, yellow.
 inline constexpr std::array<Rgb, kSeries> kSeriesColour{
     rgb(255, 192, 128), rgb(128, 224, 128), kKindColour[1], kKindColour[2], kKindColour[3]};
 // The colours of their legend labels: those of the lines, but for food's darker one.
 inline constexpr std::array<Rgb, kSeries> kLegendColour{
     kSeriesColour[0], rgb(0, 192, 0), kSeriesColour[2], kSeriesColour[3], kSeriesColour[4]};
+// The trend graph's plot and its greyed axis labels.
+inline constexpr Rgb kPlotBackground = rgb(0, 0, 0);
+inline constexpr Rgb kGreyedText = rgb(160, 160, 160);
+// The panel of the condition window's two switches.
+inline constexpr Rgb kSwitchPanel = rgb(0, 192, 192);
+// The start screen's Start button.
+inline constexpr Rgb kStartButton = rgb(255, 192, 128);
+
+// The frame of the web page's windows, drawn as a desktop draws its own: the page round them,
+// their edges and title bars, the start screen's face, the menus' edge and rules, the chosen
+// item, a tip's background, and white paper and black ink for the rest (a shadow too).
+inline constexpr Rgb kPageSurround = rgb(232, 232, 232);
+inline constexpr Rgb kWindowEdge = rgb(128, 128, 128);
+inline constexpr Rgb kTitleBar = rgb(216, 216, 216);
+inline constexpr Rgb kStartFace = rgb(240, 240, 240);
+inline constexpr Rgb kMenuEdge = rgb(216, 216, 160);
+inline constexpr Rgb kMenuRule = rgb(192, 192, 192);
+inline constexpr Rgb kChosen = rgb(48, 96, 192);
+inline constexpr Rgb kTipBackground = rgb(255, 255, 224);
+inline constexpr Rgb kPaper = rgb(255, 255, 255);
+inline constexpr Rgb kInk = rgb(0, 0, 0);
 
 }  // namespace poko

@@ -1,11 +1,14 @@
-// The field's picture after a few actions, as RGBA bytes, drawn by the game with its field and
-// no window (held pixel for pixel to the desktop's board by field_test): what the page's canvas
-// must show for the same actions (web/test/page_test.mjs compares them).
+// The field's picture (or the graph's, or the start screen's) after a few actions, as RGBA bytes,
+// drawn by the game with its field and no window (held pixel for pixel to the desktop's board by
+// field_test): what the page's canvas must show for the same actions (web/test/page_test.mjs
+// compares them).
 //   field_dump ACTION... where ACTION is one of
 //     open=FILE      open a saved world          size=0|1   choose the standard or mini board
 //     button         press the run button        ticks=N    N ticks of the clock
 //     move=X,Y       the pointer at the field's logical pixel (X, Y)
 //     press=X,Y      a press there               dump=FILE  write the picture's bytes
+//     graph          open the trend graph        graphdump=FILE  write the graph's plot
+//     startdump=FILE write the start screen's picture (without the name)
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -13,6 +16,7 @@
 #include <string>
 
 #include "render/fieldgame.h"
+#include "render/startpicture.h"
 #include "sim/savedworld.h"
 
 namespace {
@@ -52,9 +56,19 @@ int main(int argc, char** argv) {
             game.pointerMoved({x, y});
         } else if (name == "press" && pair(value, x, y)) {
             game.press({x, y});
-        } else if (name == "dump") {
+        } else if (name == "graph") {
+            game.openGraph();
+        } else if (name == "dump" || name == "graphdump" || name == "startdump") {
             std::vector<std::uint8_t> picture;
-            game.field()->composeRgba(picture);
+            poko::Canvas start(0);
+            if (name == "dump") {
+                game.field()->composeRgba(picture);
+            } else {
+                if (name == "startdump") poko::startpicture::draw(start);
+                const poko::Canvas& c = name == "graphdump" ? game.graph().canvas() : start;
+                picture.resize(static_cast<std::size_t>(c.width()) * c.height() * 4);
+                c.toRgba(picture.data());
+            }
             std::ofstream out(value, std::ios::binary);
             out.write(reinterpret_cast<const char*>(picture.data()),
                       static_cast<std::streamsize>(picture.size()));

@@ -36,7 +36,7 @@ TEST_F(StartupTest, ClosingTheStartScreenEndsTheProgram) {
 }
 
 TEST_F(StartupTest, TitlePictureHasItsSizeAndTheTurtles) {
-    const QImage title = StartWindow::titlePicture(Assets::get());
+    const QImage title = StartWindow::titlePicture(QStringLiteral("ぽこぽこどん太"));
     EXPECT_EQ(title.size(), QSize(357, 234));
     // The three adults stand on the grass, drawn three times their size.
     const QImage& blue = Assets::get().sprites[1];

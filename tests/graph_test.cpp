@@ -263,6 +263,21 @@ TEST_F(GraphTest, DayByDayDrawingMatchesAFreshLoadAcrossScrolls) {
     EXPECT_EQ(axis(), (QStringList{"100", "300", "500"}));
 }
 
+// A long game's plot, fed day by day and opened afresh, is the picture the graph window drew
+// for the same game before its drawing moved out of the window (tests/data/trend-graph.png):
+// the same pixels, lines and colours, across a scroll.
+TEST_F(GraphTest, LongGameDrawsTheKeptPicture) {
+    const QImage kept(QStringLiteral(TEST_DATA_DIR "/trend-graph.png"));
+    ASSERT_FALSE(kept.isNull());
+    placeThirty();
+    open();
+    days(437);
+    ASSERT_EQ(s.GraphOrigin, 50);
+    const QImage reference = kept.convertToFormat(QImage::Format_RGB32);
+    EXPECT_EQ(image().convertToFormat(QImage::Format_RGB32), reference) << "fed day by day";
+    EXPECT_EQ(freshPlot().convertToFormat(QImage::Format_RGB32), reference) << "opened";
+}
+
 TEST_F(GraphTest, WrapPastTheLastDayClearsAndRelabels) {
     placeThirty();
     days(60);

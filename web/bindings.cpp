@@ -5,7 +5,9 @@
 #include <cmath>
 
 #include "play/cellinfo.h"
+#include "render/graphrenderer.h"
 #include "render/pictures.h"
+#include "render/startpicture.h"
 #include "sim/version.h"
 #include "web/pagegame.h"
 
@@ -140,8 +142,28 @@ class PageApi {
         return w().History[series][column];
     }
     int graphOrigin() const { return w().GraphOrigin; }
-    void openGraph() { game_.session().trend().open(); }
-    void closeGraph() { game_.session().trend().stopFeeding(); }
+    void openGraph() { game_.openGraph(); }
+    void closeGraph() { game_.closeGraph(); }
+    // The plot's pixels drawn since the last call, brought up to date in graphPixels():
+    // {x, y, width, height}, or null when none changed.
+    val graphChanged() {
+        RgbaView::Area a;
+        if (!game_.updateGraph(a)) return val::null();
+        val v = val::object();
+        v.set("x", a.left);
+        v.set("y", a.top);
+        v.set("width", a.right - a.left + 1);
+        v.set("height", a.bottom - a.top + 1);
+        return v;
+    }
+    int graphWidth() const { return GraphRenderer::kWidth; }
+    int graphHeight() const { return GraphRenderer::kHeight; }
+    // A view of the plot's R, G, B, A bytes in the game's memory, for an ImageData over it;
+    // valid until the memory grows.
+    val graphPixels() const {
+        const std::vector<std::uint8_t>& p = game_.graphBytes();
+        return val(emscripten::typed_memory_view(p.size(), p.data()));
+    }
 
     // A saved file's bytes (empty while a strike plays).
     val save() const {
@@ -194,6 +216,30 @@ val picture(const std::string& name, int index) {
     return pictureValue(name, index);
 }
 
+// The start screen's picture, drawn once: {width, height, rgba} and where and in which colours
+// the page writes the name over it.
+val startPicture() {
+    static const std::vector<std::uint8_t> rgba = [] {
+        Canvas canvas(0);
+        startpicture::draw(canvas);
+        std::vector<std::uint8_t> bytes(static_cast<std::size_t>(canvas.width()) * canvas.height() *
+                                        4);
+        canvas.toRgba(bytes.data());
+        return bytes;
+    }();
+    val v = val::object();
+    v.set("width", startpicture::kWidth);
+    v.set("height", startpicture::kHeight);
+    v.set("rgba", val(emscripten::typed_memory_view(rgba.size(), rgba.data())));
+    v.set("nameBaseline", startpicture::kNameBaseline);
+    v.set("nameMargin", startpicture::kNameMargin);
+    v.set("namePixels", startpicture::kNamePixels);
+    v.set("nameOutlineWidth", startpicture::kNameOutline);
+    v.set("nameOutline", static_cast<int>(kNameOutline));
+    v.set("nameFill", static_cast<int>(kNameFill));
+    return v;
+}
+
 std::string version() {
     return kVersion;
 }
@@ -242,6 +288,10 @@ EMSCRIPTEN_BINDINGS(pokopoko) {
         .function("graphOrigin", &PageApi::graphOrigin)
         .function("openGraph", &PageApi::openGraph)
         .function("closeGraph", &PageApi::closeGraph)
+        .function("graphChanged", &PageApi::graphChanged)
+        .function("graphWidth", &PageApi::graphWidth)
+        .function("graphHeight", &PageApi::graphHeight)
+        .function("graphPixels", &PageApi::graphPixels)
         .function("save", &PageApi::save)
         .function("open", &PageApi::open)
         .function("width", &PageApi::width)
@@ -254,5 +304,6 @@ EMSCRIPTEN_BINDINGS(pokopoko) {
         .function("frameDelayMs", &PageApi::frameDelayMs)
         .function("clearFrames", &PageApi::clearFrames);
     emscripten::function("picture", &poko::picture);
+    emscripten::function("startPicture", &poko::startPicture);
     emscripten::function("version", &poko::version);
 }

@@ -110,11 +110,22 @@ void PageGame::showCounts(const WorldState&) {
     changes_ |= CountsChanged;
 }
 
-void PageGame::graphRestart(const WorldState&) {
+void PageGame::openGraph() {
+    FieldGame::openGraph();
     changes_ |= GraphChanged;
 }
 
-void PageGame::graphColumns(const WorldState&, int, int) {
+void PageGame::closeGraph() {
+    FieldGame::closeGraph();
+}
+
+void PageGame::graphRestart(const WorldState& world) {
+    FieldGame::graphRestart(world);
+    changes_ |= GraphChanged;
+}
+
+void PageGame::graphColumns(const WorldState& world, int first, int last) {
+    FieldGame::graphColumns(world, first, last);
     changes_ |= GraphChanged;
 }
 

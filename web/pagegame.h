@@ -9,6 +9,7 @@
 
 #include "play/faultphrase.h"
 #include "render/fieldgame.h"
+#include "web/rgbaview.h"
 
 namespace poko {
 
@@ -26,6 +27,8 @@ class PageGame final : public FieldGame {
     };
 
     explicit PageGame(StrikeTiming timing = {}) : FieldGame(timing) {}
+    PageGame(const PageGame&) = delete;
+    PageGame& operator=(const PageGame&) = delete;
 
     std::uint32_t changes();
 
@@ -48,6 +51,14 @@ class PageGame final : public FieldGame {
 
     // The picture as the player sees it, R, G, B, A bytes a pixel.
     const std::vector<std::uint8_t>& picture();
+
+    // ---- The trend graph ----
+    void openGraph();
+    void closeGraph();
+    // The graph's plot as bytes, brought up to date where it changed since the last call;
+    // false when nothing changed.
+    bool updateGraph(RgbaView::Area& changed) { return graphBytes_.update(changed); }
+    const std::vector<std::uint8_t>& graphBytes() const { return graphBytes_.bytes(); }
 
     // ---- Recording (ﾌｧｲﾙ → 録画) ----
     // While on, the frames the desktop's recording takes are kept for the page to encode: the
@@ -81,6 +92,7 @@ class PageGame final : public FieldGame {
 
     std::uint32_t changes_ = 0;
     std::vector<std::uint8_t> picture_;
+    RgbaView graphBytes_{graph().canvas()};
     bool recording_ = false;
     std::vector<std::uint32_t> frames_;
     std::vector<int> frameDelays_;

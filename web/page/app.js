@@ -1,7 +1,8 @@
 // The page: the board's controls, windows and menus around the game compiled to WebAssembly.
 // Every rule of play is the game's (Game, from pokopoko.js); the page draws what it reports and
 // forwards the player's input, as the desktop's windows do.
-import { english } from './texts.js';
+import { english, texts } from './texts.js';
+import { boards, colours } from './design.js';
 import { GifRecording, delayFromMs } from './gifrecording.js';
 
 // ---- Language: the browser's list chooses (the first of Japanese or English listed), a saved
@@ -20,10 +21,17 @@ function browserLanguage() {
 const keptLanguage = store?.getItem('pokopoko.language');
 let lang = ['ja', 'en'].includes(keptLanguage) ? keptLanguage : browserLanguage();
 
+// A text of the game's translations by its context and Japanese source, for texts the game's
+// data names (a refusal's phrase, a board's caption).
 function tr(context, source) {
   if (lang !== 'en') return source;
-  const t = english[context]?.[source];
-  return t === undefined ? source : t;
+  const e = english[context]?.[source];
+  return e === undefined ? source : e;
+}
+// A text by its id (translations/page-texts.tsv); the build fails for an id that has none.
+function t(id) {
+  const text = texts[id];
+  return tr(text.context, text.source);
 }
 // %1, %2, ... filled in one pass, so that a value holding "%2" is never filled again.
 function fill(template, ...args) {
@@ -39,7 +47,8 @@ function words(phrase) {
   }
   return fill(tr('poko::FaultWords', phrase.text), ...phrase.args.map(words));
 }
-// "ﾌｧｲﾙ(&F)" shown as the desktop does: the marked letter underlined, and the key it names.
+// A menu's title "File(&F)" shown as the desktop does: the marked letter underlined, and the key
+// it names.
 function mnemonic(el, text) {
   const i = text.indexOf('&');
   el.textContent = '';
@@ -51,50 +60,14 @@ function mnemonic(el, text) {
   return text[i + 1].toLowerCase();
 }
 
-// ---- Layouts: the desktop's control tables, in twips (15 to a pixel) ----
-const px = (t) => Math.round(t / 15);
-const rect = (x, y, w, h) => ({ x: px(x), y: px(y), w: px(w), h: px(h) });
+// ---- Layouts and colours: the game's own design tables, generated into design.js ----
 const kRun = { Placing: 0, Placed: 1, Running: 2, Paused: 3, Held: 4, Striking: 5 };
-const LAYOUT = [
-  { // standard
-    cell: 17, panelWidth: 200, rightMargin: 15, font: 12, caption: 'ぽこぽこどん太',
-    picture: { x: px(144), y: px(108), kind: 'board' },
-    labels: {
-      lblTurtles: rect(204, 1632, 1092, 252), lblTotal: rect(288, 1860, 492, 252),
-      total: rect(828, 1848, 600, 252), unitTotal: rect(1500, 1860, 252, 252),
-      lblDay: rect(108, 5136, 756, 228), day: rect(864, 5100, 828, 300), unitDay: rect(1728, 5136, 336, 228),
-    },
-    dayText: '経過日数',
-    frames: { kindsFrame: [rect(36, 2124, 2064, 1308), rect(72, 2160, 1992, 1236)], dayFrame: [rect(24, 5040, 2088, 372)] },
-    kinds: [
-      { label: rect(108, 2268, 756, 252), box: rect(876, 2268, 345, 330), count: rect(1236, 2268, 492, 252), unit: rect(1776, 2268, 252, 252) },
-      { label: rect(108, 2628, 756, 288), box: rect(888, 2628, 330, 330), count: rect(1236, 2628, 492, 240), unit: rect(1776, 2628, 252, 252) },
-      { label: rect(108, 2988, 756, 288), box: rect(888, 2988, 330, 330), count: rect(1236, 2988, 492, 252), unit: rect(1776, 2988, 252, 252) },
-    ],
-    run: rect(360, 3492, 1428, 480), runFont: 9.6,
-    message: rect(108, 4008, 1848, 960),
-  },
-  { // mini
-    cell: 5, panelWidth: 120, rightMargin: 5, font: 9.6, caption: 'ぽこぽこどん太  mini',
-    picture: { x: px(72), y: 0, kind: 'icon', size: px(384) },
-    labels: {
-      lblTotal: rect(576, 36, 420, 168), total: rect(540, 204, 516, 216), unitTotal: rect(1080, 240, 216, 252),
-      lblDay: rect(120, 1728, 348, 192), day: rect(420, 1692, 636, 216), unitDay: rect(1056, 1728, 240, 192),
-    },
-    dayText: '経過',
-    frames: { kindsFrame: [rect(72, 432, 1164, 912), rect(108, 468, 1092, 840)], dayFrame: [rect(60, 1692, 1212, 228)] },
-    kinds: [
-      { box: rect(180, 468, 285, 285), count: rect(396, 528, 516, 216), unit: rect(948, 528, 288, 216) },
-      { box: rect(180, 732, 285, 285), count: rect(396, 768, 516, 216), unit: rect(948, 792, 276, 216) },
-      { box: rect(180, 1008, 285, 285), count: rect(396, 1032, 516, 216), unit: rect(936, 1044, 252, 216) },
-    ],
-    run: rect(156, 1368, 1065, 285), runFont: 9,
-  },
-];
-const KIND_NAMES = ['Blue', 'Red', 'Yellow'];
-const KIND_LABEL_COLOURS = ['#80ffff', '#ff8080', '#ffff80'];
-const SERIES_COLOURS = ['#ffc080', '#80e080', '#00ffff', '#ff8080', '#ffff80'];
-const LEGEND_COLOURS = ['#ffc080', '#00c000', '#00ffff', '#ff8080', '#ffff80'];
+const LAYOUT = boards;
+// The kinds' names, by the window that shows them.
+const KIND_LABELS = ['layout.blue', 'layout.red', 'layout.yellow'];
+const KIND_LABEL_COLOURS = [1, 2, 3].map((k) => colours[`kind-label-${k}`]);
+const SERIES_COLOURS = [0, 1, 2, 3, 4].map((s) => colours[`series-${s}`]);
+const LEGEND_COLOURS = [0, 1, 2, 3, 4].map((s) => colours[`legend-${s}`]);
 
 const $ = (id) => document.getElementById(id);
 const Change = { Field: 1, Counts: 2, Run: 4, Graph: 8, Timing: 16, StrikeBegan: 32, StrikeEnded: 64 };
@@ -210,9 +183,9 @@ function after() {
 
 // ---- What the board shows ----
 function captionOf(run) {
-  if (run === kRun.Placing) return tr('poko::BoardWindow', '再配置');
-  if (run === kRun.Placed || run === kRun.Paused) return tr('poko::BoardWindow', 'Start');
-  return tr('poko::BoardWindow', 'Stop');
+  if (run === kRun.Placing) return t('board.clear');
+  if (run === kRun.Placed || run === kRun.Paused) return t('board.start');
+  return t('board.stop');
 }
 let message = '';
 function showRun() {
@@ -221,10 +194,10 @@ function showRun() {
   button.textContent = captionOf(run);
   button.disabled = run === kRun.Striking;
   const placing = run === kRun.Placing || run === kRun.Placed || run === kRun.Paused;
-  if (run === kRun.Placing) message = fill(tr('poko::BoardWindow', '上の３種の亀の中から1つをｸﾘｯｸして亀の種類を選び、合計  %1匹を 配置してください。'), 30);
-  else if (run === kRun.Placed) message = tr('poko::BoardWindow', ' 亀の配置が 完了しま した。\n Startボタンをクリックすると、亀の生活が始まります。');
-  else if (run === kRun.Running) message = tr('poko::BoardWindow', ' ぽこぽこワールド へ  ようこそ！\n ゆっくりして 行って\n ください。');
-  else if (run === kRun.Paused) message = tr('poko::BoardWindow', '時間が止まっています。');
+  if (run === kRun.Placing) message = fill(t('board.choose-a-kind-above'), 30);
+  else if (run === kRun.Placed) message = t('board.all-turtles-are-placed');
+  else if (run === kRun.Running) message = t('board.welcome-to-pokopoko-world');
+  else if (run === kRun.Paused) message = t('board.time-is-standing-still');
   if ($('message')) $('message').textContent = game.board() === 0 ? message : '';
   for (const b of document.querySelectorAll('#kinds [data-kind]')) b.disabled = !placing;
   field.setAttribute('aria-disabled', String(!placing));
@@ -246,7 +219,7 @@ function show(c) {
   if (c & Change.Field) drawField();
   if (c & Change.Counts) showCounts();
   if (c & Change.Run) { showRun(); keep(); }
-  if (c & (Change.Graph | Change.Counts)) drawGraph();
+  if (c & Change.Graph) drawGraph();
   if ((c & Change.Counts) && performance.now() - savedAt > 2000) keep();
 }
 
@@ -271,7 +244,8 @@ function buildBoard() {
   for (const id of ['kindsFrame', 'dayFrame']) {
     const [outer, inner] = L.frames[id];
     place($(id), outer);
-    $(id).style.outline = inner ? '1px solid black' : '';
+    $(id).classList.toggle('rounded', id === 'dayFrame' && L.dayFrameRounded);
+    $(id).style.outline = inner ? '1px solid var(--ink)' : '';
     $(id).style.outlineOffset = inner ? `${inner.x - outer.x - 1}px` : '';
     $(id).style.outlineOffset = inner ? `-${inner.x - outer.x + 1}px` : '';
   }
@@ -284,7 +258,7 @@ function buildBoard() {
       b.className = 'kindLabel';
       b.dataset.kind = kind;
       b.setAttribute('role', 'radio');
-      b.textContent = tr('poko::BoardLayout', KIND_NAMES[i]);
+      b.textContent = t(KIND_LABELS[i]);
       b.style.background = KIND_LABEL_COLOURS[i];
       place(b, k.label);
       kinds.append(b);
@@ -293,7 +267,7 @@ function buildBoard() {
     box.className = 'kindBox';
     box.dataset.kind = kind;
     box.setAttribute('role', 'radio');
-    box.setAttribute('aria-label', tr('poko::BoardLayout', KIND_NAMES[i]));
+    box.setAttribute('aria-label', t(KIND_LABELS[i]));
     if (k.label) box.tabIndex = -1;
     const c = document.createElement('canvas');
     c.className = 'pixels';
@@ -307,7 +281,7 @@ function buildBoard() {
     place(count, k.count);
     const unit = document.createElement('span');
     unit.className = 'label unit';
-    unit.textContent = tr('poko::BoardLayout', '匹');
+    unit.textContent = t('layout.unit-turtles');
     place(unit, k.unit);
     kinds.append(count, unit);
   });
@@ -343,30 +317,29 @@ let openMenu = null;
 function buildMenus() {
   const bar = $('menubar');
   bar.textContent = '';
-  const T = (s) => tr('poko::BoardWindow', s);
   const size = game.board();
   const menus = [
-    [T('ﾌｧｲﾙ(&F)'), [
-      [T('始めから(&N)'), 'new', newGame],
-      [T('開く(&O)...'), 'open', chooseFile, 'Ctrl+O'],
-      [T('保存(&S)...'), 'save', saveWorld, 'Ctrl+S'],
-      [T('録画(&R)...'), 'record', recordField, null, recorded !== null],
+    [t('board.file'), [
+      [t('board.new-game'), 'new', newGame],
+      [t('board.open'), 'open', chooseFile, 'Ctrl+O'],
+      [t('board.save'), 'save', saveWorld, 'Ctrl+S'],
+      [t('board.record'), 'record', recordField, null, recorded !== null],
       null,
-      [T('終了(&X)'), 'exit', closeBoard],
+      [t('board.exit'), 'exit', closeBoard],
     ]],
-    [T('表示(&V)'), [
-      [T('推移グラフ(&G)'), 'graph', openGraph],
-      [T('標準(&A)'), 'standard', () => chooseSize(0), null, size === 0],
-      [T('縮小(&R)'), 'mini', () => chooseSize(1), null, size === 1],
+    [t('board.view'), [
+      [t('board.trend-graph'), 'graph', openGraph],
+      [t('board.standard'), 'standard', () => chooseSize(0), null, size === 0],
+      [t('board.mini'), 'mini', () => chooseSize(1), null, size === 1],
     ]],
-    [T('設定(&S)'), [
-      [T('条件設定(&C)'), 'conditions', openConditions],
-      [T('速度(&S)'), 'speed', openSpeed],
+    [t('board.settings'), [
+      [t('board.conditions'), 'conditions', openConditions],
+      [t('board.speed'), 'speed', openSpeed],
     ]],
-    [T('ﾍﾙﾌﾟ(&H)'), [
-      [T('ｹﾞｰﾑの紹介(&G)'), 'guide', () => openHelp()],
+    [t('board.help'), [
+      [t('board.game-guide'), 'guide', () => openHelp()],
       null,
-      [T('ﾊﾞｰｼﾞｮﾝ情報(&A)'), 'about', openAbout],
+      [t('board.about'), 'about', openAbout],
     ]],
   ];
   for (const [title, items] of menus) {
@@ -389,10 +362,10 @@ function buildMenus() {
       b.setAttribute('role', checked === undefined ? 'menuitem' : name === 'record' ? 'menuitemcheckbox' : 'menuitemradio');
       if (checked !== undefined) b.setAttribute('aria-checked', String(checked));
       b.dataset.item = name;
-      const t = document.createElement('span');
-      const k = mnemonic(t, text);
+      const caption = document.createElement('span');
+      const k = mnemonic(caption, text);
       if (k) b.dataset.key = k;
-      b.append(t);
+      b.append(caption);
       if (shortcut) { const s = document.createElement('kbd'); s.textContent = shortcut; b.append(s); }
       b.addEventListener('click', () => { closeMenus(); act(); });
       list.append(b);
@@ -524,14 +497,13 @@ field.addEventListener('pointermove', (e) => {
 field.addEventListener('pointerleave', () => { game.pointerLeft(); showInspector(null); after(); });
 // The inspector: what the cell under the pointer holds, while placing or stopped.
 function describeCell(info) {
-  const T = (s) => tr('poko::BoardWindow', s);
-  let text = fill(T('ﾏｽ (%1, %2)'), info.x, info.y);
+  let text = fill(t('board.cell'), info.x, info.y);
   if (info.kind) {
-    const stage = T(info.stage === 1 ? 'ﾀﾏｺﾞ' : info.stage === 2 ? '子ｶﾞﾒ' : '親ｶﾞﾒ');
-    text += `\n${fill(T('%1の%2'), T(KIND_NAMES[info.kind - 1]), stage)}`;
-    if (info.days !== null) text += `\n${fill(T('この姿で %1日'), info.days)}`;
+    const stage = t(info.stage === 1 ? 'board.egg' : info.stage === 2 ? 'board.young' : 'board.adult');
+    text += `\n${fill(t('board.kind-stage'), t(['board.blue', 'board.red', 'board.yellow'][info.kind - 1]), stage)}`;
+    if (info.days !== null) text += `\n${fill(t('board.days-in-this-stage'), info.days)}`;
   }
-  return `${text}\n${fill(T('草 %1'), info.grass)}`;
+  return `${text}\n${fill(t('board.grass'), info.grass)}`;
 }
 // `at`: the field's logical pixel and the point of the window it lies at; null hides the tip.
 function showInspector(at) {
@@ -589,7 +561,7 @@ field.addEventListener('keydown', (e) => {
   after();
 });
 
-// ---- Recording: ﾌｧｲﾙ → 録画 starts, and again ends it and hands the GIF over ----
+// ---- Recording: the file menu's record item starts, and again ends it and hands the GIF over ----
 // The frames are the desktop's and pokosim --gif's: the field after each day, and each impact
 // frame of a strike instead of its day. The file is named by the day it starts from.
 let recorded = null;  // {gif, name}
@@ -597,7 +569,7 @@ function recordField() {
   if (recorded) { endRecording(); return; }
   recorded = {
     gif: new GifRecording(game.width(), game.height()),
-    name: fill(tr('poko::FieldRecording', '%1日目から.gif'), game.day()),
+    name: fill(t('recording.from-day-gif'), game.day()),
   };
   game.setRecording(true);
   showRecording();
@@ -618,7 +590,7 @@ function endRecording() {
   recorded = null;
   showRecording();
   if (gif.frames === 0) {
-    notice(tr('poko::Game', 'ぽこぽこどん太'), fill(tr('poko::FieldRecording', '録画のあいだに1日も進まなかったので、「%1」は作っていません。'), name));
+    notice(t('game.pokopoko-donta'), fill(t('recording.no-day-passed-while'), name));
     return;
   }
   download(gif.finish(), name);
@@ -644,7 +616,7 @@ function download(blob, name) {
 function saveWorld() {
   const bytes = game.save();
   if (!bytes.length) { beep(); return; }
-  download(new Blob([bytes], { type: 'application/x-pokopoko-world' }), fill(tr('poko::WorldFiles', '%1日目.poko'), game.day()));
+  download(new Blob([bytes], { type: 'application/x-pokopoko-world' }), fill(t('files.day-poko'), game.day()));
 }
 function chooseFile() {
   $('openFile').value = '';
@@ -662,8 +634,8 @@ let filesRead = 0;
 function openBytes(bytes, name, size) {
   const refused = game.open(bytes, size);
   if (refused) {
-    const why = fill(tr('poko::WorldFiles', '「%1」を開けませんでした。\n%2'), name, words(refused.phrase));
-    notice(tr('poko::Game', 'ぽこぽこどん太'), why);
+    const why = fill(t('files.cannot-open'), name, words(refused.phrase));
+    notice(t('game.pokopoko-donta'), why);
     return false;
   }
   // The opened world's conditions replace those the window shows.
@@ -809,7 +781,7 @@ function notice(title, text, onOk, cancel) {
   p.textContent = text;
   const row = document.createElement('div');
   row.className = 'buttons';
-  const ok = button(tr('poko::AboutWindow', 'OK'), () => { $('notice').close(); onOk?.(); }, 'default');
+  const ok = button(t('about.ok'), () => { $('notice').close(); onOk?.(); }, 'default');
   row.append(ok);
   if (cancel) row.append(button(cancel, () => $('notice').close()));
   body.append(p, row);
@@ -818,12 +790,11 @@ function notice(title, text, onOk, cancel) {
 }
 
 function openConditions() {
-  const T = (s) => tr('poko::ConditionWindow', s);
-  const body = tool('conditions', T('ぽこぽこどん太'));
+  const body = tool('conditions', t('conditions.pokopoko-donta'));
   const head = document.createElement('div');
   head.className = 'conditionsHead';
   const h = document.createElement('h2');
-  h.textContent = T('設定条件変更');
+  h.textContent = t('conditions.conditions');
   const bars = [];
   const mutation = document.createElement('input'), meteor = document.createElement('input');
   const load = () => {
@@ -832,8 +803,8 @@ function openConditions() {
     meteor.checked = game.meteor();
   };
   // The defaults are in force at once, whatever happens to the window afterwards.
-  const defaults = button(T('初期設定'), () => notice(T('設定変更'), T('初期設定に戻しますか。'), () => { game.defaultConditions(); load(); keep(); }, 'Cancel'));
-  const ok = button(T('OK'), () => {
+  const defaults = button(t('conditions.defaults'), () => notice(t('conditions.change-settings'), t('conditions.go-back-to-the'), () => { game.defaultConditions(); load(); keep(); }, 'Cancel'));
+  const ok = button(t('conditions.ok'), () => {
     bars.forEach((row, i) => game.setConditions(i + 1, ...row.map((b) => Number(b.value))));
     game.setSwitches(mutation.checked, meteor.checked);
     $('conditions').close();
@@ -842,12 +813,12 @@ function openConditions() {
   head.append(h, defaults, ok);
   const panels = document.createElement('div');
   panels.className = 'panels';
-  const rowNames = ['攻撃性', '集団性', '活動性', '産卵率'];
+  const rowNames = ['conditions.aggression', 'conditions.grouping', 'conditions.activity', 'conditions.egg-rate'];
   for (let i = 0; i < 3; ++i) {
     const panel = document.createElement('fieldset');
     panel.style.background = SERIES_COLOURS[i + 2];
     const legend = document.createElement('legend');
-    legend.textContent = T(KIND_NAMES[i]);
+    legend.textContent = t(['conditions.blue', 'conditions.red', 'conditions.yellow'][i]);
     const sprite = document.createElement('canvas');
     sprite.className = 'pixels';
     pictureCanvas(sprite, 'sprite', i + 1, 0, 17);
@@ -857,7 +828,7 @@ function openConditions() {
     rowNames.forEach((name) => {
       const label = document.createElement('label');
       const caption = document.createElement('span');
-      caption.textContent = T(name);
+      caption.textContent = t(name);
       const value = document.createElement('output');
       const bar = document.createElement('input');
       bar.type = 'range'; bar.min = 0; bar.max = 100; bar.step = 1;
@@ -871,10 +842,10 @@ function openConditions() {
   }
   const switches = document.createElement('div');
   switches.className = 'switches';
-  for (const [box, text] of [[mutation, 'カメの突然変異'], [meteor, '隕石の落下']]) {
+  for (const [box, text] of [[mutation, 'conditions.mutation'], [meteor, 'conditions.meteor-strikes']]) {
     box.type = 'checkbox';
     const l = document.createElement('label');
-    l.append(box, T(text));
+    l.append(box, t(text));
     switches.append(l);
   }
   body.append(head, panels, switches);
@@ -884,21 +855,20 @@ function openConditions() {
 }
 
 function openSpeed() {
-  const T = (s) => tr('poko::SpeedWindow', s);
-  const body = tool('speed', T('速度の指定'));
+  const body = tool('speed', t('speed.speed'));
   const p = document.createElement('p');
-  p.textContent = T('１～１０ の速度の                           指定をしてください。');
-  const ok = button(T('OK'), () => $('speed').close(), 'default');
+  p.textContent = t('speed.choose-a-speed-from');
+  const ok = button(t('speed.ok'), () => $('speed').close(), 'default');
   const bar = document.createElement('input');
   bar.type = 'range'; bar.min = 1; bar.max = 10; bar.step = 1;
-  bar.setAttribute('aria-label', T('速度の指定'));
+  bar.setAttribute('aria-label', t('speed.speed'));
   bar.value = Math.round(game.stepInterval() / game.speedUnit());
   bar.addEventListener('input', () => { game.setStepInterval(Number(bar.value) * game.speedUnit()); after(); keep(); });
   const scale = document.createElement('div');
   scale.className = 'scale';
   scale.innerHTML = '<span></span><span></span>';
-  scale.children[0].textContent = `${T('早い')} 1`;
-  scale.children[1].textContent = `10 ${T('遅い')}`;
+  scale.children[0].textContent = `${t('speed.fast')} 1`;
+  scale.children[1].textContent = `10 ${t('speed.slow')}`;
   const top = document.createElement('div');
   top.className = 'row';
   top.append(p, ok);
@@ -908,25 +878,25 @@ function openSpeed() {
 }
 
 function openGraph() {
-  const T = (s) => tr('poko::GraphWindow', s);
-  const body = tool('graph', T('Gragh'));
+  const body = tool('graph', t('graph.graph'));
   const top = document.createElement('div');
   top.className = 'row';
   const h = document.createElement('h2');
-  h.textContent = T('ぽこぽこ推移グラフ');
-  top.append(h, button(T('OK'), () => $('graph').close(), 'default'));
+  h.textContent = t('graph.pokopoko-trends');
+  top.append(h, button(t('graph.ok'), () => $('graph').close(), 'default'));
   const plotRow = document.createElement('div');
   plotRow.className = 'plotRow';
   const legends = document.createElement('ul');
-  [[1, '食物料'], [0, '合計数'], [2, 'Blue'], [3, 'Red'], [4, 'Yellow']].forEach(([s, t]) => {
+  [[1, 'graph.food'], [0, 'graph.total'], [2, 'graph.blue'], [3, 'graph.red'], [4, 'graph.yellow']].forEach(([s, text]) => {
     const li = document.createElement('li');
-    li.textContent = T(t);
-    li.style.color = LEGEND_COLOURS[s];
+    li.textContent = t(text);
+    li.style.background = LEGEND_COLOURS[s];
     legends.append(li);
   });
   const plot = document.createElement('canvas');
   plot.id = 'plot';
-  plot.width = px(6105); plot.height = px(4215);
+  plot.width = game.graphWidth(); plot.height = game.graphHeight();
+  graphImage = null;
   plot.className = 'pixels';
   plotRow.append(legends, plot);
   const axis = document.createElement('div');
@@ -934,53 +904,43 @@ function openGraph() {
   axis.innerHTML = '<span></span><span></span><span></span>';
   const axisName = document.createElement('div');
   axisName.className = 'axisName';
-  axisName.textContent = T('経過日数');
+  axisName.textContent = t('graph.elapsed-days');
   body.append(top, plotRow, axis, axisName);
   $('graph').addEventListener('close', () => game.closeGraph(), { once: true });
   game.openGraph();
   showWindow($('graph'));
   drawGraph();
 }
+// The plot is the game's, drawn as the desktop draws it; only what changed is put on the canvas,
+// from an ImageData over the game's own memory.
+let graphImage = null;
 function drawGraph() {
   const plot = $('plot');
   if (!plot || !$('graph').open) return;
-  const g = plot.getContext('2d');
-  g.fillStyle = '#ffffc0';
-  g.fillRect(0, 0, plot.width, plot.height);
-  const last = Math.min(game.day() - game.graphOrigin(), 400);
-  const y = (v) => plot.height - 1 - v;
-  for (let s = 0; s < 5; ++s) {
-    g.fillStyle = SERIES_COLOURS[s];
-    for (let i = 0; i < last; ++i) {
-      const a = game.history(s, i), b = game.history(s, i + 1);
-      line(g, i + 1, y(a), i + 2, y(b));
-      line(g, i + 1, y(a + 1), i + 2, y(b + 1));
+  const area = game.graphChanged();
+  if (area) {
+    const bytes = game.graphPixels();
+    if (!graphImage || graphImage.data.buffer !== bytes.buffer) {
+      graphImage = new ImageData(new Uint8ClampedArray(bytes.buffer, bytes.byteOffset, bytes.length), plot.width, plot.height);
     }
+    plot.getContext('2d', { alpha: false }).putImageData(graphImage, 0, 0, area.x, area.y, area.width, area.height);
   }
+  const origin = String(game.graphOrigin());
   const spans = document.querySelectorAll('#graph .axis span');
-  spans.forEach((s, i) => { s.textContent = game.graphOrigin() + i * 200; });
-}
-// A one-pixel line of whole pixels, as the desktop's surface draws it.
-function line(g, x1, y1, x2, y2) {
-  const dx = Math.abs(x2 - x1), dy = Math.abs(y2 - y1), n = Math.max(dx, dy);
-  for (let i = 0; i <= n; ++i) {
-    const t = n ? i / n : 0;
-    g.fillRect(Math.round(x1 + (x2 - x1) * t), Math.round(y1 + (y2 - y1) * t), 1, 1);
-  }
+  if (spans[0].textContent !== origin) spans.forEach((s, i) => { s.textContent = game.graphOrigin() + i * 200; });
 }
 
 function openAbout() {
-  const T = (s) => tr('poko::AboutWindow', s);
-  const body = tool('about', T('バージョン情報'));
+  const body = tool('about', t('about.about'));
   const icon = document.createElement('canvas');
   icon.className = 'pixels';
   pictureCanvas(icon, 'icon', 0);
   const text = document.createElement('div');
   const p1 = document.createElement('p'), p2 = document.createElement('p');
-  p1.textContent = fill(T('ぽこぽこどん太    Version %1'), module.version());
-  p2.textContent = T('© 2026 ぽこぽこ工房');
+  p1.textContent = fill(t('about.pokopoko-donta-version'), module.version());
+  p2.textContent = t('about.copyright');
   text.append(p1, p2);
-  const ok = button(T('OK'), () => $('about').close(), 'default');
+  const ok = button(t('about.ok'), () => $('about').close(), 'default');
   const row = document.createElement('div');
   row.className = 'row';
   row.append(icon, text, ok);
@@ -990,14 +950,13 @@ function openAbout() {
 }
 
 function openHelp() {
-  const T = (s) => tr('poko::HelpWindow', s);
-  const body = tool('help', T('ぽこぽこどん太 ヘルプ'));
+  const body = tool('help', t('help.pokopoko-donta-help'));
   const frame = document.createElement('iframe');
   frame.src = lang === 'en' ? 'help/pokopoko_en.html' : 'help/pokopoko.html';
-  frame.title = T('ぽこぽこどん太 ヘルプ');
+  frame.title = t('help.pokopoko-donta-help');
   const row = document.createElement('div');
   row.className = 'buttons';
-  const close = button(T('閉じる'), () => $('help').close(), 'default');
+  const close = button(t('help.close'), () => $('help').close(), 'default');
   row.append(close);
   // The help's page has the keyboard of its own: the board's keys reach the board from there too.
   frame.addEventListener('load', () => {
@@ -1009,41 +968,32 @@ function openHelp() {
 }
 
 // ---- The start screen ----
+// The picture is the game's; the name is written over it in the page's language and type.
 function drawTitle() {
   const c = $('title');
+  const p = module.startPicture();
+  c.width = p.width; c.height = p.height;
   const g = c.getContext('2d');
-  const sky = ['#76baf2', '#88c6f6', '#9cd2fa', '#b2defc'];
-  sky.forEach((s, i) => { g.fillStyle = s; g.fillRect(0, i * 40, 357, 40); });
-  g.fillStyle = '#78c848'; g.fillRect(0, 150, 357, 84);
-  g.fillStyle = '#60b038'; g.fillRect(0, 150, 357, 6);
-  g.fillStyle = '#56a030';
-  for (let x = 6; x < 357; x += 23) g.fillRect(x, 170 + ((x * 7) % 50), 3, 3);
-  const ellipse = (x, y, rx, ry) => { g.beginPath(); g.ellipse(x, y, rx, ry, 0, 0, 2 * Math.PI); g.fill(); };
-  g.fillStyle = '#ffec78'; ellipse(318, 30, 18, 18);
-  g.fillStyle = '#ffffff';
-  for (const [x, y] of [[60, 118], [250, 128]]) { ellipse(x, y, 22, 10); ellipse(x + 18, y - 6, 16, 10); ellipse(x - 18, y + 2, 14, 8); }
-  const name = tr('poko::StartWindow', 'ぽこぽこどん太');
-  let size = 46;
-  g.textAlign = 'center'; g.textBaseline = 'middle';
-  do { g.font = `bold ${size}px sans-serif`; size -= 2; } while (g.measureText(name).width > 357 - 24 && size > 12);
-  g.lineJoin = 'round'; g.lineWidth = 6; g.strokeStyle = '#3050a0';
-  g.strokeText(name, 178, 60);
-  g.fillStyle = '#ffffff';
-  g.fillText(name, 178, 60);
-  g.imageSmoothingEnabled = false;
-  const sprite = (box, x, y, scale) => {
-    const p = module.picture('sprite', box);
-    if (!p) return;
-    const t = document.createElement('canvas');
-    t.width = p.width; t.height = p.height;
-    t.getContext('2d').putImageData(new ImageData(new Uint8ClampedArray(p.rgba), p.width, p.height), 0, 0);
-    g.drawImage(t, x, y, p.width * scale, p.height * scale);
-  };
-  sprite(1, 48, 158, 2); sprite(2, 148, 150, 2); sprite(3, 248, 158, 2);
-  sprite(4, 112, 200, 1); sprite(5, 146, 200, 1); sprite(6, 180, 200, 1);
+  g.putImageData(new ImageData(new Uint8ClampedArray(p.rgba), p.width, p.height), 0, 0);
+  const name = t('start.pokopoko-donta');
+  c.setAttribute('aria-label', name);
+  const family = getComputedStyle(c).fontFamily;
+  let size = p.namePixels;
+  g.font = `bold ${size}px ${family}`;
+  while (g.measureText(name).width > p.width - p.nameMargin && size > 12) {
+    size -= 2;
+    g.font = `bold ${size}px ${family}`;
+  }
+  const hex = (rgb) => `#${rgb.toString(16).padStart(6, '0')}`;
+  g.textAlign = 'center'; g.textBaseline = 'alphabetic';
+  g.lineJoin = 'round'; g.lineCap = 'round'; g.lineWidth = p.nameOutlineWidth;
+  g.strokeStyle = hex(p.nameOutline);
+  g.strokeText(name, p.width / 2, p.nameBaseline);
+  g.fillStyle = hex(p.nameFill);
+  g.fillText(name, p.width / 2, p.nameBaseline);
 }
 function showStart() {
-  document.title = tr('poko::StartWindow', 'ぽこぽこどん太');
+  document.title = t('start.pokopoko-donta');
   drawTitle();
   $('start').hidden = false;
   $('begin').focus();
@@ -1054,10 +1004,9 @@ $('guide').addEventListener('click', () => openHelp());
 // ---- Language ----
 function translateStatic() {
   document.documentElement.lang = lang;
-  for (const el of document.querySelectorAll('[data-tr]')) {
-    const [context, source] = el.dataset.tr.split('|');
-    el.textContent = tr(context, source);
-  }
+  for (const el of document.querySelectorAll('[data-text]')) el.textContent = t(el.dataset.text);
+  // Each language by its own name.
+  for (const option of $('language').options) option.textContent = new Intl.DisplayNames([option.value], { type: 'language' }).of(option.value);
   $('language').value = lang;
 }
 $('language').addEventListener('change', () => {

@@ -6,7 +6,7 @@ const KEPT = 'pokopoko-page';
 // Every file of the page, relative to this worker. The page's tests check that nothing the
 // build puts beside it is missing here.
 const FILES = [
-  './', 'index.html', 'app.js', 'style.css', 'texts.js', 'pokopoko.js', 'pokopoko.wasm',
+  './', 'index.html', 'app.js', 'style.css', 'design.css', 'design.js', 'texts.js', 'pokopoko.js', 'pokopoko.wasm',
   'gifrecording.js', 'omggif.js', 'omggif-LICENSE.txt', 'sw.js', 'help/pokopoko.html',
   'help/pokopoko_en.html',
 ];

@@ -253,7 +253,7 @@ const cases = {
         await item('graph');
         const drawn = await page.eval(`(() => { const c = document.getElementById('plot');
           const d = c.getContext('2d', { willReadFrequently: true }).getImageData(0, 0, c.width, c.height).data;
-          let n = 0; for (let i = 0; i < d.length; i += 4) n += d[i] !== 255 || d[i + 1] !== 255 || d[i + 2] !== 192;
+          let n = 0; for (let i = 0; i < d.length; i += 4) n += d[i] !== 0 || d[i + 1] !== 0 || d[i + 2] !== 0;
           return n; })()`);
         assert.ok(drawn > 400, `the graph drew ${drawn} pixels of lines`);
         await page.eval(`document.querySelector('#graph .default').click()`);
@@ -393,6 +393,63 @@ const cases = {
         }
       });
     }
+  },
+
+  // The graph's plot and the start screen's picture are the renderer's, pixel for pixel, as
+  // the desktop shows them: the plot opened on a world, fed day by day across a scroll of its
+  // days, closed and opened again; the picture below the name the page writes over it. The
+  // board's caption names the window.
+  async graph() {
+    assert.ok(dumpProgram, '--dump names the field_dump program');
+    const world = file('graph.poko', '');
+    pokosim('--seed', 3, '--meteor', 'off', '--days', 380, '--save', world);
+    const native = (...actions) => {
+      const dump = path.join(work, 'native.rgba');
+      execFileSync(dumpProgram, [...actions, `${actions.length ? 'graphdump' : 'startdump'}=${dump}`]);
+      return fs.readFileSync(dump);
+    };
+    await withPage('ja', async (page) => {
+      // Read through a copy: the page's own canvases stay ones the browser need not read back.
+      const canvasBytes = async (id) => Buffer.from(await page.eval(`(() => { const c = document.getElementById('${id}');
+        const copy = document.createElement('canvas'); copy.width = c.width; copy.height = c.height;
+        const g = copy.getContext('2d', { willReadFrequently: true }); g.drawImage(c, 0, 0);
+        const d = g.getImageData(0, 0, c.width, c.height).data;
+        let text = ''; for (let i = 0; i < d.length; i += 0x8000) text += String.fromCharCode(...d.subarray(i, i + 0x8000));
+        return btoa(text); })()`), 'base64');
+      const start = native();
+      const title = await canvasBytes('title');
+      assert.equal(title.length, start.length, 'the start picture\'s size');
+      const below = 100 * 357 * 4;
+      assert.ok(title.subarray(below).equals(start.subarray(below)), 'the start picture below the name');
+      assert.ok(!title.subarray(0, below).equals(start.subarray(0, below)), 'the name is written over the sky');
+
+      await startBoard(page);
+      await page.eval('pokopoko.manualClock = true');
+      await openFile(page, world);
+      const openGraph = () => page.eval(`document.querySelector('[data-item="graph"]').click()`);
+      const steps = [
+        { name: 'opened on day 380', page: openGraph, actions: ['graph'], axis: '0 200 400' },
+        { name: 'ten days on', page: () => page.eval('document.getElementById("run").click(); pokopoko.ticks(10)'), actions: ['button', 'ticks=10'], axis: '0 200 400' },
+        { name: 'across the scroll at day 400', page: () => page.eval('pokopoko.ticks(30)'), actions: ['ticks=30'], axis: '50 250 450' },
+        { name: 'closed for five days and opened again', page: async () => { await page.eval('document.getElementById("graph").close(); pokopoko.ticks(5)'); await openGraph(); }, actions: ['ticks=5', 'graph'], axis: '50 250 450' },
+      ];
+      const actions = [`open=${world}`];
+      for (const step of steps) {
+        await step.page();
+        actions.push(...step.actions);
+        const expected = native(...actions);
+        const got = await canvasBytes('plot');
+        assert.equal(got.length, expected.length, `${step.name}: the plot's size`);
+        let differ = 0;
+        for (let i = 0; i < got.length; i += 4) differ += got.readUInt32BE(i) !== expected.readUInt32BE(i);
+        assert.equal(differ, 0, `${step.name}: pixels unlike the desktop's plot`);
+        assert.equal(await page.eval(`[...document.querySelectorAll('#graph .axis span')].map((s) => s.textContent).join(' ')`), step.axis, `${step.name}: the axis`);
+      }
+      // The window's title is the board's caption, which the page's texts do not write over.
+      assert.equal(await page.eval('document.title'), 'ぽこぽこどん太');
+      await page.eval(`document.querySelector('[data-item="mini"]').click()`);
+      assert.match(await page.eval('document.title'), /^ぽこぽこどん太 +mini$/);
+    });
   },
 
   // The field canvas shows, pixel for pixel, the picture the game's renderer draws natively for
