@@ -6,6 +6,7 @@
 #include <cassert>
 #include <memory>
 
+#include "ui/facetext.h"
 #include "ui/services.h"
 
 namespace poko {
@@ -39,7 +40,7 @@ StartWindow* Game::showStart() {
 }
 
 BoardWindow* Game::createBoard(BoardSize size, bool resumeRun) {
-    auto* b = new BoardWindow(size, session_, assets_, services_);
+    auto* b = new BoardWindow(size, session_, face_, assets_, services_);
     boards_[index(size)] = b;
     connect(b, &BoardWindow::newGameChosen, this, [this, b] { newGame(b); });
     connect(b, &BoardWindow::openChosen, this, [this, b] { openWorld(b); });
@@ -68,35 +69,31 @@ BoardWindow* Game::openBoard(BoardSize size) {
 }
 
 void Game::tick() {
-    inTick_ = true;
-    session_.tick();
-    inTick_ = false;
-    schedule(true);
+    const std::int64_t elapsedUs = elapsed_.nsecsElapsed() / 1000;
+    elapsed_.restart();
+    arm(session_.timer(elapsedUs));
 }
 
-void Game::schedule(bool afterTick) {
-    const std::optional<std::int64_t> next = session_.nextTick();
-    if (!next) {
+void Game::arm(std::optional<std::int64_t> wantedUs) {
+    if (!wantedUs) {
         clock_.stop();
         return;
     }
-    const std::int64_t nowUs = elapsed_.nsecsElapsed() / 1000;
-    dueUs_ = *next == 0 ? nowUs : (afterTick ? dueUs_ : nowUs) + *next;
     // The meteor's flight keeps to its pauses; a day may take the timer's usual slack.
     clock_.setTimerType(session_.striking() ? Qt::PreciseTimer : Qt::CoarseTimer);
-    clock_.start(static_cast<int>(std::max<std::int64_t>(dueUs_ - nowUs, 0) / 1000));
+    clock_.start(static_cast<int>(*wantedUs / 1000));
 }
 
 void Game::timingChanged() {
-    // A tick reschedules itself when it is done.
-    if (!inTick_) schedule(false);
+    elapsed_.restart();
+    arm(session_.wanted());
 }
 
 void Game::drawField(WorldState& world) {
     if (BoardWindow* b = board()) {
         b->mtrDraw();
         // An impact step is recorded once its impact picture is drawn.
-        if (!session_.striking()) recordFrame(session_.stepInterval());
+        if (const std::optional<int> shown = face_.frameAfterDay()) recordFrame(*shown);
     } else {
         clearDoneBits(world);  // no board to draw on; the next step still needs the bits clear
     }
@@ -128,7 +125,7 @@ void Game::reloadBoard() {
 void Game::strikeAimed(const Strike&) {
     BoardWindow* b = board();
     if (!b) return;
-    meteor_ = new MeteorWindow(session_, *b);
+    meteor_ = new MeteorWindow(session_, face_, *b);
     meteor_->aimed();
 }
 
@@ -142,7 +139,7 @@ void Game::strikeImpactComing(int frame) {
 
 void Game::strikeImpact(int frame) {
     if (meteor_) meteor_->impact(frame);
-    recordFrame(session_.strikeTiming().frameIntervalMs);
+    recordFrame(face_.frameAfterImpact());
 }
 
 void Game::strikeEnded(bool cancelled) {
@@ -208,18 +205,19 @@ QString Game::openFromCommandLine(const CommandLine& line) {
     }
     openBoard(static_cast<BoardSize>(line.board));
     showWorld(*saved);
-    if (line.speed) session_.setStepInterval(*line.speed * session_.speedUnit());
+    if (line.speed) setSpeed(session_, *line.speed);
     const bool startable = session_.run() == RunState::Placed || session_.run() == RunState::Paused;
     if (line.run && startable) session_.pressButton();
     return {};
 }
 
 void Game::saveWorld(BoardWindow* b) {
-    if (session_.striking()) {
+    if (!face_.board().saveAllowed) {
         services_.beep();
         return;
     }
-    const QString path = dialogs_->fileToSave(b, WorldFiles::proposedName(session_.world().DayCount));
+    const QString path =
+        dialogs_->fileToSave(b, faceText(FaceModel::proposedSaveName(session_.world().DayCount)));
     if (path.isEmpty()) return;
     // A strike may have begun while the dialog was open.
     const std::optional<SavedWorld> saved = session_.saved();
@@ -235,8 +233,8 @@ void Game::recordField(BoardWindow* b) {
         endRecording(b);
         return;
     }
-    const QString path =
-        dialogs_->fileToRecord(b, FieldRecording::proposedName(session_.world().DayCount));
+    const QString path = dialogs_->fileToRecord(
+        b, faceText(FaceModel::proposedRecordingName(session_.world().DayCount)));
     // The board may have closed while the dialog was open.
     if (path.isEmpty() || boards_[index(b->boardSize())] != b) return;
     const QSize size = b->fieldSize();
@@ -246,14 +244,16 @@ void Game::recordField(BoardWindow* b) {
         return;
     }
     recorded_ = b;
-    b->showRecording(true);
+    face_.setRecording(true);
+    b->showRecording(face_.recording());
 }
 
 void Game::recordFrame(int milliseconds) {
     BoardWindow* b = board();
     if (!recording_.active() || !b || b != recorded_) return;
     if (const QString error = recording_.add(b->fieldPixels(), milliseconds); !error.isEmpty()) {
-        b->showRecording(false);
+        face_.setRecording(false);
+        b->showRecording(face_.recording());
         recorded_ = nullptr;
         // Told once the step is over: the day finishes as it would without a recording.
         tellLater(b, error);
@@ -262,7 +262,8 @@ void Game::recordFrame(int milliseconds) {
 
 void Game::endRecording(QWidget* over) {
     if (!recording_.active()) return;
-    if (recorded_) recorded_->showRecording(false);
+    face_.setRecording(false);
+    if (recorded_) recorded_->showRecording(face_.recording());
     recorded_ = nullptr;
     if (const QString error = recording_.stop(); !error.isEmpty()) tellLater(over, error);
 }

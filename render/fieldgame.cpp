@@ -3,6 +3,13 @@
 #include "render/fieldgame.h"
 
 namespace poko {
+namespace {
+
+Point at(FieldPoint p) {
+    return {p.x, p.y};
+}
+
+}  // namespace
 
 FieldGame::FieldGame(StrikeTiming timing) : session_(*this, timing) {}
 
@@ -46,6 +53,12 @@ void FieldGame::pointerLeft() {
 
 bool FieldGame::press(Point logical) {
     return field_ && field_->press(session_, logical);
+}
+
+bool FieldGame::key(FieldKey key) {
+    const bool placed = !face_.key(key, session_) || press(at(face_.cursorPoint()));
+    pointerMoved(at(face_.cursorPoint()));
+    return placed;
 }
 
 void FieldGame::drawField(WorldState& world) {
