@@ -41,6 +41,7 @@ StartWindow* Game::showStart() {
 
 BoardWindow* Game::createBoard(BoardSize size, bool resumeRun) {
     auto* b = new BoardWindow(size, session_, face_, assets_, services_);
+    face_.boardOpened();
     boards_[index(size)] = b;
     connect(b, &BoardWindow::newGameChosen, this, [this, b] { newGame(b); });
     connect(b, &BoardWindow::openChosen, this, [this, b] { openWorld(b); });

@@ -164,6 +164,7 @@ void BoardWindow::clearField() {
 void BoardWindow::showCounts() {
     // A counter repaints only when its number changes, and only where its digits are.
     auto show = [](Counter* counter, int value) { counter->setText(QString::number(value)); };
+    face_.countsShown();
     const Counters counts = face_.counters();
     show(c_.totalCount, counts.population);
     for (int k = 1; k <= 3; ++k)

@@ -76,6 +76,7 @@ BoardView FaceModel::board() const {
     v.population = counts.population;
     v.kindCounts = counts.kinds;
     v.day = counts.day;
+    v.countsFresh = counts.fresh;
     v.saveAllowed = !session_.striking();
     v.recordChecked = recording_;
     v.sizeChecked[static_cast<std::size_t>(session_.board())] = true;
@@ -85,7 +86,8 @@ BoardView FaceModel::board() const {
 
 Counters FaceModel::counters() const {
     const WorldState& w = session_.world();
-    return {w.Population, {w.KindCount[1], w.KindCount[2], w.KindCount[3]}, w.DayCount};
+    if (!countsShown_) return {0, {}, 0, true};
+    return {w.Population, {w.KindCount[1], w.KindCount[2], w.KindCount[3]}, w.DayCount, false};
 }
 
 std::vector<Text> FaceModel::describe(const CellInfo& info) {

@@ -42,7 +42,8 @@ struct BoardView {
     int population = 0;
     std::array<int, 3> kindCounts{};  // kinds 1..3
     int day = 0;
-    bool saveAllowed = true;  // nothing is saved while a strike plays: 保存 beeps
+    bool countsFresh = false;  // the design's zeros: see Counters
+    bool saveAllowed = true;   // nothing is saved while a strike plays: 保存 beeps
     bool recordChecked = false;
     std::array<bool, 2> sizeChecked{};  // 標準, 縮小: the board in use
     bool inputHeld = false;             // the meteor is in flight: the board takes no input
@@ -54,11 +55,13 @@ struct FieldPoint {
     friend bool operator==(FieldPoint, FieldPoint) = default;
 };
 
-// The counters: cheap enough for every day.
+// The counters: cheap enough for every day. A board shows its design's zeros until it shows
+// its first census (fresh): the total written "０", the others "0".
 struct Counters {
     int population = 0;
     std::array<int, 3> kinds{};  // kinds 1..3
     int day = 0;
+    bool fresh = false;
 };
 
 // The keys of the field.
@@ -90,6 +93,10 @@ class FaceModel {
     // Returns whether the face is then to press at cursorPoint() (Enter or Space).
     bool key(FieldKey key, Session& session);
 
+    // A board opened: it shows its design's counters until it shows a census.
+    void boardOpened() { countsShown_ = false; }
+    void countsShown() { countsShown_ = true; }
+
     // ---- Files ----
     static Text proposedSaveName(int day);
     static Text proposedRecordingName(int day);
@@ -108,6 +115,7 @@ class FaceModel {
     const Session& session_;
     FieldPoint cursor_{kAreaW / 2, kAreaH / 2};
     bool recording_ = false;
+    bool countsShown_ = false;
 };
 
 }  // namespace poko

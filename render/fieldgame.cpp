@@ -15,6 +15,7 @@ FieldGame::FieldGame(StrikeTiming timing) : session_(*this, timing) {}
 
 void FieldGame::loadBoard(BoardSize size, bool resumeRun) {
     field_ = std::make_unique<FieldRenderer>(size);
+    face_.boardOpened();
     field_->load();
     session_.loadBoard(resumeRun);
 }
@@ -40,6 +41,7 @@ void FieldGame::newGame() {
 bool FieldGame::open(const SavedWorld& saved) {
     if (!session_.open(saved)) return false;
     if (field_) field_->showOpened(session_);
+    face_.countsShown();
     return true;
 }
 

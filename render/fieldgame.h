@@ -47,7 +47,7 @@ class FieldGame : public SessionFace {
     // SessionFace: the field's part is drawn here; counts, the graph and the clock are the
     // deriving face's, and do nothing by default.
     void drawField(WorldState& world) override;
-    void showCounts(const WorldState&) override {}
+    void showCounts(const WorldState&) override { face_.countsShown(); }
     void graphRestart(const WorldState&) override {}
     void graphColumns(const WorldState&, int, int) override {}
     void runChanged(RunState from, RunState to) override;

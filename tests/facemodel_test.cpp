@@ -101,11 +101,17 @@ TEST_F(FaceModelTest, TheBoardShowsEachStateOfTheRun) {
     while (session.strikeFalling()) session.tick();
     EXPECT_FALSE(model.inputHeld()) << "the meteor has landed";
 
-    const BoardView v = model.board();
     const WorldState& w = session.world();
+    EXPECT_TRUE(model.board().countsFresh) << "no census shown on this board yet";
+    EXPECT_EQ(model.board().population, 0);
+    model.countsShown();
+    const BoardView v = model.board();
+    EXPECT_FALSE(v.countsFresh);
     EXPECT_EQ(v.population, w.Population);
     EXPECT_EQ(v.kindCounts, (std::array<int, 3>{w.KindCount[1], w.KindCount[2], w.KindCount[3]}));
     EXPECT_EQ(v.day, w.DayCount);
+    model.boardOpened();
+    EXPECT_TRUE(model.counters().fresh) << "another board shows its design's zeros again";
 }
 
 TEST_F(FaceModelTest, TheInspectorTellsACellOnlyWhileTheFieldMayBeLookedInto) {
