@@ -8,6 +8,7 @@
 #include <array>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "play/cellinfo.h"
@@ -28,7 +29,11 @@ struct Text {
     }
     static Text numeral(int n) { return {"", "", {}, n}; }
     bool empty() const { return !number && *source == '\0'; }
-    bool operator==(const Text&) const = default;
+    // The same words: the texts themselves compared, wherever they are stored.
+    friend bool operator==(const Text& a, const Text& b) {
+        return std::string_view(a.context) == b.context && std::string_view(a.source) == b.source &&
+               a.args == b.args && a.number == b.number;
+    }
 };
 
 // The board window's controls and counters as they stand.
