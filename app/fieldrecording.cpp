@@ -17,10 +17,16 @@ QString FieldRecording::proposedName(int day) {
     return faceText(FaceModel::proposedRecordingName(day));
 }
 
-QString FieldRecording::start(const QString& path, int width, int height) {
+void FieldRecording::begin(int width, int height) {
     cancel();
+    encoder_ = std::make_unique<GifEncoder>(width, height);
+}
+
+QString FieldRecording::writeTo(const QString& path) {
+    if (!encoder_) return {};
     path_ = path;
     if (const fileio::WriteResult opened = file_.open(QFile::encodeName(path).toStdString())) {
+        cancel();
         const Fault::Reason reason = opened->step == fileio::WriteFailure::Step::Create
                                          ? Fault::Reason::CannotCreate
                                          : Fault::Reason::CannotWrite;
@@ -28,7 +34,11 @@ QString FieldRecording::start(const QString& path, int width, int height) {
             .arg(QDir::toNativeSeparators(path),
                  FaultWords::describe(Fault::system(reason, opened->error)));
     }
-    encoder_ = std::make_unique<GifEncoder>(width, height);
+    toFile_ = true;
+    // Frames kept meanwhile are written now; otherwise the first frame writes what it follows.
+    if (encoder_->frames() == 0) return {};
+    if (const fileio::WriteResult written = file_.write(encoder_->take()))
+        return failed(written->error);
     return {};
 }
 
@@ -42,6 +52,7 @@ QString FieldRecording::failed(int error) {
 QString FieldRecording::add(const std::uint32_t* pixels, int milliseconds) {
     if (!encoder_) return {};
     encoder_->add(pixels, GifEncoder::delayFromMs(milliseconds));
+    if (!toFile_) return {};
     if (const fileio::WriteResult written = file_.write(encoder_->take()))
         return failed(written->error);
     return {};
@@ -49,6 +60,10 @@ QString FieldRecording::add(const std::uint32_t* pixels, int milliseconds) {
 
 QString FieldRecording::stop() {
     if (!encoder_) return {};
+    if (!toFile_) {
+        cancel();
+        return {};
+    }
     if (encoder_->frames() == 0) {
         cancel();
         return tr("録画のあいだに1日も進まなかったので、「%1」は作っていません。")
@@ -74,6 +89,7 @@ QString FieldRecording::stop() {
 
 void FieldRecording::cancel() {
     encoder_.reset();
+    toFile_ = false;
     file_.discard();
 }
 

@@ -1,12 +1,9 @@
 // The one place that knows every window: board switching, New game, closing.
 #include "app/game.h"
 
-#include <QDir>
 #include <QTimer>
-#include <cassert>
 #include <memory>
 
-#include "ui/facetext.h"
 #include "ui/services.h"
 
 namespace poko {
@@ -171,34 +168,22 @@ void Game::openWorld(BoardWindow* b) {
 
 QString Game::openWorldFile(const QString& path) {
     auto saved = std::make_unique<SavedWorld>();
-    if (QString error = readWorld(path, *saved); !error.isEmpty()) return error;
+    if (QString error = WorldFiles::read(path, *saved); !error.isEmpty()) return error;
     showWorld(*saved);
-    return {};
-}
-
-QString Game::readWorld(const QString& path, SavedWorld& saved) {
-    if (QString error = WorldFiles::read(path, saved); !error.isEmpty()) return error;
-    if (!Session::canOpen(saved)) {
-        // pokosim ended its run inside a strike; the windows play a strike only from its start.
-        return tr("「%1」は隕石の落下中に保存されたため、開けません。\n"
-                  "pokosim --load で続けられます。")
-            .arg(QDir::toNativeSeparators(path));
-    }
     return {};
 }
 
 void Game::showWorld(const SavedWorld& saved) {
     // Closed first: it would otherwise show the conditions of the world being replaced.
     if (conditions_) conditions_->close();
-    [[maybe_unused]] const bool opened = session_.open(saved);
-    assert(opened);  // readWorld refuses what the session cannot take
+    session_.open(saved);
     if (BoardWindow* inUse = board()) inUse->showOpenedWorld();
     if (graph_) graph_->load();
 }
 
 QString Game::openFromCommandLine(const CommandLine& line) {
     auto saved = std::make_unique<SavedWorld>();
-    if (QString error = readWorld(line.open, *saved); !error.isEmpty()) {
+    if (QString error = WorldFiles::read(line.open, *saved); !error.isEmpty()) {
         // Started from a launcher, the player sees no terminal: the start screen says why.
         StartWindow* start = showStart();
         QTimer::singleShot(0, start, [this, start, error] { refuse(start, error); });
@@ -217,15 +202,15 @@ void Game::saveWorld(BoardWindow* b) {
         services_.beep();
         return;
     }
-    const QString path =
-        dialogs_->fileToSave(b, faceText(FaceModel::proposedSaveName(session_.world().DayCount)));
-    if (path.isEmpty()) return;
-    // A strike may have begun while the dialog was open.
+    // The world is taken as the dialog opens: its name says that day, and time may run on
+    // while the player chooses.
     const std::optional<SavedWorld> saved = session_.saved();
     if (!saved) {
         services_.beep();
         return;
     }
+    const QString path = dialogs_->fileToSave(b, WorldFiles::proposedName(saved->world.DayCount));
+    if (path.isEmpty()) return;
     if (const QString error = WorldFiles::write(path, *saved); !error.isEmpty()) refuse(b, error);
 }
 
@@ -234,18 +219,27 @@ void Game::recordField(BoardWindow* b) {
         endRecording(b);
         return;
     }
-    const QString path = dialogs_->fileToRecord(
-        b, faceText(FaceModel::proposedRecordingName(session_.world().DayCount)));
-    // The board may have closed while the dialog was open.
-    if (path.isEmpty() || boards_[index(b->boardSize())] != b) return;
+    // The frames start with the day the dialog opens on, as its name says: those of the days
+    // that pass while the player chooses are kept until the file is known.
     const QSize size = b->fieldSize();
-    if (const QString error = recording_.start(path, size.width(), size.height());
-        !error.isEmpty()) {
+    recording_.begin(size.width(), size.height());
+    recorded_ = b;
+    face_.setRecording(true);
+    const QString path =
+        dialogs_->fileToRecord(b, FieldRecording::proposedName(session_.world().DayCount));
+    // The board may have closed while the dialog was open, and its recording with it.
+    if (path.isEmpty() || recorded_ != b || boards_[index(b->boardSize())] != b) {
+        recording_.cancel();
+        face_.setRecording(false);
+        recorded_ = nullptr;
+        return;
+    }
+    if (const QString error = recording_.writeTo(path); !error.isEmpty()) {
+        face_.setRecording(false);
+        recorded_ = nullptr;
         refuse(b, error);
         return;
     }
-    recorded_ = b;
-    face_.setRecording(true);
     b->showRecording(face_.recording());
 }
 

@@ -79,11 +79,13 @@ class Game : public QObject, public SessionFace {
     // its speed and starts time if asked. Returns an empty string, or why the file cannot be
     // opened: the start screen is then shown, with a message box over it that says why.
     QString openFromCommandLine(const CommandLine& line);
-    // ﾌｧｲﾙ → 保存: writes the world to a file the player chooses; never while a strike plays.
-    // The game goes on untouched.
+    // ﾌｧｲﾙ → 保存: writes the world as it stood when the dialog opened (the day its proposed
+    // name says) to a file the player chooses; never while a strike plays. The game goes on
+    // untouched.
     void saveWorld(BoardWindow* board);
     // ﾌｧｲﾙ → 録画: starts recording the field of the board in use into a GIF file the player
-    // chooses, or ends the recording. Frames are the board's field after each day's step, and
+    // chooses, or ends the recording. The recording starts on the day the dialog opens (the day
+    // its proposed name says). Frames are the board's field after each day's step, and
     // after each impact frame of a strike instead of its day (the meteor's flight is not
     // recorded): a headless run's frames, one for one. The recording ends when its board
     // closes. A failure to write ends it and tells the player; the game goes on.
@@ -113,8 +115,6 @@ class Game : public QObject, public SessionFace {
   private:
     static std::size_t index(BoardSize size) { return static_cast<std::size_t>(size); }
     BoardWindow* createBoard(BoardSize size, bool resumeRun);
-    // Reads a saved world the windows can take over, or says why not.
-    QString readWorld(const QString& path, SavedWorld& saved);
     // Replaces the world with a saved one and shows it on the board in use, time stopped.
     void showWorld(const SavedWorld& saved);
     void boardClosed(BoardWindow* board);

@@ -5,7 +5,11 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFileSystemModel>
+#include <QHeaderView>
+#include <QIdentityProxyModel>
 #include <QStandardPaths>
+#include <QTreeView>
 
 #include "app/faultwords.h"
 #include "ui/facetext.h"
@@ -16,6 +20,38 @@ namespace {
 QString shownName(const QString& path) {
     return QDir::toNativeSeparators(path);
 }
+
+// The dialog's list of files with its sizes and dates in the words of the dialog's language:
+// the file system model writes them in the system's, whatever language the windows speak.
+class FileColumns : public QIdentityProxyModel {
+  public:
+    explicit FileColumns(const QWidget& dialog) : dialog_(dialog) {}
+
+    QVariant data(const QModelIndex& index, int role) const override {
+        const auto* files = qobject_cast<const QFileSystemModel*>(sourceModel());
+        if (role != Qt::DisplayRole || !files || !index.isValid())
+            return QIdentityProxyModel::data(index, role);
+        const QModelIndex file = mapToSource(index);
+        const QLocale locale = dialog_.locale();
+        switch (index.column()) {
+            case kSize:
+                if (files->isDir(file)) break;
+                return locale.formattedDataSize(files->size(file));
+            case kDate:
+                return locale.toString(files->lastModified(file), QLocale::ShortFormat);
+            default:
+                break;
+        }
+        return QIdentityProxyModel::data(index, role);
+    }
+
+    // The columns of QFileSystemModel.
+    static constexpr int kSize = 1;
+    static constexpr int kDate = 3;
+
+  private:
+    const QWidget& dialog_;
+};
 
 }  // namespace
 
@@ -32,6 +68,17 @@ QString PlatformWorldFileDialogs::ask(QWidget* parent, const QString& caption,
                                       const QString& filter, std::string_view suffix,
                                       const QString& name, bool save) {
     QFileDialog dialog(parent, caption, startFolder());
+    // The windows' language, not the system's: the default locale is the windows' own.
+    dialog.setLocale(QLocale());
+    dialog.setProxyModel(new FileColumns(dialog));
+    // The columns after the name as wide as what they hold, in any language and font.
+    if (auto* list = dialog.findChild<QTreeView*>(QStringLiteral("treeView"))) {
+        QHeaderView* header = list->header();
+        header->setStretchLastSection(false);
+        header->setSectionResizeMode(0, QHeaderView::Stretch);
+        for (int column = 1; column < header->count(); ++column)
+            header->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+    }
     dialog.setNameFilter(filter);
     dialog.setDefaultSuffix(
         QString::fromLatin1(suffix.data() + 1, static_cast<qsizetype>(suffix.size() - 1)));

@@ -23,9 +23,11 @@ namespace {
 // The pixels that glyphs with these boxes may cover, drawn at this many device pixels per
 // pixel. A glyph's coverage lies within its box, as hinted for the size it is drawn at; across,
 // a glyph may be drawn up to a pixel off its place, at a fraction of a pixel. Above one device
-// pixel per pixel the glyphs are hinted at their larger size: a pixel round them.
+// pixel per pixel the glyphs are hinted at their larger size, and the line's ascent is rounded
+// at that size: up to two pixels round them (a 12-pixel "Day" stands 1.5 pixels higher at
+// twice the pixels).
 QRect pixelsOfGlyphs(const QRectF& boxes, qreal devicePixelRatio) {
-    const int down = devicePixelRatio == 1.0 ? 0 : 1;
+    const int down = devicePixelRatio == 1.0 ? 0 : 2;
     return boxes.toAlignedRect().adjusted(-1, -down, 1, down);
 }
 
@@ -60,7 +62,49 @@ void Counter::setText(const QString& text) {
     if (text == text_) return;
     const QRect before = inkOf(text_);
     text_ = text;
+    if (fits_) {
+        const QFont font = fontFor(text_);
+        // A new font repaints the whole counter.
+        if (font != this->font()) {
+            setFont(font);
+            return;
+        }
+    }
     update(before | inkOf(text_));
+}
+
+void Counter::setLargestFont(const QFont& font) {
+    largest_ = font;
+    fits_ = true;
+    fittedKnown_.fill(false);
+    setFont(fontFor(text_));
+}
+
+QFont Counter::fontFor(const QString& text) {
+    const bool number = !text.isEmpty() && text.size() <= kFitted &&
+                        std::all_of(text.begin(), text.end(), [](QChar c) {
+                            return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+                        });
+    const auto digits = static_cast<std::size_t>(text.size());
+    if (number && fittedKnown_[digits]) return fitted_[digits];
+    // A number fits when as many of the widest digit fit: its font changes only with its
+    // length, as the days go on.
+    auto wide = [&](const QFont& font) {
+        const QFontMetricsF metrics(font);
+        if (!number) return metrics.horizontalAdvance(text);
+        qreal widest = 0;
+        for (char d = '0'; d <= '9'; ++d)
+            widest = std::max(widest, metrics.horizontalAdvance(QLatin1Char(d)));
+        return widest * static_cast<qreal>(digits);
+    };
+    QFont font = largest_;
+    while (font.pointSizeF() > 6 && wide(font) > width())
+        font.setPointSizeF(font.pointSizeF() - 0.5);
+    if (number) {
+        fitted_[digits] = font;
+        fittedKnown_[digits] = true;
+    }
+    return font;
 }
 
 bool Counter::drawsGlyphs(const QString& text) {
@@ -182,6 +226,34 @@ struct BoardLayout {
     Q_DECLARE_TR_FUNCTIONS(poko::BoardLayout)
 };
 
+// Where a line of text's glyphs lie in the label as it lays the line out.
+QRect inkIn(const QLabel& label, const QFont& font) {
+    const QFontMetrics metrics(font);
+    const QRect line = label.style()->itemTextRect(metrics, label.contentsRect(), label.alignment(),
+                                                   true, label.text());
+    return metrics.tightBoundingRect(label.text())
+        .translated(line.left(), line.top() + metrics.ascent());
+}
+
+// A caption shows its text whole in its box, in any language: a glyph leaning out before the
+// line's start (an italic, a "T") moves the line in by as much, and a text too wide or too
+// tall (a descender below a short box) takes a smaller font.
+void fitInk(QLabel* label) {
+    if (label->text().trimmed().isEmpty() || label->wordWrap()) return;
+    QFont font = label->font();
+    const auto fits = [&] {
+        const QRect ink = inkIn(*label, font);
+        if (ink.left() < 0 && label->alignment().testFlag(Qt::AlignLeft))
+            label->setContentsMargins(label->contentsMargins().left() - ink.left(), 0, 0, 0);
+        return label->rect().contains(inkIn(*label, font));
+    };
+    if (fits()) return;
+    // Whole pixels: the glyphs then lie where they lie at twice the pixels too.
+    int pixels = QFontInfo(font).pixelSize();
+    for (font.setPixelSize(pixels); !fits() && pixels > 8;) font.setPixelSize(--pixels);
+    label->setFont(font);
+}
+
 QLabel* label(QWidget* parent, const char* name, QRect geometry, const QString& text,
               Qt::Alignment align = Qt::AlignLeft | Qt::AlignTop) {
     auto* l = new Caption(text, parent);
@@ -189,6 +261,7 @@ QLabel* label(QWidget* parent, const char* name, QRect geometry, const QString& 
     l->setGeometry(geometry);
     l->setAlignment(align);
     fitFont(l);
+    fitInk(l);
     // Plain labels let mouse moves through to the window, which removes the highlight.
     l->setAttribute(Qt::WA_TransparentForMouseEvents);
     return l;
@@ -198,7 +271,7 @@ Counter* counter(QWidget* parent, const char* name, QRect geometry, const QStrin
     auto* l = new Counter(text, parent);
     l->setObjectName(QLatin1String(name));
     l->setGeometry(geometry);
-    fitFont(l, text);
+    l->setLargestFont(l->font());
     l->setAttribute(Qt::WA_TransparentForMouseEvents);
     return l;
 }
@@ -221,6 +294,7 @@ ClickLabel* kindLabel(QWidget* parent, int index, QRect geometry, const QString&
     palette.setColor(QPalette::Window, qcolor(background));
     l->setPalette(palette);
     l->setFont(windowFont(12, true, true));
+    fitInk(l);
     return l;
 }
 
@@ -323,6 +397,7 @@ BoardControls buildMini(BoardPanel* p, const Assets& a) {
     const int countRows[3] = {528, 768, 1032};
     const QRect units[3] = {twipsRect(948, 528, 288, 216), twipsRect(948, 792, 276, 216),
                             twipsRect(936, 1044, 252, 216)};
+    // The counters' left edges clear of the pictures, where numbers of five digits reach.
     for (int i = 0; i < 3; ++i) {
         c.kindPictures[i + 1] =
             spriteBox(p, i + 1, twipsRect(180, boxRows[i], 285, 285), a.sprites[i + 1], true);
@@ -330,12 +405,13 @@ BoardControls buildMini(BoardPanel* p, const Assets& a) {
                                       i == 0   ? "SumPoko1"
                                       : i == 1 ? "SumPoko2"
                                                : "SumPoko3",
-                                      twipsRect(396, countRows[i], 516, 216), QStringLiteral("0"));
+                                      twipsRect(480, countRows[i], 432, 216), QStringLiteral("0"));
         label(p, "Label4", units[i], BoardLayout::tr("匹"));
     }
     c.runButton = button(p, twipsRect(156, 1368, 1065, 285), 9);
     label(p, "Label5", twipsRect(120, 1728, 348, 192), BoardLayout::tr("経過"));
-    c.dayCount = counter(p, "lblAgelabel", twipsRect(420, 1692, 636, 216), QStringLiteral("0"));
+    // Its left edge clear of the caption's box, where a number of five digits reaches.
+    c.dayCount = counter(p, "lblAgelabel", twipsRect(480, 1692, 576, 216), QStringLiteral("0"));
     label(p, "Label5", twipsRect(1056, 1728, 240, 192), BoardLayout::tr("日"));
     field(p, c, twipsRect(225, 270, 915, 915));
     return c;

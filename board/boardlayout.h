@@ -50,7 +50,9 @@ class Caption : public QLabel {
     QFont inkFont_;
 };
 
-// A counter: a number, right-aligned at the top, that changes every day while time runs.
+// A counter: a number, right-aligned at the top, that changes every day while time runs. A
+// number too wide for the counter in its own font is drawn in a smaller one, the same for
+// every number of as many digits, so that it shows whole.
 // Laying out a new text is most of what a label's repaint costs, so a number is drawn from the
 // digits' glyphs, looked up once for the font and placed one after another from the right
 // edge, as a label places them. A new number repaints only the pixels the old and the new
@@ -62,6 +64,8 @@ class Counter : public QWidget {
     Counter(const QString& text, QWidget* parent);
     const QString& text() const { return text_; }
     void setText(const QString& text);
+    // The font of the numbers that fit; the counter shows its text in it, or in a smaller one.
+    void setLargestFont(const QFont& font);
 
   protected:
     void paintEvent(QPaintEvent* event) override;
@@ -83,12 +87,20 @@ class Counter : public QWidget {
     QGlyphRun glyphsOf(const QString& number) const;
     // The pixels a text covers: its glyphs' boxes, and what drawing them may add round them.
     QRect inkOf(const QString& text);
+    // The font the text fits the counter's width in: the largest font, or smaller.
+    QFont fontFor(const QString& text);
 
     QString text_;
     bool looked_ = false;             // the digits were looked up for the font in use
     QRawFont rawFont_;                // invalid: the font has no digits of its own
     std::array<Digit, 10> digits_{};  // '0'..'9' in that font
     qreal ascent_ = 0;
+    QFont largest_;
+    bool fits_ = false;  // largest_ is known
+    // The font found for numbers of each count of digits, 1..kFitted.
+    static constexpr int kFitted = 12;
+    std::array<QFont, kFitted + 1> fitted_{};
+    std::array<bool, kFitted + 1> fittedKnown_{};
 };
 
 // The client area: paints the outline shapes that sit under the controls.

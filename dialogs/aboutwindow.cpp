@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QShortcut>
 
 #include "sim/version.h"
 #include "ui/services.h"
@@ -42,6 +43,10 @@ AboutWindow::AboutWindow(const Assets& assets, QWidget* parent)
     ok->setAutoDefault(true);
     setFocusProxy(ok);
     connect(ok, &QPushButton::clicked, this, &QWidget::close);
+    // Escape closes it, as it closes any message box.
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    escape->setContext(Qt::WindowShortcut);
+    connect(escape, &QShortcut::activated, this, &QWidget::close);
     keepOffTaskBar(this);
 }
 

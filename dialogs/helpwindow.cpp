@@ -6,6 +6,7 @@
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QTextBlock>
 #include <QTextBrowser>
 #include <QUrl>
@@ -58,6 +59,13 @@ HelpWindow::HelpWindow(Services& services, QString documentPath, QWidget* parent
     close->setObjectName(QStringLiteral("cmdClose"));
     close->setFont(windowFont(10.5, true));
     connect(close, &QPushButton::clicked, this, &QWidget::close);
+    // Closed from the keyboard as a desktop window is: Escape, and Ctrl+W as a document window.
+    for (const QKeySequence& keys :
+         {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::CTRL | Qt::Key_W)}) {
+        auto* shortcut = new QShortcut(keys, this);
+        shortcut->setContext(Qt::WindowShortcut);
+        connect(shortcut, &QShortcut::activated, this, &QWidget::close);
+    }
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();

@@ -41,6 +41,8 @@ MeteorWindow::~MeteorWindow() {
 
 void MeteorWindow::aimed() {
     strike_ = session_.strike();
+    // A strike opened from a file after its landing has no flight to wait for.
+    if (!session_.strikeFalling()) return;
     // Nothing reaches the board until the meteor has landed; closing it still works.
     qApp->installEventFilter(this);
     blocking_ = true;

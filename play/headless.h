@@ -21,6 +21,9 @@ class HeadlessHost : public Host {
 
     bool striking() const { return striking_; }
     const Strike& strike() const { return strike_; }
+    // Whether the last day's meteor draw started the strike playing: it is still aimed (frame
+    // 2), as only that day leaves it. True too of a world saved on that day and resumed.
+    bool strikeJustStarted() const { return striking_ && strike_.Frame == 2; }
 
     // A world saved inside a strike goes on with it: frames 2..4 are the strike still to play
     // on (its frame counter as advance leaves it); anything else leaves no strike playing.

@@ -28,6 +28,7 @@ void Session::timingChanged() {
 
 void Session::reset() {
     mtrReset(world_);
+    strike_ = {};
     selectedKind_ = 1;
     // The graph window may stay on screen, but a new placement no longer feeds it.
     trend_.stopFeeding();
@@ -102,6 +103,11 @@ void Session::pressButton() {
 
 void Session::start() {
     setRun(RunState::Running);
+    // A world opened inside a strike goes on with it where the file left it.
+    if (strikePending()) {
+        setRun(RunState::Striking);
+        playStrike();
+    }
 }
 
 void Session::stop() {
@@ -115,6 +121,7 @@ void Session::stop() {
 
 void Session::replace() {
     cancelStrike();
+    strike_ = {};
     crater_.reset();
     // The field and the rows and columns round it the mouse can reach; the census waits for
     // the next turtle placed.
@@ -129,7 +136,7 @@ std::optional<std::int64_t> Session::nextTick() const {
         case RunState::Running:
             return std::int64_t{intervalMs_} * 1000;
         case RunState::Striking:
-            if (nextMove_ == 0) return 0;
+            if (nextMove_ == 0 && !flight_.empty()) return 0;
             if (nextMove_ < flight_.size()) {
                 return static_cast<std::int64_t>(flight_[nextMove_ - 1].pause *
                                                  timing_.pauseUnitUs);
@@ -180,11 +187,17 @@ void Session::meteoStart(WorldState&) {
     if (run_ != RunState::Running) return;
     setRun(RunState::Striking);
     meteoAim(world_, strike_);
-    flight_ = planFlight(cell(), strike_);
+    playStrike();
+}
+
+void Session::playStrike() {
+    // At frame 2 the meteor is still to fly; from frame 3 on it has landed.
+    flight_ = strike_.Frame == 2 ? planFlight(cell(), strike_) : std::vector<StrikeMove>{};
     nextMove_ = 0;
     face_.strikeAimed(strike_);
-    // The meteor shows at once, within the step that drew it.
-    strikeTick();
+    // The meteor shows at once: within the step that drew it, or as time starts on a world
+    // opened before its flight.
+    if (!flight_.empty()) strikeTick();
 }
 
 void Session::strikeTick() {
@@ -225,25 +238,25 @@ std::optional<SavedWorld> Session::saved() const {
     saved.world = world_;
     // Until the run starts the world is still being placed: it opens for placing again.
     saved.placing = !runStarted();
-    if (crater_) saved.strike = *crater_;
+    if (strikePending()) {
+        saved.strike = strike_;
+    } else if (crater_) {
+        saved.strike = *crater_;
+    }
     return saved;
 }
 
-bool Session::canOpen(const SavedWorld& saved) {
-    return saved.strike.Frame < 2 || saved.strike.Frame > 4;
-}
-
-bool Session::open(const SavedWorld& saved) {
-    if (!canOpen(saved)) return false;
+void Session::open(const SavedWorld& saved) {
     cancelStrike();
     world_ = saved.world;
+    strike_ = {};
     crater_.reset();
     if (saved.strike.Frame == 5) crater_ = saved.strike;
+    if (saved.strike.Frame >= 2 && saved.strike.Frame <= 4) strike_ = saved.strike;
     // Placement ends with the thirtieth turtle; a world placed fuller is ready to start.
     setRun(!saved.placing                        ? RunState::Paused
            : world_.Population < kTurtlesToPlace ? RunState::Placing
                                                  : RunState::Placed);
-    return true;
 }
 
 void Session::mtrDraw(WorldState& s) {

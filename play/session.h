@@ -127,6 +127,10 @@ class Session : public Host, public StepPace {
     const Strike& strike() const { return strike_; }
     const std::vector<StrikeMove>& flight() const { return flight_; }
     const StrikeTiming& strikeTiming() const { return timing_; }
+    // A world opened inside a strike (frame 2..4) waits, time stopped, for the run button: the
+    // strike then plays on from that frame (the flight, the impact steps still to come, the
+    // crater) before the days go on.
+    bool strikePending() const { return !striking() && strike_.Frame >= 2 && strike_.Frame <= 4; }
     // Stops a strike where it stands: no further step, no crater.
     void cancelStrike();
 
@@ -135,14 +139,12 @@ class Session : public Host, public StepPace {
     const TrendView& trend() const { return trend_; }
 
     // ---- Files ----
-    // The world as a saved file holds it; nothing while a strike plays (the game does not
-    // save then).
+    // The world as a saved file holds it, a strike still pending included; nothing while a
+    // strike plays (the game does not save then).
     std::optional<SavedWorld> saved() const;
-    // Takes over a world read from a file; a world saved inside a strike is refused (the
-    // windows play a strike only from its start) and the session stays as it was.
-    bool open(const SavedWorld& saved);
-    // Whether open takes this world: not one saved inside a strike.
-    static bool canOpen(const SavedWorld& saved);
+    // Takes over a world read from a file, time stopped; one saved inside a strike goes on
+    // with it when time starts (strikePending).
+    void open(const SavedWorld& saved);
 
     // Host: what the world asks during a step.
     void mtrDraw(WorldState& s) override;
@@ -160,6 +162,8 @@ class Session : public Host, public StepPace {
     void stop();
     void replace();
     void strikeTick();
+    // Plays strike_ from its frame: the flight at frame 2, the frames after it.
+    void playStrike();
 
     SessionFace& face_;
     StrikeTiming timing_;

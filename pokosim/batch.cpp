@@ -234,7 +234,8 @@ void Batch::report(Clock::time_point start) {
 BatchResult Batch::run() {
     const auto start = Clock::now();
     auto lastReport = start;
-    bool ok = std::fputs(batchHeader(options_).c_str(), io_.out) >= 0;
+    const std::string header = batchHeader(options_);
+    bool ok = std::fputs(header.c_str(), io_.out) >= 0;
     if (!ok) fail(Stream::Out, errno);
     slots_[0]->direct = true;
 
@@ -257,7 +258,7 @@ BatchResult Batch::run() {
 
     const std::int64_t replicas = replicates(options_);
     CombinationStats stats;
-    ShardDigest shardDigest;
+    ShardDigest shardDigest(options_.shard ? header : std::string());
     if (ok && io_.combos && std::fputs(combinationHeader(options_).c_str(), io_.combos) < 0) {
         ok = false;
         fail(Stream::Combos, errno);
@@ -443,19 +444,24 @@ std::int64_t shardRuns(const Options& options) {
     return i < all ? (all - 1 - i) / n + 1 : 0;
 }
 
-std::string shardIdentity(const Options& options) {
-    const auto [i, n] = *options.shard;
-    std::string text = std::string("# pokosim ") + poko::kVersion + " shard " + std::to_string(i) +
-                       "/" + std::to_string(n) + "\n";
-    text += "# batch: --days " + std::to_string(options.days) + " --seed " +
-            std::to_string(options.seed.value_or(0)) + " --runs " +
-            std::to_string(replicates(options));
+std::string shardBatchLine(const Options& options) {
+    std::string text = "# batch: --days " + std::to_string(options.days) + " --seed " +
+                       std::to_string(options.seed.value_or(0)) + " --runs " +
+                       std::to_string(replicates(options));
     for (const Sweep& sweep : options.sweeps) {
         text += " --sweep " + sweep.name + "=" + std::to_string(sweep.from) + ":" +
                 std::to_string(sweep.to) + ":" + std::to_string(sweep.step);
     }
     if (options.summary) text += " --summary";
-    text += "\n# world: --random " + std::to_string(randomCount(options));
+    return text + "\n";
+}
+
+std::string shardIdentity(const Options& options) {
+    const auto [i, n] = *options.shard;
+    std::string text = std::string("# pokosim ") + poko::kVersion + " shard " + std::to_string(i) +
+                       "/" + std::to_string(n) + "\n";
+    text += shardBatchLine(options);
+    text += "# world: --random " + std::to_string(randomCount(options));
     static constexpr const char* kKinds[] = {"", "--blue", "--red", "--yellow"};
     for (int kind = 1; kind <= 3; ++kind) {
         const std::array<int, 4> c = conditionsOf(options, kind);

@@ -76,8 +76,15 @@ std::int64_t shardRuns(const Options& options);
 // Lines naming the shard and everything that makes its batch: two shards with the same lines
 // but for I are parts of one batch.
 std::string shardIdentity(const Options& options);
-// The last line of a shard that ran every one of its runs, with the ShardDigest of its rows.
+// The second of those lines: the options of the batch (--days, --seed, --runs, --sweep,
+// --summary), each as pokosim writes it.
+std::string shardBatchLine(const Options& options);
+// The last line of a shard that ran every one of its runs, with the ShardDigest of its lines
+// above the rows and its rows.
 std::string shardEnd(const Options& options, std::uint64_t digest);
+// No line of a shard is longer, line break left out: the widest are the batch line with every
+// sweep and the widest numbers, and the column header with every sweep, some 500 bytes.
+inline constexpr std::size_t kMaxShardLine = 1024;
 
 // Runs the batch on `jobs` threads and writes to io.out exactly what one thread would: rows of
 // each run in run order, the next run in order streamed as it is simulated, at most `jobs`

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -142,6 +143,9 @@ int merge(const std::vector<std::string>& args) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // An output whose reader has gone (a pipe, a FIFO) fails its writes with EPIPE, reported
+    // as any write error is, instead of ending the program without a word.
+    std::signal(SIGPIPE, SIG_IGN);
     const StandardStreams streams = guardStandardStreams();
     // Without standard error nothing could be reported, and without standard output there is
     // nowhere for the rows to go.

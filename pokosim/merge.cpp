@@ -1,7 +1,9 @@
 // Merging reads every shard once, from its first line to its last, checking every value and the
-// digest of its rows and keeping them aside (in memory, beyond a limit in a temporary file);
-// only when every shard has passed does it write the batch's output, run by run, round the
-// shards. So a refusal prints nothing, and a pipe serves as a shard.
+// digest of all its lines and keeping its rows aside (in memory, beyond a limit in a temporary
+// file); only when every shard has passed does it write the batch's output, run by run, round
+// the shards. So a refusal prints nothing, and a pipe serves as a shard. No line is held longer
+// than kMaxShardLine, no run's rows longer than kChunk: merge's memory stays bounded whatever it
+// reads.
 #include "pokosim/merge.h"
 
 #include <array>
@@ -19,6 +21,7 @@
 #include "pokosim/sharddigest.h"
 #include "pokosim/spillbuffer.h"
 #include "pokosim/summary.h"
+#include "sim/version.h"
 
 namespace pokosim {
 namespace {
@@ -36,13 +39,13 @@ std::vector<std::string> split(std::string_view text, char sep) {
     }
 }
 
-// One shard file read line by line; a last line without its newline was cut off.
+// One shard file read line by line, each line at most kMaxShardLine bytes; a last line without
+// its newline was cut off.
 class ShardFile {
   public:
     explicit ShardFile(std::string name) : name_(std::move(name)) {}
     ~ShardFile() {
         if (file_) std::fclose(file_);
-        std::free(buffer_);
     }
     ShardFile(const ShardFile&) = delete;
     ShardFile& operator=(const ShardFile&) = delete;
@@ -52,18 +55,29 @@ class ShardFile {
         if (!file_) return fail(std::string("cannot read it: ") + std::strerror(errno));
         return {};
     }
-    // The next line without its newline; nothing at the end of the file.
+    // The next line without its newline; nothing at the end of the file. A line longer than
+    // any line of a shard is refused as soon as it passes that length, read no further.
     Outcome next(std::optional<std::string>& line) {
         line.reset();
-        const ssize_t got = getline(&buffer_, &capacity_, file_);
-        if (got < 0) {
+        buffer_.clear();
+        int c = 0;
+        while ((c = getc_unlocked(file_)) != EOF && c != '\n') {
+            if (buffer_.size() == kMaxShardLine) {
+                ++line_;
+                return failLine("longer than " + std::to_string(kMaxShardLine) +
+                                " bytes, which no line of a shard is");
+            }
+            buffer_ += static_cast<char>(c);
+        }
+        if (c == EOF) {
             if (std::ferror(file_))
                 return fail(std::string("cannot read it: ") + std::strerror(errno));
-            return {};
+            if (buffer_.empty()) return {};
+            ++line_;
+            return failLine("truncated in the middle of a line");
         }
         ++line_;
-        if (buffer_[got - 1] != '\n') return failLine("truncated in the middle of a line");
-        line.emplace(buffer_, static_cast<std::size_t>(got - 1));
+        line.emplace(buffer_);
         return {};
     }
     Outcome fail(const std::string& reason) const {
@@ -76,23 +90,34 @@ class ShardFile {
     std::int64_t lineNumber() const { return line_; }
 
     // From the first lines.
-    std::string version;  // "# pokosim VERSION"
+    std::string head;  // the lines above the rows, as read, each with its line break
     std::string batch, world;
     std::int64_t index = 0, count = 0;
     Options options;  // the batch, with this shard
-    // Each run's record once read: its text's length, its summary, its text.
+    // Each run's record once read: its text in pieces, each after its length (kMorePieces set
+    // on all but the last), then its summary.
     SpillBuffer records{std::size_t{1} << 20};
 
   private:
     std::string name_;
     std::FILE* file_ = nullptr;
-    char* buffer_ = nullptr;
-    std::size_t capacity_ = 0;
+    std::string buffer_;
     std::int64_t line_ = 0;
 };
 
+constexpr std::string_view kVersionLine = "# pokosim ";
 constexpr std::string_view kBatchLine = "# batch: ";
 constexpr std::string_view kWorldLine = "# world: ";
+
+constexpr std::int64_t kCells = poko::kAreaW * poko::kAreaH;
+// The most days merge counts on: a run of a whole shard has days + 1 rows, and the sum of its
+// totals, each at most kCells, stays a 64-bit number.
+constexpr std::int64_t kMaxMergeDays = INT64_MAX / kCells - 1;
+
+// A run's rows are kept in pieces of about this size; the length before each piece but the last
+// has this bit set.
+constexpr std::size_t kChunk = std::size_t{1} << 16;
+constexpr std::uint64_t kMorePieces = std::uint64_t{1} << 63;
 
 // Reads the lines that name the shard and its batch, and the column header.
 Outcome readIdentity(ShardFile& f) {
@@ -102,10 +127,16 @@ Outcome readIdentity(ShardFile& f) {
         if (auto r = f.next(*line); !r) return r;
         if (!*line) return f.fail("truncated: it ends before its rows");
     }
-    const std::size_t at = first->find(" shard ");
+    const std::size_t at = first->find(" shard ", kVersionLine.size());
     std::int64_t index = -1, count = 0;
-    if (first->rfind("# pokosim ", 0) != 0 || at == std::string::npos) {
+    if (first->rfind(kVersionLine, 0) != 0 || at == std::string::npos) {
         return f.fail("not the output of pokosim --shard");
+    }
+    // The merge promises the bytes this version prints: another version's shards may differ.
+    const std::string version = first->substr(kVersionLine.size(), at - kVersionLine.size());
+    if (version != poko::kVersion) {
+        return f.fail("written by pokosim " + quoted(version) + "; this pokosim " + poko::kVersion +
+                      " merges the shards of its own version only");
     }
     const std::vector<std::string> shard = split(std::string_view(*first).substr(at + 7), '/');
     if (shard.size() != 2 || !parseRanged<std::int64_t>("N", shard[1], 1, kMaxBatchRuns, count) ||
@@ -116,7 +147,7 @@ Outcome readIdentity(ShardFile& f) {
         return f.fail("not the output of pokosim --shard");
     }
     f.options = Options();
-    f.version = first->substr(0, at);
+    f.head = *first + "\n" + *batch + "\n" + *world + "\n" + *columns + "\n";
     f.batch = *batch;
     f.world = *world;
     f.index = index;
@@ -125,7 +156,14 @@ Outcome readIdentity(ShardFile& f) {
         split(std::string_view(*batch).substr(kBatchLine.size()), ' ');
     if (auto r = parseArgs(args, f.options); !r)
         return f.fail("its batch line is damaged: " + r.message());
+    if (f.options.days > kMaxMergeDays) {
+        return f.fail("its batch line is damaged: --days: " + std::to_string(f.options.days) +
+                      " is out of range 0.." + std::to_string(kMaxMergeDays));
+    }
     f.options.shard = {index, count};
+    // Nothing but what pokosim writes there: no file to read, each number as it prints one.
+    if (*batch + "\n" != shardBatchLine(f.options))
+        return f.fail("its batch line is damaged: not as pokosim writes it");
     const std::string header = batchHeader(f.options);
     const std::string expected = header.substr(header.rfind('\n', header.size() - 2) + 1);
     if (*columns + "\n" != expected) return f.fail("its column header is damaged");
@@ -140,8 +178,6 @@ std::int64_t rowsPerRun(const Options& o) {
 std::size_t fieldsPerRow(const Options& o) {
     return 1 + o.sweeps.size() + (o.summary ? 12 : 8);
 }
-
-constexpr std::int64_t kCells = poko::kAreaW * poko::kAreaH;
 
 // A decimal whole number as pokosim writes one: digits after an optional minus sign, no
 // leading zero, within lo..hi. Empty when it is one, else the reason.
@@ -218,8 +254,7 @@ Outcome runFromSummary(ShardFile& f, const std::vector<std::string>& fields,
     std::string fault = check("strikes", at + 7, 0, o.days, out.strikes);
     if (fault.empty()) fault = check("min_total", at + 9, 0, kCells, minTotal);
     if (fault.empty()) {
-        fault = check("total_sum", at + 10, 0,
-                      kCells * std::min<std::int64_t>(rows, INT64_MAX / kCells), out.totalSum);
+        fault = check("total_sum", at + 10, 0, kCells * rows, out.totalSum);
     }
     if (!fault.empty()) return f.failLine(fault);
     out.minTotal = static_cast<int>(minTotal);
@@ -233,14 +268,29 @@ Outcome runFromSummary(ShardFile& f, const std::vector<std::string>& fields,
 }
 
 // Reads and checks a shard's rows, each run's in turn, and its end line with the digest of
-// them all, keeping each run's record: its summary where summaries are wanted, and with text
-// the daily rows the batch prints for it (without the run column where the batch has none).
+// every line above it, keeping each run's record: with text the daily rows the batch prints for
+// it (without the run column where the batch has none), and its summary where summaries are
+// wanted.
 Outcome readRows(ShardFile& f, bool summaries, bool text, bool runColumn) {
     const Options& o = f.options;
     const std::size_t lead = 1 + o.sweeps.size();
     std::optional<std::string> line;
-    ShardDigest shardDigest;
+    ShardDigest shardDigest(f.head);
     std::string rows;
+    // The rows gathered so far as a piece of the run's record.
+    auto keepRows = [&](bool more) {
+        const std::uint64_t length = rows.size() | (more ? kMorePieces : 0);
+        const bool kept =
+            f.records.append({reinterpret_cast<const char*>(&length), sizeof length}) &&
+            f.records.append(rows);
+        rows.clear();
+        return kept;
+    };
+    auto cannotHold = [&] {
+        return Outcome::fail("cannot hold rows in a temporary file in '" +
+                             printable(temporaryFolder()) +
+                             "': " + std::strerror(f.records.error()));
+    };
     for (std::int64_t k = 0; k < shardRuns(o); ++k) {
         const std::int64_t run = f.index + k * f.count;
         const std::vector<int> swept = sweptValues(o, run);
@@ -281,21 +331,15 @@ Outcome readRows(ShardFile& f, bool summaries, bool text, bool runColumn) {
                 const std::size_t cut = runColumn ? 0 : line->find(',') + 1;
                 rows.append(*line, cut);
                 rows += '\n';
+                if (rows.size() >= kChunk && !keepRows(true)) return cannotHold();
             }
         }
         if (summaries && !o.summary) summary = recorder.result();
         shardDigest.addRun(rowsDigest.value());
-        const std::uint64_t length = rows.size();
-        const bool kept =
-            f.records.append({reinterpret_cast<const char*>(&length), sizeof length}) &&
-            (!summaries ||
-             f.records.append({reinterpret_cast<const char*>(&summary), sizeof summary})) &&
-            f.records.append(rows);
-        if (!kept) {
-            return Outcome::fail("cannot hold rows in a temporary file in '" +
-                                 printable(temporaryFolder()) +
-                                 "': " + std::strerror(f.records.error()));
-        }
+        const bool kept = (!text || keepRows(false)) &&
+                          (!summaries || f.records.append({reinterpret_cast<const char*>(&summary),
+                                                           sizeof summary}));
+        if (!kept) return cannotHold();
     }
     if (auto r = f.next(line); !r) return r;
     if (!line) return f.fail("truncated: it has no end line");
@@ -304,8 +348,7 @@ Outcome readRows(ShardFile& f, bool summaries, bool text, bool runColumn) {
         const std::string runs = end.substr(0, end.find(", xxh3 "));
         if (line->rfind(runs + ", xxh3 ", 0) == 0) {
             return f.failLine(
-                "its rows do not match their digest: the file was changed after "
-                "pokosim wrote it");
+                "it does not match its digest: the file was changed after pokosim wrote it");
         }
         return f.failLine("expected the end line of the shard");
     }
@@ -355,8 +398,7 @@ MergeResult mergeShards(const MergeOptions& options, std::FILE* out, std::FILE* 
     const ShardFile& first = *files.front();
     std::map<std::int64_t, ShardFile*> byIndex;
     for (const auto& f : files) {
-        if (f->version != first.version || f->batch != first.batch || f->world != first.world ||
-            f->count != first.count) {
+        if (f->batch != first.batch || f->world != first.world || f->count != first.count) {
             return refuse(Outcome::fail(quoted(first.name()) + " and " + quoted(f->name()) +
                                         " are shards of different batches"));
         }
@@ -397,11 +439,13 @@ MergeResult mergeShards(const MergeOptions& options, std::FILE* out, std::FILE* 
     bool combosOk = !combos || std::fputs(combinationHeader(batch).c_str(), combos) >= 0;
     for (std::int64_t run = 0; ok && run < batchRuns(batch); ++run) {
         ShardFile& f = *byIndex.at(run % first.count);
-        std::uint64_t length = 0;
         RunSummary summary;
-        ok = f.records.readNext(reinterpret_cast<char*>(&length), sizeof length) &&
-             (!summaries || f.records.readNext(reinterpret_cast<char*>(&summary), sizeof summary));
-        if (ok && !printSummaries) ok = f.records.copyNext(length, out);
+        for (std::uint64_t length = kMorePieces; ok && !printSummaries && (length & kMorePieces);) {
+            ok = f.records.readNext(reinterpret_cast<char*>(&length), sizeof length) &&
+                 f.records.copyNext(length & ~kMorePieces, out);
+        }
+        if (ok && summaries)
+            ok = f.records.readNext(reinterpret_cast<char*>(&summary), sizeof summary);
         if (!ok && !f.records.outputFailed()) {
             return {MergeResult::Status::WriteFailed,
                     "cannot read back the rows held in a temporary file in '" +

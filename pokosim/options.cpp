@@ -413,7 +413,7 @@ Outcome loadSavedWorld(Options& options) {
     if (!options.loadFile) return {};
     auto saved = std::make_shared<poko::SavedWorld>();
     if (auto r = poko::readWorldFile(*options.loadFile, *saved); !r) {
-        return Outcome::fail(printable(*options.loadFile) + ": " + r.message());
+        return r.within(printable(*options.loadFile) + ": ");
     }
     const poko::WorldState& w = saved->world;
     if (!options.switchGiven[0]) options.mutation = w.MutationOn == 1;

@@ -106,8 +106,13 @@ Outcome checkDistinct(const std::vector<RunFile>& files) {
         if (exists && S_ISCHR(st.st_mode)) continue;
         std::string path;
         if (!exists && f.name) {
+            // The file that writing the name makes: a dangling link stands for the name it
+            // leads to, as it does for the writer.
+            std::string real;
+            int error = 0;
+            if (!fileio::followLinks(*f.name, real, error)) real = *f.name;
             std::error_code ignored;
-            path = fs::weakly_canonical(fs::absolute(*f.name, ignored), ignored).string();
+            path = fs::weakly_canonical(fs::absolute(real, ignored), ignored).string();
         }
         for (const Seen& other : seen) {
             const bool same = exists && other.exists

@@ -49,8 +49,9 @@ struct RunFile {
     bool inPlace = false;             // a world read and one written may be one file
 };
 
-// Refuses two of the files that are one: compared by device and inode where the file exists,
-// else by absolute path. Character devices (a terminal, /dev/null) may be shared, and so may two
+// Refuses two of the files that are one: their links followed as the writer follows them,
+// compared by device and inode where the file exists, else by absolute path with its links
+// and `..` resolved. Character devices (a terminal, /dev/null) may be shared, and so may two
 // files marked inPlace.
 poko::Outcome checkDistinct(const std::vector<RunFile>& files);
 

@@ -83,7 +83,9 @@ bool simulate(const Options& options, poko::WorldState& s, const DayVisitor& vis
               poko::Strike* pending) {
     poko::HeadlessHost host;
     startWorld(options, s, host);
-    bool whole = visit(s, 0, false, host);
+    // A world saved on the day a strike started shows that day's row as the run that saved it
+    // printed it.
+    bool whole = visit(s, 0, host.strikeJustStarted(), host);
     for (std::int64_t day = 1; whole && day <= options.days; ++day) {
         const bool started = host.advance(s);
         whole = visit(s, day, started, host);
@@ -92,9 +94,14 @@ bool simulate(const Options& options, poko::WorldState& s, const DayVisitor& vis
     return whole;
 }
 
+int rowTotal(const poko::WorldState& s) {
+    return s.KindCount[1] + s.KindCount[2] + s.KindCount[3];
+}
+
 RowValues rowValues(const poko::WorldState& s, bool meteor) {
-    return {s.DayCount,     s.Population,           s.KindCount[1], s.KindCount[2],
-            s.KindCount[3], std::lround(s.FoodSum), s.GrassGrowth,  meteor ? 1 : 0};
+    return {s.DayCount,     rowTotal(s),    s.KindCount[1],
+            s.KindCount[2], s.KindCount[3], std::lround(s.FoodSum),
+            s.GrassGrowth,  meteor ? 1 : 0};
 }
 
 std::size_t formatRow(char* buffer, const poko::WorldState& s, bool meteor) {
@@ -107,10 +114,9 @@ std::size_t formatRow(char* buffer, const poko::WorldState& s, bool meteor) {
         if (p != buffer) *p++ = ',';
         const auto [next, fault] = std::to_chars(p, end, field);
         if (fault != std::errc()) {
-            const int n =
-                std::snprintf(buffer, kRowMax, "%d,%d,%d,%d,%d,%ld,%d,%d\n", s.DayCount,
-                              s.Population, s.KindCount[1], s.KindCount[2], s.KindCount[3],
-                              std::lround(s.FoodSum), s.GrassGrowth, meteor ? 1 : 0);
+            const int n = std::snprintf(buffer, kRowMax, "%d,%d,%d,%d,%d,%ld,%d,%d\n", s.DayCount,
+                                        rowTotal(s), s.KindCount[1], s.KindCount[2], s.KindCount[3],
+                                        std::lround(s.FoodSum), s.GrassGrowth, meteor ? 1 : 0);
             return static_cast<std::size_t>(n);
         }
         p = next;

@@ -40,6 +40,11 @@ void startWorld(const Options& options, poko::WorldState& s, poko::HeadlessHost&
 bool simulate(const Options& options, poko::WorldState& s, const DayVisitor& visit,
               poko::Strike* pending = nullptr);
 
+// The total of a row: the census's kinds added up. It is the population wherever a census left
+// it; a re-placement zeroes the population over an emptied field and keeps the kinds of the
+// last census, which a world saved while placing holds.
+int rowTotal(const poko::WorldState& s);
+
 // The values of the row of the census just taken, in the order of kRowHeader's columns.
 using RowValues = std::array<long, 8>;
 RowValues rowValues(const poko::WorldState& s, bool meteor);

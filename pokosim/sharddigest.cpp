@@ -28,6 +28,8 @@ std::uint64_t RowsDigest::value() const {
     return XXH3_64bits_digest(state_->xxh);
 }
 
+ShardDigest::ShardDigest(std::string_view head) : value_(XXH3_64bits(head.data(), head.size())) {}
+
 void ShardDigest::addRun(std::uint64_t rows) {
     // The digest so far and the run's, little-endian: the same on every machine.
     std::array<unsigned char, 16> bytes{};

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "pokosim/run.h"
+
 namespace pokosim {
 namespace {
 
@@ -31,7 +33,7 @@ std::string fixed(double value) {
 }  // namespace
 
 void SummaryRecorder::day(const poko::WorldState& s, std::int64_t step, bool started) {
-    day({s.Population, s.KindCount[1], s.KindCount[2], s.KindCount[3]}, step, started);
+    day({rowTotal(s), s.KindCount[1], s.KindCount[2], s.KindCount[3]}, step, started);
 }
 
 void SummaryRecorder::day(const std::array<int, 4>& counts, std::int64_t step, bool started) {
@@ -42,7 +44,8 @@ void SummaryRecorder::day(const std::array<int, 4>& counts, std::int64_t step, b
     for (int kind = 1; kind <= 3; ++kind) {
         if (counts[kind] > 0) lastAlive_[kind] = step;
     }
-    if (started) ++strikes_;
+    // A strike shown on the first row began on the last day of the run that saved the world.
+    if (started && step > 0) ++strikes_;
 }
 
 RunSummary SummaryRecorder::result() const {

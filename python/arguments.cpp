@@ -2,14 +2,28 @@
 #include "python/arguments.h"
 
 #include <cerrno>
-#include <cstdio>
-#include <filesystem>
 
 namespace pokopy {
 namespace {
 
 std::string typeName(const py::handle& value) {
     return py::str(py::type::of(value).attr("__name__"));
+}
+
+// True and False (NumPy's as well) are switches, never the numbers 1 and 0.
+bool isTruthValue(const py::handle& value) {
+    if (PyBool_Check(value.ptr())) return true;
+    // NumPy's bool_ still passes as an index, with no more than a deprecation warning.
+    PyObject* numpy = PyDict_GetItemString(PyImport_GetModuleDict(), "numpy");
+    if (!numpy) return false;
+    const py::object boolType = py::reinterpret_borrow<py::object>(numpy).attr("bool_");
+    return py::isinstance(value, boolType);
+}
+
+// bytes are a sequence of whole numbers by accident, never a list of them.
+bool isBytes(const py::handle& value) {
+    return PyBytes_Check(value.ptr()) || PyByteArray_Check(value.ptr()) ||
+           PyMemoryView_Check(value.ptr());
 }
 
 std::string onOff(const char* keyword, const py::handle& value) {
@@ -19,7 +33,7 @@ std::string onOff(const char* keyword, const py::handle& value) {
 
 // "a,b,c,d" for a kind's four conditions; a wrong count is left for pokosim to refuse.
 std::string conditionsText(const char* keyword, const py::handle& value) {
-    if (py::isinstance<py::str>(value) || !py::isinstance<py::sequence>(value)) {
+    if (py::isinstance<py::str>(value) || isBytes(value) || !py::isinstance<py::sequence>(value)) {
         throw py::type_error(std::string(keyword) +
                              ": expected four whole numbers (AT, GR, MV, BIR), got " +
                              typeName(value));
@@ -34,12 +48,13 @@ std::string conditionsText(const char* keyword, const py::handle& value) {
 
 // One line "x y kind" per turtle; a wrong count is left for pokosim to refuse with its line.
 std::string placeText(const py::handle& place) {
-    if (py::isinstance<py::str>(place) || !py::isinstance<py::iterable>(place)) {
+    if (py::isinstance<py::str>(place) || isBytes(place) || !py::isinstance<py::iterable>(place)) {
         throw py::type_error("place: expected a list of (x, y, kind), got " + typeName(place));
     }
     std::string text;
     for (const py::handle turtle : place) {
-        if (py::isinstance<py::str>(turtle) || !py::isinstance<py::sequence>(turtle)) {
+        if (py::isinstance<py::str>(turtle) || isBytes(turtle) ||
+            !py::isinstance<py::sequence>(turtle)) {
             throw py::type_error("place: expected (x, y, kind), got " + typeName(turtle));
         }
         std::string line;
@@ -55,7 +70,7 @@ std::string placeText(const py::handle& place) {
 }  // namespace
 
 py::object wholeNumber(const char* keyword, const py::handle& value) {
-    if (PyFloat_Check(value.ptr()) || !PyIndex_Check(value.ptr())) {
+    if (PyFloat_Check(value.ptr()) || !PyIndex_Check(value.ptr()) || isTruthValue(value)) {
         throw py::type_error(std::string(keyword) + ": expected a whole number, got " +
                              typeName(value));
     }
@@ -68,13 +83,57 @@ std::string wholeText(const char* keyword, const py::handle& value) {
     return py::str(wholeNumber(keyword, value));
 }
 
-std::string pathText(const py::handle& path) {
-    return py::str(py::module_::import("os").attr("fsdecode")(path));
+std::string pathBytes(const char* keyword, const py::handle& path) {
+    const py::module_ os = py::module_::import("os");
+    if (!py::isinstance<py::str>(path) && !py::isinstance<py::bytes>(path) &&
+        !py::isinstance(path, os.attr("PathLike"))) {
+        throw py::type_error(std::string(keyword) + ": expected str, bytes or os.PathLike, got " +
+                             typeName(path));
+    }
+    // os.fspath gives str or bytes (a TypeError of its own for a broken __fspath__); a str
+    // becomes the bytes open() would use, undecodable bytes kept as they came.
+    const std::string name = os.attr("fsencode")(os.attr("fspath")(path)).cast<std::string>();
+    if (name.find('\0') != std::string::npos) {
+        throw py::value_error(std::string(keyword) + ": embedded null byte");
+    }
+    return name;
+}
+
+py::str messageText(const std::string& message) {
+    PyObject* text = PyUnicode_DecodeUTF8(message.data(), static_cast<Py_ssize_t>(message.size()),
+                                          "backslashreplace");
+    if (!text) throw py::error_already_set();
+    return py::reinterpret_steal<py::str>(text);
 }
 
 void raiseOSError(int error, const std::string& message) {
-    // OSError(errno, text) becomes FileNotFoundError, PermissionError and so on.
-    PyErr_SetObject(PyExc_OSError, py::make_tuple(error, message).ptr());
+    const py::str text = messageText(message);
+    if (error == 0) {
+        // Nothing in errno names it: OSError(text), its strerror the text as for the others.
+        py::object exception = py::reinterpret_borrow<py::object>(PyExc_OSError)(text);
+        exception.attr("strerror") = text;
+        PyErr_SetObject(PyExc_OSError, exception.ptr());
+    } else {
+        // OSError(errno, text) becomes FileNotFoundError, PermissionError and so on.
+        PyErr_SetObject(PyExc_OSError, py::make_tuple(error, text).ptr());
+    }
+    throw py::error_already_set();
+}
+
+void raiseFileError(const poko::Fault& fault, const std::string& message) {
+    using R = poko::Fault::Reason;
+    switch (fault.reason) {
+        case R::Folder:
+            raiseOSError(EISDIR, message);
+        case R::NotRegularFile:
+            raiseOSError(0, message);
+        default:
+            raiseOSError(fault.error, message);
+    }
+}
+
+void raiseValueError(const std::string& message) {
+    PyErr_SetObject(PyExc_ValueError, messageText(message).ptr());
     throw py::error_already_set();
 }
 
@@ -101,9 +160,8 @@ void Arguments::world(const WorldKeywords& k) {
     if (!k.meteor.is_none()) args.insert(args.end(), {"--meteor", onOff("meteor", k.meteor)});
 }
 
-void Arguments::load(const py::handle& path) {
-    if (path.is_none()) return;
-    loadPath = pathText(path);
+void Arguments::load(const char* keyword, const py::handle& path) {
+    loadPath = pathBytes(keyword, path);
     args.insert(args.end(), {"--load", *loadPath});
 }
 
@@ -123,12 +181,14 @@ void Arguments::sweep(const py::handle& sweeps) {
         if (PyRange_Check(values.ptr())) {
             const py::sequence r = py::reinterpret_borrow<py::sequence>(values);
             if (py::len(r) == 0) throw py::value_error("--sweep: " + name + ": an empty range");
+            // A range is its values: one value is swept as itself, whatever the range's step.
             from = wholeText("sweep", r[0]);
             to = wholeText("sweep", r[py::len(r) - 1]);
-            step = wholeText("sweep", values.attr("step"));
+            if (py::len(r) > 1) step = wholeText("sweep", values.attr("step"));
         } else if (PyIndex_Check(values.ptr()) && !PyFloat_Check(values.ptr())) {
             from = to = wholeText("sweep", values);
-        } else if (py::isinstance<py::sequence>(values) && !py::isinstance<py::str>(values)) {
+        } else if (py::isinstance<py::sequence>(values) && !py::isinstance<py::str>(values) &&
+                   !isBytes(values)) {
             // A list is FROM:TO:STEP spelt out, and must be one.
             std::vector<py::object> v;
             for (const py::handle item : values) v.push_back(wholeNumber("sweep", item));
@@ -155,24 +215,31 @@ void Arguments::sweep(const py::handle& sweeps) {
 
 pokosim::Options readOptions(const Arguments& arguments) {
     pokosim::Options options;
-    const auto r = pokosim::readInput(
-        arguments.args, options,
-        arguments.placeText ? std::optional<std::string_view>(*arguments.placeText) : std::nullopt);
+    poko::Outcome r;
+    {
+        // Reading a saved world is file work: other Python threads go on meanwhile.
+        py::gil_scoped_release released;
+        r = pokosim::readInput(arguments.args, options,
+                               arguments.placeText
+                                   ? std::optional<std::string_view>(*arguments.placeText)
+                                   : std::nullopt);
+    }
     if (r) return options;
-    // Once the options themselves pass, a world to load that cannot be opened is a file error.
-    pokosim::Options checked;
-    if (arguments.loadPath && pokosim::parseArgs(arguments.args, checked)) {
-        std::error_code ignored;
-        if (std::filesystem::is_directory(*arguments.loadPath, ignored)) {
-            raiseOSError(EISDIR, r.message());
-        }
-        if (std::FILE* file = std::fopen(arguments.loadPath->c_str(), "rb")) {
-            std::fclose(file);
-        } else {
-            raiseOSError(errno, r.message());
+    // A world to load that cannot be read at all is a file error; pokosim judged its options
+    // first, and refused a folder, a pipe or a device without waiting on it.
+    using R = poko::Fault::Reason;
+    if (const auto& fault = r.fault()) {
+        switch (fault->reason) {
+            case R::Folder:
+            case R::NotRegularFile:
+            case R::CannotOpen:
+            case R::CannotRead:
+                raiseFileError(*fault, r.message());
+            default:
+                break;
         }
     }
-    throw py::value_error(r.message());
+    raiseValueError(r.message());
 }
 
 }  // namespace pokopy

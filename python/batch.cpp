@@ -58,7 +58,7 @@ py::object batch(const py::object& runs, const py::object& sweep, const py::obje
     arguments.whole("--jobs", "jobs", jobs);
     if (summary) arguments.args.emplace_back("--summary");
     arguments.world(world);
-    arguments.load(load);
+    if (!load.is_none()) arguments.load("load", load);
     pokosim::Options options = readOptions(arguments);
     // A batch without a seed takes one from the clock, and tells it in the frame's attrs.
     if (!options.seed) options.seed = poko::clockSeed();
@@ -143,8 +143,8 @@ whole batch, the first sweep outermost) is seeded with seed + r (mod 2**32). Wit
 one is taken from the clock; every frame carries it in .attrs["seed"].
 
 sweep      {"red.at": range(0, 101, 10), "meteor": [0, 1]}: names as pokosim's --sweep
-           (blue.at ... yellow.bir, mutation, meteor); values a range, one whole number,
-           or whole numbers rising in equal steps
+           (blue.at ... yellow.bir, mutation, meteor); values a range (its values), one
+           whole number, or whole numbers rising in equal steps
 days       days of every run after placement
 jobs       threads (default one per core); the result is the same for every jobs
 summary    False: one row per day of every run, columns run, the swept names, day,

@@ -45,32 +45,42 @@ Bad input raises ValueError with pokosim's message.)")
             "load",
             [](const py::object& path) {
                 Arguments arguments;
-                arguments.load(py::str(pathText(path)));
+                arguments.load("path", path);
                 return World(readOptions(arguments));
             },
             py::arg("path"), R"(load(path) -> World
 
 The world saved in a .poko file by the game, pokosim --save or World.save, going on exactly
 as it would have: its conditions, switches, random stream and a meteor strike in progress.
-A file that cannot be read raises OSError, one that is not a sound saved world ValueError,
-with pokosim's message.)")
+path is a str, bytes or os.PathLike, as open() takes it. A file that cannot be read raises
+OSError, as does a folder, a pipe or a device (refused at once, never waited on); one that is
+not a sound saved world ValueError, with pokosim's message. A name with a NUL byte raises
+ValueError. Other Python threads run while the file is read.)")
         .def(
-            "save", [](const World& world, const py::object& path) { world.save(pathText(path)); },
+            "save",
+            [](const World& world, const py::object& path) { world.save(pathBytes("path", path)); },
             py::arg("path"), R"(save(path) -> None
 
 Writes the world to a .poko file that the game, pokosim --load and World.load continue
-exactly. The file is written whole or not at all; a failure raises OSError.)")
+exactly. path is a str, bytes or os.PathLike, as open() takes it. The file is written whole
+or not at all; a failure raises OSError, as does a target that is a folder, a pipe or a
+device (refused at once, never waited on). A name with a NUL byte raises ValueError. Other
+Python threads run while the file is written.)")
         .def("step", &World::step, py::arg("days") = 1, R"(step(days=1) -> None
 
 Runs the days: each a step of the world and its census, a meteor strike played without
-animation as pokosim plays it. Ctrl-C stops between two days with KeyboardInterrupt.)")
+animation as pokosim plays it. Ctrl-C stops between two days with KeyboardInterrupt. While
+it runs, a signal handler or another thread may look at the world or save it; step() or
+run() of the same world raises RuntimeError.)")
         .def("run", &World::run, py::arg("days"), R"(run(days) -> pandas.DataFrame
 
 Runs the days and returns pokosim's rows: the world as it stands, then one row after each
 day's census, days + 1 rows with pokosim's columns day, total, blue, red, yellow, food,
 growth and meteor (1 on the row of a day whose meteor draw started a strike). From the same
-world, pokosim --days DAYS prints the same numbers. Ctrl-C stops between two days with
-KeyboardInterrupt; the world keeps the days already run.)")
+world, pokosim --days DAYS prints the same numbers. days is 0..2**63-1 as for pokosim's --days
+(ValueError otherwise, before anything is run); the table grows with the days run. Ctrl-C
+stops between two days with KeyboardInterrupt; the world keeps the days already run. As
+for step(), the world is not stepped again while it runs (RuntimeError).)")
         .def_property_readonly("day", &World::day,
                                "The day count of the census (it returns to 0 after 99999).")
         .def_property_readonly(

@@ -3,8 +3,9 @@
 
 #include <pybind11/numpy.h>
 
-#include <cerrno>
+#include <array>
 #include <cmath>
+#include <stdexcept>
 #include <string_view>
 #include <vector>
 
@@ -20,12 +21,17 @@ namespace {
 // nothing beside a day's step.
 constexpr std::int64_t kDaysPerSignalCheck = 256;
 
-std::int64_t checkedDays(std::int64_t days) {
-    if (days < 0) {
-        throw py::value_error("days: " + std::to_string(days) + " is out of range 0.." +
+// A day count as pokosim's --days takes it, 0..INT64_MAX, judged before anything is done.
+std::int64_t checkedDays(const py::handle& days) {
+    const py::object number = wholeNumber("days", days);
+    int overflow = 0;
+    const long long value = PyLong_AsLongLongAndOverflow(number.ptr(), &overflow);
+    if (value == -1 && PyErr_Occurred()) throw py::error_already_set();
+    if (overflow != 0 || value < 0) {
+        throw py::value_error("days: " + std::string(py::str(number)) + " is out of range 0.." +
                               std::to_string(INT64_MAX));
     }
-    return days;
+    return value;
 }
 
 std::vector<std::string> rowColumns() {
@@ -46,41 +52,57 @@ World::World(const pokosim::Options& options) : s_(std::make_unique<poko::WorldS
     placing_ = !options.loaded || options.loaded->placing;
 }
 
+World::Running::Running(World& world, const char* call) : busy_(world.busy_) {
+    if (busy_) {
+        throw std::runtime_error(std::string(call) +
+                                 ": the World is running days already (a signal handler or "
+                                 "another thread called it meanwhile); it may be looked at "
+                                 "and saved until then, not stepped or run");
+    }
+    busy_ = true;
+}
+
 template <typename Visit>
 void World::advance(std::int64_t days, Visit visit) {
-    for (std::int64_t day = 1; day <= days; ++day) {
+    for (std::int64_t done = 0; done < days;) {
         const bool started = host_.advance(*s_);
         placing_ = false;
         visit(started);
-        if (day % kDaysPerSignalCheck == 0 && PyErr_CheckSignals() != 0) {
+        if (++done % kDaysPerSignalCheck == 0 && PyErr_CheckSignals() != 0) {
             throw py::error_already_set();
         }
     }
 }
 
-void World::step(std::int64_t days) {
+void World::step(const py::object& days) {
+    const Running running(*this, "step");
     advance(checkedDays(days), [](bool) {});
 }
 
-py::object World::run(std::int64_t days) {
-    const std::vector<std::string> names = rowColumns();
-    const auto rows = static_cast<py::ssize_t>(checkedDays(days) + 1);
-    std::vector<py::array_t<std::int64_t>> columns;
-    std::vector<std::int64_t*> data;
-    for (std::size_t c = 0; c < names.size(); ++c) {
-        columns.emplace_back(rows);
-        data.push_back(columns.back().mutable_data());
-    }
-    py::ssize_t row = 0;
+py::object World::run(const py::object& days) {
+    const Running running(*this, "run");
+    const std::int64_t count = checkedDays(days);
+    // The columns grow with the days run, so that memory follows them: a run stopped early, or
+    // one of more days than could ever be held, takes only what its days fill.
+    using Column = std::vector<std::int64_t>;
+    std::array<Column, std::tuple_size_v<pokosim::RowValues>> columns;
     const auto record = [&](bool started) {
         const pokosim::RowValues values = pokosim::rowValues(*s_, started);
-        for (std::size_t c = 0; c < values.size(); ++c) data[c][row] = values[c];
-        ++row;
+        for (std::size_t c = 0; c < values.size(); ++c) columns[c].push_back(values[c]);
     };
-    record(false);
-    advance(days, record);
+    // A world whose last day started a strike shows it on its first row, as that day's did.
+    record(host_.strikeJustStarted());
+    advance(count, record);
+    const std::vector<std::string> names = rowColumns();
     py::dict table;
-    for (std::size_t c = 0; c < names.size(); ++c) table[py::str(names[c])] = columns[c];
+    for (std::size_t c = 0; c < columns.size(); ++c) {
+        // The array holds the column's own memory, freed with it.
+        auto column = std::make_unique<Column>(std::move(columns[c]));
+        const py::capsule owner(column.get(), [](void* p) { delete static_cast<Column*>(p); });
+        const Column* held = column.release();
+        table[py::str(names[c])] =
+            py::array_t<std::int64_t>(static_cast<py::ssize_t>(held->size()), held->data(), owner);
+    }
     return py::module_::import("pandas").attr("DataFrame")(table);
 }
 
@@ -89,16 +111,22 @@ void World::save(const std::string& path) const {
     saved.world = *s_;
     saved.strike = host_.pending();
     saved.placing = placing_;
-    if (auto r = poko::writeWorldFile(path, saved); !r) {
-        int error = r.fault() ? r.fault()->error : 0;
-        if (r.fault() && r.fault()->reason == poko::Fault::Reason::Folder) error = EISDIR;
-        raiseOSError(error, pokosim::printable(path) + ": " + r.message());
+    poko::Outcome r;
+    {
+        // The world is copied; the file is written while other Python threads go on.
+        py::gil_scoped_release released;
+        r = poko::writeWorldFile(path, saved);
+    }
+    if (!r) {
+        const std::string message = pokosim::printable(path) + ": " + r.message();
+        if (r.fault()) raiseFileError(*r.fault(), message);
+        raiseOSError(0, message);
     }
 }
 
 py::dict World::counts() const {
     py::dict counts;
-    counts["total"] = s_->Population;
+    counts["total"] = pokosim::rowTotal(*s_);  // the total of pokosim's rows
     counts["blue"] = s_->KindCount[1];
     counts["red"] = s_->KindCount[2];
     counts["yellow"] = s_->KindCount[3];

@@ -7,8 +7,8 @@
 #include <memory>
 #include <string>
 
-#include "pokosim/options.h"
 #include "play/headless.h"
+#include "pokosim/options.h"
 #include "sim/world.h"
 
 namespace pokopy {
@@ -20,9 +20,10 @@ class World {
     // Starts as pokosim starts a run with these options: placed, or continued from options.loaded.
     explicit World(const pokosim::Options& options);
 
-    void step(std::int64_t days);
+    // `days` is any whole number 0..INT64_MAX; ValueError or TypeError names it otherwise.
+    void step(const py::object& days);
     // The row of the world as it stands, then one row per day: the DataFrame pokosim prints.
-    py::object run(std::int64_t days);
+    py::object run(const py::object& days);
     void save(const std::string& path) const;
 
     std::int32_t day() const { return s_->DayCount; }
@@ -33,6 +34,20 @@ class World {
     std::string repr() const;
 
   private:
+    // Marks the world as running days for the life of a step() or run(): Python code that runs
+    // meanwhile (a signal handler between two days, a thread it lets in) may look at the world
+    // and save it, but another step() or run() of it raises RuntimeError.
+    class Running {
+      public:
+        Running(World& world, const char* call);
+        ~Running() { busy_ = false; }
+        Running(const Running&) = delete;
+        Running& operator=(const Running&) = delete;
+
+      private:
+        bool& busy_;
+    };
+
     // Runs the days, telling visit after each whether its meteor draw started a strike;
     // Ctrl-C ends the run between two days with KeyboardInterrupt.
     template <typename Visit>
@@ -41,6 +56,7 @@ class World {
     std::unique_ptr<poko::WorldState> s_;
     poko::HeadlessHost host_;
     bool placing_ = true;  // no day has run since the turtles were placed
+    bool busy_ = false;    // a step() or run() is under way
 };
 
 void bindWorld(py::module_& m);

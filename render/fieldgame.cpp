@@ -38,11 +38,10 @@ void FieldGame::newGame() {
     reloadBoard();
 }
 
-bool FieldGame::open(const SavedWorld& saved) {
-    if (!session_.open(saved)) return false;
+void FieldGame::open(const SavedWorld& saved) {
+    session_.open(saved);
     if (field_) field_->showOpened(session_);
     face_.countsShown();
-    return true;
 }
 
 void FieldGame::pointerMoved(Point logical) {

@@ -31,9 +31,9 @@ class FieldGame : public SessionFace {
     void chooseSize(BoardSize size);
     // ﾌｧｲﾙ → 始めから.
     void newGame();
-    // Takes over a saved world on the board in use and shows it; false (and nothing changed)
-    // for a world the session does not take.
-    bool open(const SavedWorld& saved);
+    // Takes over a saved world on the board in use and shows it, time stopped (a strike it was
+    // saved inside plays on when time starts).
+    void open(const SavedWorld& saved);
 
     // The pointer over the field, in the field's logical pixels.
     void pointerMoved(Point logical);

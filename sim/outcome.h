@@ -21,6 +21,11 @@ class [[nodiscard]] Outcome {
     // A failure with its reason code, for faces that word it in their own language; message()
     // gives the English.
     static Outcome fail(const Fault& fault) { return Outcome(describe(fault), fault); }
+    // The same failure with `context` before its message (a file's name and ": "), its
+    // reason kept.
+    Outcome within(const std::string& context) const {
+        return failed_ ? Outcome(context + message_, fault_) : *this;
+    }
 
     bool ok() const { return !failed_; }
     explicit operator bool() const { return ok(); }

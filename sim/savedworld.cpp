@@ -55,6 +55,14 @@ constexpr std::array<std::uint32_t, 256> makeCrcTable() {
     return table;
 }
 
+// A saved world lives in a regular file, read or written: a folder is no file, and a pipe or a
+// device could block an open or a read for ever.
+std::optional<Fault::Reason> notAWorldFile(const struct stat& st) {
+    if (S_ISDIR(st.st_mode)) return Fault::Reason::Folder;
+    if (!S_ISREG(st.st_mode)) return Fault::Reason::NotRegularFile;
+    return std::nullopt;
+}
+
 }  // namespace
 
 std::uint32_t saveChecksum(std::string_view bytes) {
@@ -301,6 +309,12 @@ Outcome decodeWorld(std::string_view bytes, SavedWorld& out) {
 
 Outcome writeWorldFile(const std::string& path, const SavedWorld& saved) {
     using Step = fileio::WriteFailure::Step;
+    // What is there already, its links followed, is looked at without opening it: what would
+    // be written directly (a pipe, a device) is refused at once. A folder is refused below as
+    // a file that cannot be made.
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0 && notAWorldFile(st) == Fault::Reason::NotRegularFile)
+        return Outcome::fail(Fault::of(Fault::Reason::NotRegularFile));
     const fileio::WriteResult failed = fileio::writeWholeFile(path, encodeWorld(saved));
     if (!failed) return {};
     const Fault::Reason reason = failed->step == Step::Create ? Fault::Reason::CannotCreate
@@ -320,10 +334,8 @@ Outcome readWorldFile(const std::string& path, SavedWorld& out) {
     Outcome refused;
     if (::fstat(fd, &st) != 0) {
         refused = Outcome::fail(Fault::system(R::CannotRead, errno));
-    } else if (S_ISDIR(st.st_mode)) {
-        refused = Outcome::fail(Fault::of(R::Folder));
-    } else if (!S_ISREG(st.st_mode)) {
-        refused = Outcome::fail(Fault::of(R::NotRegularFile));
+    } else if (const auto reason = notAWorldFile(st)) {
+        refused = Outcome::fail(Fault::of(*reason));
     }
     if (!refused) {
         ::close(fd);

@@ -54,7 +54,8 @@ Outcome checkSavedWorld(const SavedWorld& saved);
 
 // Writes the file at path whole or not at all, and on the disk before it reports success
 // (fileio::WholeFile): a full disk, a crash or a power cut leaves any earlier file of that name
-// as it was. Symbolic links are followed and a replaced file's permissions kept.
+// as it was. Symbolic links are followed and a replaced file's permissions kept. A target that
+// is not a regular file (a pipe, a device) is refused before it is opened.
 Outcome writeWorldFile(const std::string& path, const SavedWorld& saved);
 
 // Reads and decodes the file at path; a file larger than kSaveMaxBytes, and anything that is not

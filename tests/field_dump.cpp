@@ -36,10 +36,11 @@ int main(int argc, char** argv) {
             std::ifstream in(value, std::ios::binary);
             const std::string bytes{std::istreambuf_iterator<char>(in), {}};
             auto saved = std::make_unique<poko::SavedWorld>();
-            if (!in || !poko::decodeWorld(bytes, *saved) || !game.open(*saved)) {
+            if (!in || !poko::decodeWorld(bytes, *saved)) {
                 std::fprintf(stderr, "field_dump: cannot open %s\n", value.c_str());
                 return 1;
             }
+            game.open(*saved);
         } else if (name == "size" && (value == "0" || value == "1")) {
             game.chooseSize(static_cast<poko::BoardSize>(std::stoi(value)));
         } else if (name == "button") {

@@ -5,6 +5,7 @@
 
 #include <QAction>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "app/worldfiles.h"
@@ -17,16 +18,31 @@ namespace fs = std::filesystem;
 using pokosim::test::slurp;
 
 // Answers the game's file questions with the names a test sets, and keeps the name the game
-// proposes for a recording.
+// proposes for a save or a recording. `whileOpen`, when set, runs while a dialog is open, as
+// the game's clock may.
 class ScriptedDialogs : public WorldFileDialogs {
   public:
-    QString fileToOpen(QWidget*) override { return openName; }
-    QString fileToSave(QWidget*, const QString&) override { return saveName; }
+    QString fileToOpen(QWidget*) override {
+        wait();
+        return openName;
+    }
+    QString fileToSave(QWidget*, const QString& name) override {
+        proposed = name;
+        wait();
+        return saveName;
+    }
     QString fileToRecord(QWidget*, const QString& name) override {
         proposed = name;
+        wait();
         return recordName;
     }
     QString openName, saveName, recordName, proposed;
+    std::function<void()> whileOpen;
+
+  private:
+    void wait() {
+        if (whileOpen) whileOpen();
+    }
 };
 
 class FileGameTest : public GameTest {

@@ -117,8 +117,10 @@ TEST(FuzzCorpus, EveryInputReplaysClean) {
     EXPECT_GT(replayed, 10);
 }
 
-// The merge fuzzer's corpus: real shards, which merge without a fault; and the same shards made
-// bad on their way in are refused with nothing printed.
+// The merge fuzzer's corpus: real shards, which merge without a fault, and forged ones (named
+// "refused-..."), which are refused; and the same shards made bad on their way in are refused
+// with nothing printed. The sanitizer build replays them too. (Merge takes the shards of its own
+// version only: a new version needs its real shards written again.)
 TEST(FuzzCorpus, EveryShardInputReplaysClean) {
     int replayed = 0;
     for (const auto& entry : fs::directory_iterator(MERGE_CORPUS_DIR)) {
@@ -127,7 +129,7 @@ TEST(FuzzCorpus, EveryShardInputReplaysClean) {
         const std::string input = slurp(entry.path());
         const MergeFuzzOutcome whole = fuzzMergeInput(input);
         EXPECT_EQ(whole.fault, "");
-        EXPECT_TRUE(whole.merged);
+        EXPECT_EQ(whole.merged, !entry.path().filename().string().starts_with("refused-"));
         for (const std::size_t cut : {input.size() / 2, input.size() - 1}) {
             const MergeFuzzOutcome bad = fuzzMergeInput(input.substr(0, cut));
             EXPECT_EQ(bad.fault, "");

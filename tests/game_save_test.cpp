@@ -1,18 +1,23 @@
 // Saving and opening worlds in the game: exact continuation to and from pokosim, across the
 // two boards, and every refusal leaving the game as it was.
 #include <QAction>
+#include <QApplication>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QStringList>
+#include <QTest>
 #include <QTimer>
+#include <QTreeView>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include "app/worldfiles.h"
 #include "tests/file_game_fixture.h"
+#include "ui/language.h"
 
 namespace poko::test {
 namespace {
@@ -345,6 +350,91 @@ TEST_F(GameSaveTest, RefusedFilesLeaveTheGameAsItWas) {
     EXPECT_TRUE(encodeWorld(SavedWorld{s, false, {}}) == before);
 }
 
+TEST_F(GameSaveTest, ASaveHoldsTheDayItsNameSaysWhileTimeRunsBehindTheDialog) {
+    const std::string day300 = (dir / "day300.poko").string();
+    ASSERT_EQ(pokosim("--seed 5 --meteor off --days 300 --save " + day300), 0);
+    open(0);
+    // Days that pass while the player chooses the file.
+    for (const int passing : {0, 1, 25}) {
+        SCOPED_TRACE(passing);
+        openFile(path("day300.poko"));
+        ASSERT_TRUE(services.messages.isEmpty()) << services.messages.join('\n').toStdString();
+        clickButton();
+        dialogs.whileOpen = [&] {
+            while (s.DayCount < 300 + passing) game->tick();
+        };
+        saveAs("saved.poko");
+        dialogs.whileOpen = nullptr;
+        clickButton();
+        ASSERT_TRUE(services.messages.isEmpty()) << services.messages.join('\n').toStdString();
+        EXPECT_EQ(s.DayCount, 300 + passing);
+        EXPECT_EQ(dialogs.proposed, QStringLiteral("300日目.poko"));
+        EXPECT_TRUE(bytes("saved.poko") == bytes("day300.poko")) << "the world of day 300";
+    }
+}
+
+// Worlds pokosim saved inside a strike (its run ended there) open on either board, play the
+// rest of the strike from where it stood when time starts, and go on as pokosim goes on.
+TEST_F(GameSaveTest, AWorldSavedInsideAStrikePlaysTheRestOfItAndGoesOnAsPokosim) {
+    // The meteor draw of day 323 starts a strike: frame 2 after it, 3 and 4 after its impacts.
+    const struct {
+        int days;
+        int frame;
+        BoardSize board;
+    } cases[] = {
+        {323, 2, BoardSize::Standard}, {324, 3, BoardSize::Standard}, {325, 4, BoardSize::Standard},
+        {323, 2, BoardSize::Mini},     {324, 3, BoardSize::Mini},     {325, 4, BoardSize::Mini},
+    };
+    const int until = 340;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "frame " << c.frame << " board " << int(c.board));
+        const std::string file = (dir / ("strike" + std::to_string(c.days) + ".poko")).string();
+        ASSERT_EQ(pokosim("--seed 1 --days " + std::to_string(c.days) + " --save " + file), 0);
+        SavedWorld pokosimSaved;
+        ASSERT_TRUE(readWorldFile(file, pokosimSaved).ok());
+        ASSERT_EQ(pokosimSaved.strike.Frame, c.frame);
+        if (!board()) {
+            open(static_cast<int>(c.board));
+        } else if (board()->boardSize() != c.board) {
+            trigger(c.board == BoardSize::Mini ? "mnuSizeItem1" : "mnuSizeItem0");
+        }
+        ASSERT_EQ(board()->boardSize(), c.board);
+
+        openFile(QString::fromStdString(file));
+        ASSERT_TRUE(services.messages.isEmpty()) << services.messages.join('\n').toStdString();
+        EXPECT_EQ(s.DayCount, c.days);
+        EXPECT_EQ(run(), RunState::Paused);
+        EXPECT_EQ(button()->text(), QStringLiteral("Start"));
+        // Saved again before time starts, it is the same file.
+        saveAs("again.poko");
+        EXPECT_TRUE(bytes("again.poko") == slurp(file));
+
+        clickButton();
+        EXPECT_EQ(run(), RunState::Striking);
+        EXPECT_NE(game->meteor(), nullptr);
+        EXPECT_EQ(game->session().strikeFalling(), c.frame == 2)
+            << "the flight, when still to come";
+        int impacts = 0;
+        while (game->session().striking()) {
+            const int before = s.DayCount;
+            game->tick();
+            impacts += s.DayCount != before;
+        }
+        EXPECT_EQ(impacts, 4 - c.frame) << "the impact steps still to come";
+        EXPECT_EQ(s.DayCount, 325);
+        EXPECT_EQ(s.GrassGrowth, 0) << "the crater is blasted";
+        EXPECT_EQ(run(), RunState::Running);
+        while (s.DayCount < until) game->tick();
+        clickButton();
+        saveAs("game.poko");
+        ASSERT_EQ(pokosim("--load " + file + " --days " + std::to_string(until - c.days) +
+                          " --save " + (dir / "pokosim.poko").string()),
+                  0);
+        EXPECT_TRUE(bytes("game.poko") == bytes("pokosim.poko"));
+        QCoreApplication::processEvents();
+    }
+}
+
 TEST_F(GameSaveTest, NoSaveWhileAStrikeHoldsInputBack) {
     open(0);
     placeThirty();
@@ -438,6 +528,72 @@ TEST_F(FileDialogTest, StartsInDocumentsOrHomeAndThenWhereTheLastFileWas) {
     fs::remove_all(home / "worlds");
     seen = answer(load, {}, &chosen);
     EXPECT_EQ(seen.folder, at(home / "Documents"));
+}
+
+// The dialog's list of files: sizes and dates in the words of the windows' language, whatever
+// the system's, and every column after the name as wide as what it holds.
+TEST_F(FileDialogTest, TheListSpeaksTheWindowsLanguageAndShowsItsColumnsWhole) {
+    const fs::path folder = home / "worlds";
+    fs::create_directories(folder);
+    std::ofstream(folder / "1234日目.poko", std::ios::binary) << std::string(11576, 'x');
+    const QString file = QString::fromStdString((folder / "1234日目.poko").string());
+    const struct {
+        Language language;
+        QLocale locale;
+    } cases[] = {
+        {Language::Japanese, QLocale(QLocale::Japanese, QLocale::Japan)},
+        {Language::English, QLocale(QLocale::English, QLocale::UnitedStates)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.locale.name().toStdString());
+        ASSERT_EQ(useLanguage(c.language), QString());
+        PlatformWorldFileDialogs dialogs;
+        const QString date =
+            c.locale.toString(QFileInfo(file).lastModified(), QLocale::ShortFormat);
+        const QString size = c.locale.formattedDataSize(11576);
+        QStringList shown;
+        bool whole = false;
+        QTimer::singleShot(0, [&] {
+            QFileDialog* dialog = nullptr;
+            QTreeView* list = nullptr;
+            QModelIndex row;
+            // The list fills as the folder is read; the date comes with the file's details.
+            const bool listed = QTest::qWaitFor([&] {
+                dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+                if (!dialog) return false;
+                dialog->setDirectory(QString::fromStdString(folder.string()));
+                list = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
+                if (!list || !list->model()) return false;
+                const QModelIndex root = list->rootIndex();
+                for (int r = 0; r < list->model()->rowCount(root); ++r) {
+                    const QModelIndex name = list->model()->index(r, 0, root);
+                    if (name.data().toString() == QFileInfo(file).fileName()) row = name;
+                }
+                return row.isValid() && !row.siblingAtColumn(3).data().toString().isEmpty();
+            });
+            if (listed) {
+                QApplication::processEvents();
+                whole = true;
+                for (int column = 1; column <= 3; ++column) {
+                    const QModelIndex cell = row.siblingAtColumn(column);
+                    shown << cell.data().toString();
+                    // What the column's cells need: their text and the margins round it.
+                    const int needs =
+                        static_cast<const QAbstractItemView*>(list)->sizeHintForColumn(column);
+                    whole = whole && needs > 0 && list->columnWidth(column) >= needs &&
+                            list->columnWidth(column) >=
+                                list->fontMetrics().horizontalAdvance(cell.data().toString());
+                }
+            }
+            if (dialog) dialog->reject();
+        });
+        dialogs.fileToOpen(nullptr);
+        ASSERT_EQ(shown.size(), 3);
+        EXPECT_EQ(shown[0], size);
+        EXPECT_EQ(shown[2], date);
+        EXPECT_TRUE(whole) << shown.join(QStringLiteral(" | ")).toStdString();
+    }
+    ASSERT_EQ(useLanguage(Language::Japanese), QString());
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QFile>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QScrollBar>
 #include <QSet>
@@ -17,8 +18,10 @@
 #include <QXmlStreamReader>
 #include <cmath>
 #include <map>
+#include <memory>
 #include <utility>
 
+#include "dialogs/aboutwindow.h"
 #include "dialogs/helpwindow.h"
 #include "sim/world.h"
 #include "tests/recording_services.h"
@@ -178,6 +181,48 @@ TEST_F(HelpTest, UnknownContextOpensAtTheTopOfTheDocument) {
     EXPECT_EQ(w.context(), 4242);
     EXPECT_EQ(browserOf(w)->verticalScrollBar()->value(), 0);
     EXPECT_EQ(topBlock(w).blockFormat().headingLevel(), 1);
+}
+
+TEST_F(HelpTest, HelpAndAboutCloseFromTheKeyboardAsDesktopWindowsDo) {
+    // Keys on the widget that has the keyboard in each window (the page, the OK button).
+    enum class Window { Help, About };
+    const struct {
+        Window window;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        bool closes;
+    } cases[] = {
+        {Window::Help, Qt::Key_Escape, Qt::NoModifier, true},
+        {Window::Help, Qt::Key_W, Qt::ControlModifier, true},
+        {Window::Help, Qt::Key_W, Qt::NoModifier, false},
+        {Window::Help, Qt::Key_Down, Qt::NoModifier, false},
+        {Window::About, Qt::Key_Escape, Qt::NoModifier, true},
+        {Window::About, Qt::Key_W, Qt::NoModifier, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message()
+                     << (c.window == Window::Help ? "help" : "about") << " key " << c.key
+                     << " modifiers " << c.modifiers.toInt());
+        QPointer<QWidget> window;
+        std::unique_ptr<HelpWindow> help;
+        if (c.window == Window::Help) {
+            help = std::make_unique<HelpWindow>(services);
+            ASSERT_TRUE(help->showTopic(HelpWindow::kBoardContext));
+            window = help.get();
+        } else {
+            window = new AboutWindow(Assets::get());  // deletes itself when closed
+            window->show();
+            window->activateWindow();
+        }
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+        QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : window.data();
+        ASSERT_EQ(target->window(), window.data());
+        QTest::keyClick(target, c.key, c.modifiers);
+        QApplication::processEvents();
+        const bool closed = window.isNull() || !window->isVisible();
+        EXPECT_EQ(closed, c.closes);
+        if (!window.isNull() && c.window == Window::About) delete window.data();
+    }
 }
 
 TEST_F(HelpTest, DocumentThatCannotBeLoadedGivesOneMessageAndNoWindow) {

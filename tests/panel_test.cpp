@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QScreen>
+#include <QStyle>
 #include <QTest>
 
 #include "tests/gui_fixture.h"
@@ -163,6 +164,8 @@ TEST_P(PanelTest, CountersShowWhatALabelShows) {
         label.setPalette(counter->palette());
         for (const QString& text : kCounterTexts) {
             counter->setText(text);
+            // In the font the counter chose for the number: its own, or smaller for a long one.
+            label.setFont(counter->font());
             label.setText(text);
             const QImage expected = shown(label);
             ASSERT_EQ(shown(*counter), expected)
@@ -210,6 +213,77 @@ TEST_P(CounterRepaintTest, ACounterRepaintedWhereItsDigitsLieShowsTheWholeBoards
 
 INSTANTIATE_TEST_SUITE_P(BothBoards, CounterRepaintTest, ::testing::Values(0, 1),
                          [](const auto& info) { return info.param == 0 ? "Standard" : "Mini"; });
+
+// Every caption and counter of a board shows whole, inside its own box, and apart from every
+// other and from the kinds' pictures, in either language, with every counter at the largest number
+// it shows (day 99,999, 99,999 turtles).
+class LayoutTest : public GameTest,
+                   public ::testing::WithParamInterface<std::tuple<int, Language>> {
+  protected:
+    LayoutTest() { EXPECT_EQ(useLanguage(std::get<1>(GetParam())), QString()); }
+    ~LayoutTest() override { EXPECT_EQ(useLanguage(Language::Japanese), QString()); }
+};
+
+TEST_P(LayoutTest, CaptionsAndCountersAtTheirLargestAreWholeAndApart) {
+    open(std::get<0>(GetParam()));
+    auto* panel = board()->centralWidget();
+    struct Ink {
+        QString what;
+        QRect box;  // the widget, in the panel
+        QRect ink;  // its text's glyphs, in the panel
+        bool picture = false;
+    };
+    std::vector<Ink> inks;
+    // A line of text as a label lays it out in the widget: its glyphs' boxes on its baseline.
+    auto inkOf = [&](QWidget* widget, const QString& text, Qt::Alignment alignment) {
+        const QFontMetrics metrics(widget->font());
+        const QRect line =
+            widget->style()->itemTextRect(metrics, widget->contentsRect(), alignment, true, text);
+        const QRect ink =
+            metrics.tightBoundingRect(text).translated(line.left(), line.top() + metrics.ascent());
+        if (ink.isEmpty()) return;  // a blank
+        inks.push_back({widget->objectName() + QLatin1Char(' ') + text, widget->geometry(),
+                        ink.translated(widget->mapTo(panel, QPoint()))});
+    };
+    for (QLabel* label : panel->findChildren<QLabel*>()) {
+        if (!label->isVisible() || label->text().isEmpty() || label->wordWrap()) continue;
+        inkOf(label, label->text(), label->alignment());
+    }
+    const BoardControls& c = board()->controls();
+    for (Counter* counter :
+         {c.totalCount, c.dayCount, c.kindCounts[1], c.kindCounts[2], c.kindCounts[3]}) {
+        counter->setText(QStringLiteral("99999"));
+        inkOf(counter, counter->text(), Qt::AlignRight | Qt::AlignTop);
+    }
+    // The kinds' pictures stand apart too.
+    for (SpriteBox* picture : panel->findChildren<SpriteBox*>()) {
+        if (picture->isVisible())
+            inks.push_back({picture->objectName(), picture->geometry(), picture->geometry(), true});
+    }
+    ASSERT_GE(inks.size(), 10u);
+    for (std::size_t i = 0; i < inks.size(); ++i) {
+        const Ink& a = inks[i];
+        EXPECT_TRUE(a.box.contains(a.ink))
+            << a.what.toStdString() << ": the text " << a.ink.x() << "," << a.ink.y() << " "
+            << a.ink.width() << "x" << a.ink.height() << " in the box " << a.box.x() << ","
+            << a.box.y() << " " << a.box.width() << "x" << a.box.height();
+        for (std::size_t j = i + 1; j < inks.size(); ++j) {
+            if (a.picture && inks[j].picture) continue;  // the mini board's overlap a little
+            EXPECT_FALSE(a.ink.intersects(inks[j].ink))
+                << a.what.toStdString() << " runs into " << inks[j].what.toStdString();
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(BothBoardsBothLanguages, LayoutTest,
+                         ::testing::Combine(::testing::Values(0, 1),
+                                            ::testing::Values(Language::Japanese,
+                                                              Language::English)),
+                         [](const auto& info) {
+                             return std::string(std::get<0>(info.param) ? "Mini" : "Standard") +
+                                    (std::get<1>(info.param) == Language::Japanese ? "Japanese"
+                                                                                   : "English");
+                         });
 
 }  // namespace
 }  // namespace poko::test

@@ -182,6 +182,49 @@ TEST_F(PokosimFiles, OneFileCannotServeTwoRoles) {
     EXPECT_EQ(slurp(dir / "err"), "");
 }
 
+// Two names that the writer would take to one file, whichever way they lead there, are refused
+// before a byte is written: the file they lead to is not made.
+TEST_F(PokosimFiles, OutputsReachingOneFileByAnyPathAreRefused) {
+    fs::create_directories(dir / "sub" / "deeper");
+    fs::create_symlink("t.out", dir / "dl");        // dangling, to t.out
+    fs::create_symlink("shared.out", dir / "dl1");  // two dangling links to one name
+    fs::create_symlink("shared.out", dir / "dl2");
+    fs::create_symlink("../t.out", dir / "sub" / "up");  // dangling, out of its folder
+    fs::create_symlink("sub/deeper", dir / "deep");      // a folder: deep/.. is sub
+    fs::create_symlink("dl", dir / "chain");             // a link to the dangling link
+    write("kept.txt", "kept\n");
+    fs::create_hard_link(dir / "kept.txt", dir / "hard.txt");
+    struct Case {
+        std::string args;
+        std::string err;
+    };
+    const Case cases[] = {
+        {"--dump t.out --gif dl", "pokosim: --gif: 'dl' is the same file as --dump 't.out'\n"},
+        {"--dump dl1 --gif dl2", "pokosim: --gif: 'dl2' is the same file as --dump 'dl1'\n"},
+        {"--dump sub/up --plot t.out",
+         "pokosim: --plot: 't.out' is the same file as --dump 'sub/up'\n"},
+        {"--dump deep/../x.out --plot sub/x.out",
+         "pokosim: --plot: 'sub/x.out' is the same file as --dump 'deep/../x.out'\n"},
+        {"--dump chain --save sub/../t.out",
+         "pokosim: --dump: 'chain' is the same file as --save 'sub/../t.out'\n"},
+        {"--dump kept.txt --plot hard.txt",
+         "pokosim: --plot: 'hard.txt' is the same file as --dump 'kept.txt'\n"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(shell("POKOSIM --seed 1 --days 10 " + c.args + " >out 2>err"), 2) << c.args;
+        EXPECT_EQ(slurp(dir / "err"), c.err) << c.args;
+        EXPECT_EQ(slurp(dir / "out"), "") << c.args;
+        for (const char* made : {"t.out", "shared.out", "x.out", "sub/x.out"})
+            EXPECT_FALSE(fs::exists(dir / made)) << c.args << ": " << made;
+        EXPECT_EQ(slurp(dir / "kept.txt"), "kept\n") << c.args;
+    }
+    // Names that only look alike are two files.
+    EXPECT_EQ(shell("POKOSIM --seed 1 --days 3 --dump dl --plot sub/t.out >out 2>err"), 0);
+    EXPECT_EQ(slurp(dir / "err"), "");
+    EXPECT_TRUE(fs::is_symlink(dir / "dl"));
+    EXPECT_EQ(slurp(dir / "t.out").rfind("world\n", 0), 0u);
+}
+
 TEST_F(PokosimFiles, WriteErrorsNameTheOutputAndTheReason) {
     if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
     fs::create_symlink("/dev/full", dir / "a\nb.svg");
@@ -204,6 +247,52 @@ TEST_F(PokosimFiles, WriteErrorsNameTheOutputAndTheReason) {
     for (const Case& c : cases) {
         EXPECT_EQ(shell("POKOSIM " + c.args + " 2>err"), 1) << c.args;
         EXPECT_EQ(slurp(dir / "err"), c.err) << c.args;
+    }
+}
+
+// An output whose reader has gone is a write error like any other: named, with exit status 1,
+// never a silent end by SIGPIPE. Standard output is a pipe with no reader; the files are FIFOs
+// whose reader leaves as soon as pokosim has opened them.
+TEST_F(PokosimFiles, AnOutputWhoseReaderLeftIsAWriteError) {
+    const std::string fifo = (dir / "fifo").string();
+    struct Case {
+        std::string option;  // writes to the FIFO; standard output when empty
+        std::string err;
+    };
+    const Case cases[] = {
+        {"", "pokosim: cannot write to standard output: Broken pipe\n"},
+        {"--gif", "pokosim: --gif: cannot write '" + fifo + "': Broken pipe\n"},
+        {"--dump", "pokosim: --dump: cannot write '" + fifo + "': Broken pipe\n"},
+        {"--plot", "pokosim: --plot: cannot write '" + fifo + "': Broken pipe\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.option.empty() ? "standard output" : c.option);
+        ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+        int ends[2] = {-1, -1};
+        ASSERT_EQ(::pipe(ends), 0);
+        ::close(ends[0]);
+        const int out =
+            c.option.empty() ? ends[1] : ::open((dir / "out").c_str(), O_WRONLY | O_CREAT, 0644);
+        const int err = ::open((dir / "err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        std::vector<std::string> args{"--seed", "1", "--days", "3000"};
+        if (!c.option.empty()) {
+            args.push_back(c.option);
+            args.push_back(fifo);
+        }
+        const pid_t pid = test::spawnPokosim(args, out, err);
+        ::close(ends[1]);
+        if (out != ends[1]) ::close(out);
+        ::close(err);
+        ASSERT_GT(pid, 0);
+        if (!c.option.empty()) {
+            // Open, then gone: pokosim has opened its end once this open returns.
+            const int reader = ::open(fifo.c_str(), O_RDONLY);
+            ASSERT_GE(reader, 0);
+            ::close(reader);
+        }
+        EXPECT_EQ(test::exitStatus(pid, std::chrono::seconds(60)), 1);
+        EXPECT_EQ(slurp(dir / "err"), c.err);
+        fs::remove(fifo);
     }
 }
 

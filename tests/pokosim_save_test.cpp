@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <regex>
 #include <vector>
 
 #include "play/headless.h"
@@ -48,11 +49,11 @@ class PokosimSave : public ProgramTest {
             run("--load " + saved.string() + " --days " + std::to_string(total - cut));
         ASSERT_EQ(rest.status, 0) << rest.err;
         const auto wholeRows = lines(whole.out);
-        // The day-0 row of the continuation shows the saved day's census.
+        // The day-0 row of the continuation is the saved day's row, a strike begun that day
+        // included.
         const auto restLines = lines(rest.out);
         ASSERT_EQ(restLines.size(), static_cast<std::size_t>(total - cut + 2));
-        EXPECT_EQ(restLines[1].substr(0, restLines[1].rfind(',')),
-                  wholeRows[1 + cut].substr(0, wholeRows[1 + cut].rfind(',')));
+        EXPECT_EQ(restLines[1], wholeRows[1 + cut]);
         const std::vector<std::string> expected(wholeRows.begin() + 2 + cut, wholeRows.end());
         EXPECT_EQ(rowsAfterStart(rest.out), expected);
     }
@@ -87,7 +88,9 @@ TEST_F(PokosimSave, AKeptSaveOfAnEarlierBuildOpensAndContinues) {
 
 // Saved worlds of format 1 as version 1.02 wrote them, by the game and by pokosim: placing,
 // running, with the trend graph open, inside a strike, after a crater and past the wrap of the
-// day count. Each goes on for 400 days to the bytes that 1.02 printed and dumped for it.
+// day count. Each goes on for 400 days to the bytes that 1.02 printed and dumped for it, but
+// for one: 1.02 showed no strike on the first row of a world saved on the day one began, where
+// the run that saved it showed one.
 TEST_F(PokosimSave, FormatOneFilesOfVersion102GoOnAsThatVersionRanThem) {
     const struct {
         const char* file;
@@ -118,8 +121,59 @@ TEST_F(PokosimSave, FormatOneFilesOfVersion102GoOnAsThatVersionRanThem) {
         const Result r =
             run("--load " + file.string() + " --days 400 --dump " + (dir / "dump").string());
         ASSERT_EQ(r.status, 0) << r.err;
-        EXPECT_EQ(digest(r.out), c.out) << std::hex << digest(r.out);
+        std::string printed102 = r.out;
+        const std::size_t firstRowEnd = printed102.find('\n', printed102.find('\n') + 1);
+        ASSERT_NE(firstRowEnd, std::string::npos);
+        if (std::string_view(c.file) == "pokosim-strike-frame2.poko") {
+            EXPECT_EQ(printed102[firstRowEnd - 1], '1') << "the strike begun that day";
+            printed102[firstRowEnd - 1] = '0';
+        }
+        EXPECT_EQ(digest(printed102), c.out) << std::hex << digest(printed102);
         EXPECT_EQ(digest(slurp(dir / "dump")), c.dump);
+    }
+}
+
+// The file's description says where each format's checksum is and what it covers, as the
+// reader checks it: a file of each format, its size and its checksum where the text puts them.
+TEST(SavedWorldDocument, PutsEachFormatsChecksumWhereTheReaderReadsIt) {
+    const std::string text = slurp(fs::path(TEST_SOURCE_DIR) / ".." / "docs" / "saved-world.md");
+    auto number = [](std::string digits) {
+        digits.erase(std::remove(digits.begin(), digits.end(), ','), digits.end());
+        return std::stoul(digits);
+    };
+    std::smatch format2, format1, size2, size1;
+    ASSERT_TRUE(std::regex_search(
+        text, format2,
+        std::regex(R"(\| ([0-9,]+) \| 4 \| CRC-32[^|]* of bytes 0\.\.([0-9,]+) \|)")));
+    ASSERT_TRUE(std::regex_search(
+        text, format1, std::regex(R"(checksum at ([0-9,]+) covering\s+bytes 0\.\.([0-9,]+))")));
+    ASSERT_TRUE(std::regex_search(text, size2, std::regex(R"(Binary, ([0-9,]+) bytes)")));
+    ASSERT_TRUE(std::regex_search(text, size1, std::regex(R"(format 1: ([0-9,]+) bytes)")));
+
+    auto saved = std::make_unique<poko::SavedWorld>();
+    ASSERT_TRUE(
+        poko::decodeWorld(slurp(fs::path(TEST_DATA_DIR) / "format1" / "game-running.poko"), *saved)
+            .ok());
+    const struct {
+        const char* format;
+        std::string bytes;
+        unsigned long size, at, last;
+    } cases[] = {
+        {"2", poko::encodeWorld(*saved), number(size2[1]), number(format2[1]), number(format2[2])},
+        {"1", slurp(fs::path(TEST_DATA_DIR) / "format1" / "game-running.poko"), number(size1[1]),
+         number(format1[1]), number(format1[2])},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string("format ") + c.format);
+        EXPECT_EQ(c.bytes.size(), c.size);
+        EXPECT_EQ(c.at + 4, c.size) << "the checksum closes the file";
+        ASSERT_LT(c.last, c.bytes.size());
+        ASSERT_LE(c.at + 4, c.bytes.size());
+        std::uint32_t stored = 0;
+        for (int i = 3; i >= 0; --i)
+            stored =
+                stored << 8 | static_cast<unsigned char>(c.bytes[c.at + static_cast<unsigned>(i)]);
+        EXPECT_EQ(stored, poko::saveChecksum(std::string_view(c.bytes).substr(0, c.last + 1)));
     }
 }
 

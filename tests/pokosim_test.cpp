@@ -106,11 +106,12 @@ TEST(PokosimRow, IsWhatThePrintfFormatGives) {
         s.KindCount = {0, c.blue, c.red, c.yellow};
         s.FoodSum = c.food;
         s.GrassGrowth = c.growth;
+        // The total is the kinds' sum, whatever the population says.
         char expected[128];
-        const int n =
-            std::snprintf(expected, sizeof expected, "%d,%d,%d,%d,%d,%ld,%d,%d\n", s.DayCount,
-                          s.Population, s.KindCount[1], s.KindCount[2], s.KindCount[3],
-                          std::lround(s.FoodSum), s.GrassGrowth, c.meteor ? 1 : 0);
+        const int n = std::snprintf(expected, sizeof expected, "%d,%d,%d,%d,%d,%ld,%d,%d\n",
+                                    s.DayCount, s.KindCount[1] + s.KindCount[2] + s.KindCount[3],
+                                    s.KindCount[1], s.KindCount[2], s.KindCount[3],
+                                    std::lround(s.FoodSum), s.GrassGrowth, c.meteor ? 1 : 0);
         char row[kRowMax];
         const std::size_t length = formatRow(row, s, c.meteor);
         EXPECT_EQ(std::string(row, length), std::string(expected, static_cast<std::size_t>(n)));

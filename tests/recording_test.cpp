@@ -122,6 +122,61 @@ TEST_F(RecordingTest, APlacementRecordedFromTheStartIsWhatPokosimRecords) {
         EXPECT_TRUE(headless.frames[i].pixels == game.frames[i].pixels) << "day " << i + 1;
 }
 
+// Days that pass while the player chooses the file are in it: it starts on the day its name
+// says, and holds what pokosim records from there.
+TEST_F(RecordingTest, ARecordingStartsOnTheDayItsNameSaysWhileTimeRunsBehindTheDialog) {
+    openDay300();
+    clickButton();
+    dialogs.whileOpen = [&] {
+        while (s.DayCount < 326) game->tick();  // the strike of day 323 among them
+    };
+    record(dir / "run.gif");
+    dialogs.whileOpen = nullptr;
+    EXPECT_EQ(dialogs.proposed, QStringLiteral("300日目から.gif"));
+    EXPECT_TRUE(recordItem()->isChecked());
+    while (s.DayCount < 330) game->tick();
+    clickButton();
+    recordItem()->trigger();
+    ASSERT_TRUE(told().isEmpty()) << services.messages.join('\n').toStdString();
+
+    ASSERT_EQ(pokosim("--load " + (dir / "day300.poko").string() + " --days 30 --gif " +
+                      (dir / "pokosim.gif").string()),
+              0);
+    const ::test::DecodedGif gif = ::test::decodeGif(slurp(dir / "run.gif"));
+    const ::test::DecodedGif headless = ::test::decodeGif(slurp(dir / "pokosim.gif"));
+    ASSERT_EQ(gif.frames.size(), headless.frames.size());
+    for (std::size_t i = 0; i < gif.frames.size(); ++i) {
+        EXPECT_TRUE(headless.frames[i].pixels == gif.frames[i].pixels) << "frame " << i;
+        EXPECT_EQ(headless.frames[i].delayCs, gif.frames[i].delayCs) << "frame " << i;
+    }
+}
+
+// A recording cancelled in its dialog keeps none of the days that passed meanwhile.
+TEST_F(RecordingTest, ARecordingCancelledInItsDialogKeepsNothing) {
+    openDay300();
+    clickButton();
+    dialogs.whileOpen = [&] {
+        while (s.DayCount < 305) game->tick();
+    };
+    dialogs.recordName.clear();
+    recordItem()->trigger();
+    dialogs.whileOpen = nullptr;
+    EXPECT_FALSE(game->recording());
+    EXPECT_FALSE(recordItem()->isChecked());
+    while (s.DayCount < 310) game->tick();
+    clickButton();
+    EXPECT_TRUE(told().isEmpty()) << services.messages.join('\n').toStdString();
+    // A recording chosen next starts afresh, on its own day.
+    record(dir / "next.gif");
+    EXPECT_EQ(dialogs.proposed, QStringLiteral("310日目から.gif"));
+    clickButton();
+    while (s.DayCount < 312) game->tick();
+    clickButton();
+    recordItem()->trigger();
+    ASSERT_TRUE(told().isEmpty()) << services.messages.join('\n').toStdString();
+    EXPECT_EQ(::test::decodeGif(slurp(dir / "next.gif")).frames.size(), 2u);
+}
+
 TEST_F(RecordingTest, AFullDiskEndsTheRecordingAndTheGameGoesOn) {
     if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
     open(0);

@@ -440,6 +440,20 @@ TEST_F(SavedWorldTest, WritingReplacesAFileWholeOrLeavesEverythingAsItWas) {
         << onFolder.message();
     const Outcome noFolder = writeWorldFile((dir / "missing" / "w.poko").string(), *saved);
     EXPECT_NE(noFolder.message().find("cannot create"), std::string::npos) << noFolder.message();
+    // A pipe nobody reads would block the write for ever, and a device is no saved world: both
+    // are refused unopened, as the reader refuses them, a link to the pipe as well.
+    ASSERT_EQ(::mkfifo((dir / "pipe").c_str(), 0600), 0);
+    std::filesystem::create_symlink("pipe", dir / "link");
+    for (const std::string& path :
+         {std::string("/dev/null"), (dir / "pipe").string(), (dir / "link").string()}) {
+        SCOPED_TRACE(path);
+        const Outcome refused = writeWorldFile(path, *saved);
+        ASSERT_TRUE(refused.fault());
+        EXPECT_EQ(refused.fault()->reason, Fault::Reason::NotRegularFile);
+    }
+    EXPECT_TRUE(std::filesystem::is_fifo(dir / "pipe"));
+    std::filesystem::remove(dir / "pipe");
+    std::filesystem::remove(dir / "link");
     int entries = 0;
     for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir)) ++entries;
     EXPECT_EQ(entries, 2) << "a temporary file was left behind";

@@ -309,38 +309,45 @@ TEST_F(SessionTest, TheGraphIsFedWhileOpenAndStartsOverWhenTheHistoryMoves) {
     EXPECT_EQ(face.columns.size(), drawn);
 }
 
-TEST_F(SessionTest, FilesOpenIntoTheStateTheyWereSavedInAndARefusalChangesNothing) {
+TEST_F(SessionTest, FilesOpenIntoTheStateTheyWereSavedInAndGoOnAsTheHeadlessRunGoesOn) {
     const std::filesystem::path dir = std::filesystem::path(TEST_DATA_DIR) / "format1";
+    using Events = std::vector<std::string>;
     const struct {
         const char* file;
         RunState run;
-        std::uint8_t craterFrame;
-        bool opens;
+        std::uint8_t savedFrame;  // the strike a save made at once would record
+        Events strike;            // what the strike still to play shows when time starts
     } cases[] = {
-        {"game-placing.poko", RunState::Placing, 0, true},
-        {"game-running.poko", RunState::Paused, 0, true},
-        {"game-crater.poko", RunState::Paused, 5, true},
-        {"pokosim-placing.poko", RunState::Placing, 0, true},
-        {"pokosim-wrapped.poko", RunState::Paused, 0, true},
-        {"pokosim-strike-frame2.poko", RunState::Placing, 0, false},
-        {"pokosim-strike-frame3.poko", RunState::Placing, 0, false},
+        {"game-placing.poko", RunState::Placing, 0, {}},
+        {"game-running.poko", RunState::Paused, 0, {}},
+        {"game-crater.poko", RunState::Paused, 5, {}},
+        {"pokosim-placing.poko", RunState::Placing, 0, {}},
+        {"pokosim-wrapped.poko", RunState::Paused, 0, {}},
+        // Saved inside a strike: the rest of it plays from where it stood.
+        {"pokosim-strike-frame2.poko",
+         RunState::Paused,
+         2,
+         {"aimed", "flight", "before 3", "impact 3", "before 4", "impact 4", "crater"}},
+        {"pokosim-strike-frame3.poko",
+         RunState::Paused,
+         3,
+         {"aimed", "before 4", "impact 4", "crater"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
         session.newGame();
         session.loadBoard(false);
-        const std::string before = bytes();
         auto saved = std::make_unique<SavedWorld>();
         ASSERT_TRUE(readWorldFile((dir / c.file).string(), *saved).ok());
-        EXPECT_EQ(session.open(*saved), c.opens);
+        session.open(*saved);
         EXPECT_EQ(session.run(), c.run);
-        if (!c.opens) {
-            EXPECT_EQ(bytes(), before);
-            continue;
-        }
+        EXPECT_EQ(session.strikePending(), c.savedFrame >= 2 && c.savedFrame <= 4);
         EXPECT_EQ(bytes(), encodeWorld(SavedWorld{saved->world, false, {}}));
         ASSERT_TRUE(session.saved());
-        EXPECT_EQ(session.saved()->strike.Frame, c.craterFrame);
+        EXPECT_EQ(session.saved()->strike.Frame, c.savedFrame);
+        if (c.savedFrame != 0) {
+            EXPECT_EQ(encodeWorld(*session.saved()), encodeWorld(*saved));
+        }
         EXPECT_EQ(session.saved()->placing, c.run == RunState::Placing);
         // An opened world goes on as the headless run goes on from the same file.
         WorldState headless = saved->world;
@@ -355,8 +362,11 @@ TEST_F(SessionTest, FilesOpenIntoTheStateTheyWereSavedInAndARefusalChangesNothin
             }
         }
         w.MeteorOn = headless.MeteorOn = 0;
+        face.events.clear();
         session.pressButton();
         runDays(40);
+        EXPECT_EQ(face.events, c.strike);
+        EXPECT_FALSE(session.strikePending());
         for (int d = 0; d < 40; ++d) host.advance(headless);
         EXPECT_EQ(bytes(), encodeWorld(SavedWorld{headless, false, {}}));
         session.pressButton();

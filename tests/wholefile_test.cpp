@@ -4,7 +4,9 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -196,6 +198,138 @@ TEST_F(WholeFileTest, AKilledRunLeavesNoTemporary) {
     EXPECT_EQ(test::exitStatus(pid, std::chrono::seconds(30)), 128 + SIGKILL);
     EXPECT_EQ(slurp(dir / "keep.txt"), "precious\n");
     EXPECT_EQ(names(), (std::vector<std::string>{"err", "keep.txt", "out"}));
+}
+
+// The hidden temporaries in the test's folder.
+std::vector<std::string> temporariesIn(const std::vector<std::string>& names) {
+    std::vector<std::string> found;
+    for (const std::string& name : names) {
+        if (name.rfind(".poko", 0) == 0) found.push_back(name);
+    }
+    return found;
+}
+
+// A writer in a child process that stops between linking its whole file under its temporary
+// name and renaming it over the target: it tells the test it is there, then dies there at once
+// (SIGKILL) or lives on until the test kills it.
+int stopPipe = -1;
+bool dieAtStop = false;
+
+void stopBeforeRename() {
+    const char here = 'x';
+    if (::write(stopPipe, &here, 1) != 1) ::_exit(3);
+    if (dieAtStop) ::raise(SIGKILL);
+    for (;;) ::pause();
+}
+
+pid_t stoppedWriter(const std::string& target, const std::string& bytes, bool die) {
+    int ends[2];
+    if (::pipe(ends) != 0) return -1;
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(ends[0]);
+        stopPipe = ends[1];
+        dieAtStop = die;
+        fileio::beforeRenameForTests = stopBeforeRename;
+        (void)fileio::writeWholeFile(target, bytes);
+        ::_exit(4);  // not reached: the writer stops before the rename
+    }
+    ::close(ends[1]);
+    char here = 0;
+    const bool stopped = pid > 0 && ::read(ends[0], &here, 1) == 1;
+    ::close(ends[0]);
+    if (!stopped && pid > 0) {
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, nullptr, 0);
+        return -1;
+    }
+    return pid;
+}
+
+int killedBy(pid_t pid) {
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+}
+
+// A writer killed between linking its file in and renaming it over the target leaves the whole
+// new file under a hidden name; the next write to that target removes it. A living writer's
+// temporary is never removed, nor another target's.
+TEST_F(WholeFileTest, TheNextWriteRemovesADeadWritersTemporaryOnly) {
+    const std::string target = (dir / "t.txt").string();
+    const std::string other = (dir / "other.txt").string();
+    write("t.txt", "old\n");
+    write("other.txt", "other\n");
+
+    // A dead writer of each target leaves its whole file under a temporary name.
+    for (const auto& [file, bytes] :
+         {std::pair{target, "dead writer's\n"}, std::pair{other, "other dead writer's\n"}}) {
+        const pid_t dead = stoppedWriter(file, bytes, true);
+        ASSERT_GT(dead, 0);
+        EXPECT_EQ(killedBy(dead), SIGKILL);
+    }
+    EXPECT_EQ(slurp(dir / "t.txt"), "old\n");
+    EXPECT_EQ(slurp(dir / "other.txt"), "other\n");
+    std::vector<std::string> left = temporariesIn(names());
+    ASSERT_EQ(left.size(), 2u);
+    const std::string othersDead =
+        slurp(dir / left[0]) == "other dead writer's\n" ? left[0] : left[1];
+    ASSERT_EQ(slurp(dir / othersDead), "other dead writer's\n");
+
+    // The next writer of t.txt removes the dead one's temporary on its way; it lives on,
+    // stopped where the other died.
+    const pid_t live = stoppedWriter(target, "live writer's\n", false);
+    ASSERT_GT(live, 0);
+    struct Reaper {
+        pid_t pid;
+        ~Reaper() {
+            if (pid <= 0) return;
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, nullptr, 0);
+        }
+    } reaper{live};
+    left = temporariesIn(names());
+    ASSERT_EQ(left.size(), 2u);
+    const std::string livesName = left[0] == othersDead ? left[1] : left[0];
+    EXPECT_EQ(slurp(dir / livesName), "live writer's\n");
+
+    // A write of t.txt meanwhile leaves the living writer's temporary, and other.txt's.
+    EXPECT_FALSE(fileio::writeWholeFile(target, "new\n"));
+    EXPECT_EQ(slurp(dir / "t.txt"), "new\n");
+    EXPECT_EQ(temporariesIn(names()), left);
+    EXPECT_EQ(slurp(dir / livesName), "live writer's\n");
+
+    // Dead now, its temporary goes with the next write of t.txt; other.txt's with its own.
+    ::kill(live, SIGKILL);
+    EXPECT_EQ(killedBy(live), SIGKILL);
+    reaper.pid = -1;
+    EXPECT_FALSE(fileio::writeWholeFile(target, "newer\n"));
+    EXPECT_EQ(temporariesIn(names()), std::vector<std::string>{othersDead});
+    EXPECT_FALSE(fileio::writeWholeFile(other, "other new\n"));
+    EXPECT_EQ(names(), (std::vector<std::string>{"other.txt", "t.txt"}));
+    EXPECT_EQ(slurp(dir / "t.txt"), "newer\n");
+    EXPECT_EQ(slurp(dir / "other.txt"), "other new\n");
+}
+
+// Where the file system makes no unnamed files the temporary has a name from the start: a
+// pokosim killed in the middle of its run leaves it, and the next run writing that file
+// removes it.
+TEST_F(WholeFileTest, ANamedTemporaryOfAKilledRunGoesWithTheNextRun) {
+    write("keep.txt", "precious\n");
+    const std::string preload = std::string("LD_PRELOAD=") + FAULTINJECT_PATH +
+                                " POKO_FAIL=tmpfile ASAN_OPTIONS=verify_asan_link_order=0 ";
+    ASSERT_EQ(shell("{ " + preload +
+                    "POKOSIM --seed 1 --days 100000000 --dump keep.txt >out 2>err & "
+                    "for i in $(seq 600); do [ -s out ] && break; sleep 0.1; done; "
+                    "kill -KILL $!; wait $!; echo $? >status; } 2>/dev/null"),
+              0);
+    EXPECT_EQ(slurp(dir / "status"), "137\n");
+    EXPECT_EQ(slurp(dir / "keep.txt"), "precious\n");
+    ASSERT_EQ(temporariesIn(names()).size(), 1u) << "a named temporary is left behind";
+    ASSERT_EQ(shell(preload + "POKOSIM --seed 1 --days 3 --dump keep.txt >out 2>err"), 0)
+        << slurp(dir / "err");
+    EXPECT_EQ(names(), (std::vector<std::string>{"err", "keep.txt", "out", "status"}));
+    EXPECT_EQ(slurp(dir / "keep.txt").rfind("world\n", 0), 0u);
 }
 
 TEST_F(WholeFileTest, PokosimWritesTheFileALinkLeadsTo) {

@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QSet>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <cstring>
@@ -439,6 +440,36 @@ TEST_F(WindowManagerTest, TheAboutBoxTakesTheFocusAndEnterClosesIt) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return game->about() == nullptr; }, 3000))
         << "Enter does not press OK";
     EXPECT_TRUE(b->isEnabled());
+}
+
+// The README's pictures are what the program shows: the shots tool, which scripts/screenshots
+// runs on a display like this one, draws each of them again exactly.
+TEST(ReadmePictures, AreWhatTheProgramShowsNow) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    for (const char* language : {"ja", "en"}) {
+        QProcess shots;
+        shots.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        shots.start(QStringLiteral(SHOTS_PATH),
+                    {dir.path(), QStringLiteral("7"), QLatin1String(language)});
+        ASSERT_TRUE(shots.waitForFinished(60000)) << language;
+        ASSERT_EQ(shots.exitCode(), 0) << language;
+    }
+    const char* pictures[] = {"start",      "board", "board-mini", "graph",
+                              "conditions", "speed", "board-en"};
+    for (const char* name : pictures) {
+        SCOPED_TRACE(name);
+        const QString file = QLatin1String(name) + QStringLiteral(".png");
+        const QImage readme = QImage(QStringLiteral(SCREENSHOTS_DIR "/") + file)
+                                  .convertToFormat(QImage::Format_RGB32);
+        const QImage now = QImage(dir.filePath(file)).convertToFormat(QImage::Format_RGB32);
+        ASSERT_FALSE(now.isNull());
+        ASSERT_EQ(readme.size(), now.size()) << "run scripts/screenshots";
+        int differ = 0;
+        for (int y = 0; y < now.height(); ++y)
+            for (int x = 0; x < now.width(); ++x) differ += readme.pixel(x, y) != now.pixel(x, y);
+        EXPECT_EQ(differ, 0) << "pixels differ: run scripts/screenshots";
+    }
 }
 
 }  // namespace

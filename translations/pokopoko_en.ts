@@ -578,12 +578,6 @@
 <context>
     <name>poko::Game</name>
     <message>
-        <source>「%1」は隕石の落下中に保存されたため、開けません。
-pokosim --load で続けられます。</source>
-        <translation>&quot;%1&quot; was saved during a meteor strike and cannot be opened here.
-pokosim --load can continue it.</translation>
-    </message>
-    <message>
         <source>ぽこぽこどん太</source>
         <translation>Pokopoko Donta</translation>
     </message>

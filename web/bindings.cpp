@@ -232,16 +232,13 @@ class PageApi {
             .new_(emscripten::typed_memory_view(
                 bytes.size(), reinterpret_cast<const std::uint8_t*>(bytes.data())));
     }
-    // null when opened; otherwise {phrase} or {inStrike: true}.
+    // null when opened; otherwise {phrase}.
     // `size` is the file's: a file larger than any saved world is read only in part.
     val open(const std::string& bytes, double size) {
         Phrase refusal;
-        bool inStrike = false;
-        if (game_.open(bytes, static_cast<std::size_t>(size), refusal, inStrike))
-            return val::null();
+        if (game_.open(bytes, static_cast<std::size_t>(size), refusal)) return val::null();
         val v = val::object();
-        v.set("inStrike", inStrike);
-        if (!inStrike) v.set("phrase", phraseValue(refusal));
+        v.set("phrase", phraseValue(refusal));
         return v;
     }
 

@@ -50,8 +50,7 @@ std::string PageGame::save() const {
     return saved ? encodeWorld(*saved) : std::string();
 }
 
-bool PageGame::open(const std::string& bytes, std::size_t size, Phrase& refusal, bool& inStrike) {
-    inStrike = false;
+bool PageGame::open(const std::string& bytes, std::size_t size, Phrase& refusal) {
     // As the desktop reads a file: one that is too large is refused before it is decoded.
     if (size > kSaveMaxBytes || bytes.size() > kSaveMaxBytes) {
         refusal = phraseOf(Fault::count(Fault::Reason::TooLarge,
@@ -63,10 +62,7 @@ bool PageGame::open(const std::string& bytes, std::size_t size, Phrase& refusal,
         refusal = read.fault() ? phraseOf(*read.fault()) : Phrase::of(read.message());
         return false;
     }
-    if (!FieldGame::open(*saved)) {
-        inStrike = true;
-        return false;
-    }
+    FieldGame::open(*saved);
     changes_ |= FieldChanged | CountsChanged | GraphChanged | RunChanged;
     return true;
 }

@@ -41,10 +41,10 @@ class PageGame final : public FieldGame {
     // The bytes of a saved file; empty while a strike plays (nothing is saved then).
     std::string save() const;
     // Opens the bytes of a file of `size` bytes (read only up to one byte past the largest saved
-    // world, as the desktop reads it); on refusal the world stays as it was and `refusal` says
-    // why, a phrase of the translations' poko::FaultWords context, or, for a world saved inside
-    // a strike, nothing with `inStrike` set (the page words it as the game does).
-    bool open(const std::string& bytes, std::size_t size, Phrase& refusal, bool& inStrike);
+    // world, as the desktop reads it), time stopped; a strike it was saved inside plays on when
+    // time starts. On refusal the world stays as it was and `refusal` says why, a phrase of the
+    // translations' poko::FaultWords context.
+    bool open(const std::string& bytes, std::size_t size, Phrase& refusal);
 
     // The picture as the player sees it, R, G, B, A bytes a pixel.
     const std::vector<std::uint8_t>& picture();

@@ -56,6 +56,20 @@ def test_summaries_are_pokosims_two_tables(tmp_path, keywords, args, jobs):
     pd.testing.assert_frame_equal(combinations, expected_combinations)
 
 
+@pytest.mark.parametrize("values, text", [
+    pytest.param(range(0, 101, 1000), "0:0:1", id="one value, a step past the range"),
+    pytest.param(range(100, -1, -1000), "100:100:1", id="one value, stepping down"),
+    pytest.param(range(30, 31, 7), "30:30:1", id="one value"),
+    pytest.param(range(0, 101, 100), "0:100:100", id="two values"),
+    pytest.param([70], "70:70:1", id="a list of one"),
+    pytest.param(range(10, 95, 42), "10:94:42", id="TO not on the range's stop"),
+])
+def test_a_sweep_is_its_values(values, text):
+    got = pokopoko.batch(runs=2, seed=5, days=30, sweep={"red.at": values})
+    pd.testing.assert_frame_equal(
+        got, pokosim_table("--runs", 2, "--seed", 5, "--days", 30, "--sweep", "red.at=" + text))
+
+
 def test_a_single_run_is_the_worlds_run():
     frame = pokopoko.batch(seed=17, days=300, random=40, blue=(70, 50, 100, 70))
     world = pokopoko.World(seed=17, random=40, blue=(70, 50, 100, 70))

@@ -1,5 +1,6 @@
 # Bad input is refused with pokosim's own words: ValueError, or OSError for a file that cannot
 # be read; Python's own mistakes (a float for a count, a string for a switch) are TypeError.
+import numpy as np
 import pytest
 
 import pokopoko
@@ -108,6 +109,19 @@ def test_python_only_refusals(call, keywords, words):
             getattr(pokopoko.World(seed=1), call)(**keywords)
 
 
+@pytest.mark.parametrize("call", ["run", "step"])
+@pytest.mark.parametrize("days", [-1, 2**63, 10**30, -2**64])
+def test_day_counts_are_judged_as_pokosims_days(call, days):
+    # Every count pokosim's --days refuses, in the same words (the keyword for the option), before
+    # anything is run or held.
+    world = pokopoko.World(seed=1)
+    expected = pokosim_refusal("--days", str(days))
+    with pytest.raises(ValueError) as refused:
+        getattr(world, call)(days)
+    assert "--" + str(refused.value) == expected
+    assert world.day == 0
+
+
 @pytest.mark.parametrize("call, keywords", [
     (pokopoko.World, dict(seed=3.0)), (pokopoko.World, dict(seed="3")),
     (pokopoko.World, dict(random=1.5)), (pokopoko.World, dict(blue="60,50,100,70")),
@@ -117,6 +131,21 @@ def test_python_only_refusals(call, keywords, words):
     (pokopoko.batch, dict(runs=2.0)), (pokopoko.batch, dict(sweep=[("red.at", range(3))])),
     (pokopoko.batch, dict(sweep={1: range(3)})), (pokopoko.batch, dict(sweep={"red.at": 0.5})),
     (pokopoko.batch, dict(sweep={"red.at": "0:100:10"})),
+    (pokopoko.World(seed=1).run, dict(days=10.0)), (pokopoko.World(seed=1).step, dict(days="5")),
+    # True and False are switches, bytes no list of numbers: neither is taken as whole numbers.
+    (pokopoko.World, dict(seed=True)), (pokopoko.World, dict(random=True)),
+    (pokopoko.World, dict(seed=np.False_)), (pokopoko.World, dict(blue=b"abcd")),
+    (pokopoko.World, dict(red=bytearray(b"abcd"))),
+    (pokopoko.World, dict(yellow=(50, 50, 50, True))),
+    (pokopoko.World, dict(place=[(1, 2, True)])), (pokopoko.World, dict(place=[b"\x01\x02\x01"])),
+    (pokopoko.World, dict(place=b"\x01\x02\x01")),
+    (pokopoko.World(seed=1).run, dict(days=True)), (pokopoko.World(seed=1).step, dict(days=False)),
+    (pokopoko.batch, dict(runs=True)), (pokopoko.batch, dict(days=True)),
+    (pokopoko.batch, dict(jobs=True)), (pokopoko.batch, dict(seed=False)),
+    (pokopoko.batch, dict(sweep={"meteor": True})),
+    (pokopoko.batch, dict(sweep={"meteor": [False, True]})),
+    (pokopoko.batch, dict(sweep={"red.at": b"\x00\x0a"})),
+    (pokopoko.batch, dict(sweep={"red.at": memoryview(b"\x00\x0a")})),
 ])
 def test_wrong_types_are_type_errors(call, keywords):
     with pytest.raises(TypeError, match="^" + next(iter(keywords)) + ": (red.at: )?expected"):

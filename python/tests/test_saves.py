@@ -1,5 +1,7 @@
 # Saved worlds pass between the module, pokosim and the game's files without a byte changing.
 import pathlib
+import struct
+import zlib
 
 import pandas as pd
 import pytest
@@ -36,8 +38,8 @@ def test_a_saved_world_goes_on_in_pokosim_and_back(tmp_path, days):
                           "--save", tmp_path / "b.poko")
     second = pokopoko.World.load(tmp_path / "b.poko").run(200)
     joined = pd.concat([first, second.iloc[1:]], ignore_index=True)
+    # The first row is the saved day's, its meteor column included.
     expected = unbroken.iloc[days:].reset_index(drop=True)
-    expected.loc[0, "meteor"] = 0  # the first row of a run tells of no step
     pd.testing.assert_frame_equal(joined, expected)
 
 
@@ -72,3 +74,25 @@ def test_a_failed_save_raises_and_leaves_nothing_behind(tmp_path, target, error)
     assert str(tmp_path / target) in str(refused.value)
     assert sorted(p.name for p in tmp_path.rglob("*")) == ["folder", "inside"]
     assert (tmp_path / "folder" / "inside").read_bytes() == b"kept"
+
+
+def test_a_world_cleared_for_a_new_placement_counts_as_pokosim_prints_it(tmp_path):
+    # The game's re-placement empties the field and zeroes the population without a census:
+    # the kinds of the last census stay. Made here from a placement pokosim saved.
+    pokosim_bytes("--seed", 2, "--random", 7, "--days", 0, "--save", tmp_path / "placed.poko")
+    data = bytearray((tmp_path / "placed.poko").read_bytes())
+    for x in range(-2, 38):
+        for y in range(-2, 28):
+            data[17 + (x + 5) * 36 + (y + 5)] = 0
+    struct.pack_into("<h", data, 9049, 0)
+    struct.pack_into("<I", data, 11572, zlib.crc32(bytes(data[:11572])))
+    path = tmp_path / "replaced.poko"
+    path.write_bytes(bytes(data))
+    kinds = struct.unpack_from("<3h", data, 9051)
+    assert sum(kinds) == 7
+
+    world = pokopoko.World.load(path)
+    assert world.counts == {"total": 7, "blue": kinds[0], "red": kinds[1], "yellow": kinds[2]}
+    expected = pokosim_table("--load", path, "--days", 20)
+    assert expected["total"][0] == 7
+    pd.testing.assert_frame_equal(world.run(20), expected)

@@ -1,4 +1,9 @@
 # A world made and run from Python gives pokosim's rows, counts and grids, day for day.
+import signal
+import subprocess
+import sys
+import textwrap
+
 import numpy as np
 import pandas as pd
 import pytest
@@ -120,3 +125,69 @@ def test_clock_seeded_worlds_differ():
     first = pokopoko.World().grids()["kind"]
     second = pokopoko.World().grids()["kind"]
     assert (first > 0).sum() == 30 and not np.array_equal(first, second)
+
+
+# A run's table grows with its days: with the address space held to what the child has now
+# plus 1 GiB, a run of more days than could ever be held runs until an alarm stops it.
+LONG_RUN = textwrap.dedent("""
+    import resource, signal
+    import pokopoko
+    world = pokopoko.World(seed=1)
+    world.run(10)
+    with open("/proc/self/status") as status:
+        size = next(int(line.split()[1]) for line in status if line.startswith("VmSize:"))
+    resource.setrlimit(resource.RLIMIT_AS, (size * 1024 + 2**30, resource.RLIM_INFINITY))
+    signal.signal(signal.SIGALRM, signal.default_int_handler)
+    signal.setitimer(signal.ITIMER_REAL, 0.5)
+    try:
+        world.run({days})
+        print("finished")
+    except KeyboardInterrupt:
+        print("interrupted", world.day != 10)
+""")
+
+
+@pytest.mark.parametrize("days", [10**9, 2**63 - 1])
+def test_a_run_holds_only_the_days_it_ran(days):
+    done = subprocess.run([sys.executable, "-c", LONG_RUN.format(days=days)],
+                          capture_output=True, text=True, timeout=60)
+    assert done.returncode == 0, done.stderr
+    assert done.stdout.split() == ["interrupted", "True"]
+
+
+@pytest.mark.parametrize("call", ["step", "run"])
+def test_a_running_world_is_not_stepped_from_a_signal_handler(tmp_path, call):
+    # A handler that runs between two days of run() may look at the world and save it; stepping
+    # it would leave gaps in the run's table, and is refused.
+    world = pokopoko.World(seed=1)
+    refusals, saved = [], []
+
+    def handler(signum, frame):
+        if not saved:
+            world.save(tmp_path / "between.poko")
+            saved.append(world.day)
+        try:
+            getattr(world, call)(1)
+        except RuntimeError as refused:
+            refusals.append(str(refused))
+
+    previous = signal.signal(signal.SIGALRM, handler)
+    signal.setitimer(signal.ITIMER_REAL, 0.005, 0.005)
+    try:
+        rows = world.run(6000)
+    finally:
+        signal.setitimer(signal.ITIMER_REAL, 0)
+        signal.signal(signal.SIGALRM, previous)
+    assert refusals and all(r.startswith(call + ": the World is running days") for r in refusals)
+    expected = pokosim_table("--seed", 1, "--days", 6000)
+    pd.testing.assert_frame_equal(rows, expected)
+    # What was saved between two days is the world of that day's row.
+    day = saved[0]
+    assert 0 < day < 6000
+    between = pokopoko.World.load(tmp_path / "between.poko")
+    row = expected.iloc[day]
+    assert between.day == day
+    assert between.counts == {k: row[k] for k in ("total", "blue", "red", "yellow")}
+    # Once the run is over the world steps again.
+    world.step(1)
+    assert world.day == 6001

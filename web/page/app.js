@@ -641,9 +641,7 @@ let filesRead = 0;
 function openBytes(bytes, name, size) {
   const refused = game.open(bytes, size);
   if (refused) {
-    const why = refused.inStrike
-      ? fill(tr('poko::Game', '「%1」は隕石の落下中に保存されたため、開けません。\npokosim --load で続けられます。'), name)
-      : fill(tr('poko::WorldFiles', '「%1」を開けませんでした。\n%2'), name, words(refused.phrase));
+    const why = fill(tr('poko::WorldFiles', '「%1」を開けませんでした。\n%2'), name, words(refused.phrase));
     notice(tr('poko::Game', 'ぽこぽこどん太'), why);
     return false;
   }

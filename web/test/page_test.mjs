@@ -305,6 +305,29 @@ const cases = {
       const day = await page.eval('pokopoko.game.day()');
       assert.equal(await page.eval('pokopoko.census().replace(/,[01]$/, "")'), whole[day].replace(/,[01]$/, ''));
     });
+    // Saved by pokosim inside the strike, at each of its frames: the page opens the file, plays
+    // the rest of the strike when time starts, and goes on with pokosim's rows.
+    await withPage('ja', async (page) => {
+      await startBoard(page);
+      await page.eval('pokopoko.manualClock = true');
+      for (const frame of [2, 3, 4]) {
+        const saved = strikeDay + frame - 2;
+        const inStrike = file(`frame${frame}.poko`, '');
+        pokosim('--seed', 7, '--days', saved, '--save', inStrike);
+        await openFile(page, inStrike);
+        assert.equal(await noticeText(page), null, `frame ${frame}: opened`);
+        assert.equal(await page.eval('pokopoko.game.day()'), saved);
+        assert.equal(await page.eval('pokopoko.game.run()'), RUN.Paused, `frame ${frame}: time stopped`);
+        await page.clickOn('#run');
+        assert.equal(await page.eval('pokopoko.game.striking()'), true, `frame ${frame}: the strike plays on`);
+        await page.eval('(() => { while (pokopoko.game.striking()) pokopoko.ticks(1); })()');
+        assert.equal(await page.eval('pokopoko.game.day()'), strikeDay + 2, `frame ${frame}: its impact days`);
+        await page.eval(`(() => { while (pokopoko.game.day() < ${strikeDay + 10}) pokopoko.ticks(1); })()`);
+        await page.clickOn('#run');
+        assert.equal(await page.eval('pokopoko.census().replace(/,[01]$/, "")'),
+          whole[strikeDay + 10].replace(/,[01]$/, ''), `frame ${frame}: day ${strikeDay + 10}`);
+      }
+    });
   },
 
   // Japanese or English by the browser's languages, a switch over it that a reload keeps.
@@ -342,10 +365,6 @@ const cases = {
     pokosim('--seed', 9, '--days', 40, '--save', good);
     const bytes = fs.readFileSync(good);
     const damaged = Buffer.from(bytes); damaged[5000] ^= 1;
-    const whole = rows(pokosim('--seed', 7, '--days', 400));
-    const strikeDay = whole.findIndex((r) => r.endsWith(',1'));
-    const inStrike = file('strike.poko', '');
-    pokosim('--seed', 7, '--days', strikeDay, '--save', inStrike);
     const table = [
       { name: 'damaged.poko', bytes: damaged,
         ja: '「damaged.poko」を開けませんでした。\nチェックサムが合いません。ファイルがこわれています。',
@@ -363,9 +382,6 @@ const cases = {
       { name: 'trailing.poko', bytes: Buffer.concat([bytes, Buffer.from('\n')]),
         ja: '「trailing.poko」を開けませんでした。\nワールドの終わりのあとに 1 バイト余分にあります。',
         en: 'Cannot open "trailing.poko".\nBytes left over after the end of the world: 1.' },
-      { name: 'strike.poko', path: inStrike,
-        ja: '「strike.poko」は隕石の落下中に保存されたため、開けません。\npokosim --load で続けられます。',
-        en: '"strike.poko" was saved during a meteor strike and cannot be opened here.\npokosim --load can continue it.' },
     ];
     for (const language of ['ja', 'en']) {
       await withPage(language, async (page) => {
@@ -373,7 +389,7 @@ const cases = {
         await openFile(page, good);
         const kept = await saveBytes(page);
         for (const bad of table) {
-          await openFile(page, bad.path || file(bad.name, bad.bytes));
+          await openFile(page, file(bad.name, bad.bytes));
           assert.equal(await noticeText(page), bad[language], `${bad.name} in ${language}`);
           assert.ok((await saveBytes(page)).equals(kept), `${bad.name}: the world stays as it was`);
           assert.equal(await text(page, '#day'), '40');
