@@ -4,6 +4,7 @@
 
 #include <QCommandLineParser>
 
+#include "play/steppace.h"
 #include "sim/version.h"
 
 namespace poko {
@@ -70,7 +71,7 @@ CommandLine readCommandLine(const QStringList& arguments, bool beforeWindowSyste
         const QString value = parser.value(speed);
         bool number = false;
         const int n = value.toInt(&number);
-        if (!number || n < 1 || n > 10) {
+        if (!number || !validSpeed(n)) {
             line.error = program + QStringLiteral(": --speed takes 1 to 10, not '") + value +
                          QStringLiteral("'\n");
             return line;

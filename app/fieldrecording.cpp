@@ -6,6 +6,7 @@
 #include <QFile>
 
 #include "app/faultwords.h"
+#include "ui/facetext.h"
 
 namespace poko {
 
@@ -13,7 +14,7 @@ FieldRecording::FieldRecording() = default;
 FieldRecording::~FieldRecording() = default;
 
 QString FieldRecording::proposedName(int day) {
-    return tr("%1日目から.gif").arg(day);
+    return faceText(FaceModel::proposedRecordingName(day));
 }
 
 void FieldRecording::begin(int width, int height) {

@@ -37,7 +37,8 @@ StartWindow* Game::showStart() {
 }
 
 BoardWindow* Game::createBoard(BoardSize size, bool resumeRun) {
-    auto* b = new BoardWindow(size, session_, assets_, services_);
+    auto* b = new BoardWindow(size, session_, face_, assets_, services_);
+    face_.boardOpened();
     boards_[index(size)] = b;
     connect(b, &BoardWindow::newGameChosen, this, [this, b] { newGame(b); });
     connect(b, &BoardWindow::openChosen, this, [this, b] { openWorld(b); });
@@ -66,35 +67,31 @@ BoardWindow* Game::openBoard(BoardSize size) {
 }
 
 void Game::tick() {
-    inTick_ = true;
-    session_.tick();
-    inTick_ = false;
-    schedule(true);
+    const std::int64_t elapsedUs = elapsed_.nsecsElapsed() / 1000;
+    elapsed_.restart();
+    arm(session_.timer(elapsedUs));
 }
 
-void Game::schedule(bool afterTick) {
-    const std::optional<std::int64_t> next = session_.nextTick();
-    if (!next) {
+void Game::arm(std::optional<std::int64_t> wantedUs) {
+    if (!wantedUs) {
         clock_.stop();
         return;
     }
-    const std::int64_t nowUs = elapsed_.nsecsElapsed() / 1000;
-    dueUs_ = *next == 0 ? nowUs : (afterTick ? dueUs_ : nowUs) + *next;
     // The meteor's flight keeps to its pauses; a day may take the timer's usual slack.
     clock_.setTimerType(session_.striking() ? Qt::PreciseTimer : Qt::CoarseTimer);
-    clock_.start(static_cast<int>(std::max<std::int64_t>(dueUs_ - nowUs, 0) / 1000));
+    clock_.start(static_cast<int>(*wantedUs / 1000));
 }
 
 void Game::timingChanged() {
-    // A tick reschedules itself when it is done.
-    if (!inTick_) schedule(false);
+    elapsed_.restart();
+    arm(session_.wanted());
 }
 
 void Game::drawField(WorldState& world) {
     if (BoardWindow* b = board()) {
         b->mtrDraw();
         // An impact step is recorded once its impact picture is drawn.
-        if (!session_.striking()) recordFrame(session_.stepInterval());
+        if (const std::optional<int> shown = face_.frameAfterDay()) recordFrame(*shown);
     } else {
         clearDoneBits(world);  // no board to draw on; the next step still needs the bits clear
     }
@@ -126,7 +123,7 @@ void Game::reloadBoard() {
 void Game::strikeAimed(const Strike&) {
     BoardWindow* b = board();
     if (!b) return;
-    meteor_ = new MeteorWindow(session_, *b);
+    meteor_ = new MeteorWindow(session_, face_, *b);
     meteor_->aimed();
 }
 
@@ -140,7 +137,7 @@ void Game::strikeImpactComing(int frame) {
 
 void Game::strikeImpact(int frame) {
     if (meteor_) meteor_->impact(frame);
-    recordFrame(session_.strikeTiming().frameIntervalMs);
+    recordFrame(face_.frameAfterImpact());
 }
 
 void Game::strikeEnded(bool cancelled) {
@@ -194,13 +191,17 @@ QString Game::openFromCommandLine(const CommandLine& line) {
     }
     openBoard(static_cast<BoardSize>(line.board));
     showWorld(*saved);
-    if (line.speed) session_.setStepInterval(*line.speed * session_.speedUnit());
+    if (line.speed) setSpeed(session_, *line.speed);
     const bool startable = session_.run() == RunState::Placed || session_.run() == RunState::Paused;
     if (line.run && startable) session_.pressButton();
     return {};
 }
 
 void Game::saveWorld(BoardWindow* b) {
+    if (!face_.board().saveAllowed) {
+        services_.beep();
+        return;
+    }
     // The world is taken as the dialog opens: its name says that day, and time may run on
     // while the player chooses.
     const std::optional<SavedWorld> saved = session_.saved();
@@ -223,27 +224,31 @@ void Game::recordField(BoardWindow* b) {
     const QSize size = b->fieldSize();
     recording_.begin(size.width(), size.height());
     recorded_ = b;
+    face_.setRecording(true);
     const QString path =
         dialogs_->fileToRecord(b, FieldRecording::proposedName(session_.world().DayCount));
     // The board may have closed while the dialog was open, and its recording with it.
     if (path.isEmpty() || recorded_ != b || boards_[index(b->boardSize())] != b) {
         recording_.cancel();
+        face_.setRecording(false);
         recorded_ = nullptr;
         return;
     }
     if (const QString error = recording_.writeTo(path); !error.isEmpty()) {
+        face_.setRecording(false);
         recorded_ = nullptr;
         refuse(b, error);
         return;
     }
-    b->showRecording(true);
+    b->showRecording(face_.recording());
 }
 
 void Game::recordFrame(int milliseconds) {
     BoardWindow* b = board();
     if (!recording_.active() || !b || b != recorded_) return;
     if (const QString error = recording_.add(b->fieldPixels(), milliseconds); !error.isEmpty()) {
-        b->showRecording(false);
+        face_.setRecording(false);
+        b->showRecording(face_.recording());
         recorded_ = nullptr;
         // Told once the step is over: the day finishes as it would without a recording.
         tellLater(b, error);
@@ -252,7 +257,8 @@ void Game::recordFrame(int milliseconds) {
 
 void Game::endRecording(QWidget* over) {
     if (!recording_.active()) return;
-    if (recorded_) recorded_->showRecording(false);
+    face_.setRecording(false);
+    if (recorded_) recorded_->showRecording(face_.recording());
     recorded_ = nullptr;
     if (const QString error = recording_.stop(); !error.isEmpty()) tellLater(over, error);
 }

@@ -19,6 +19,7 @@
 #include "dialogs/startwindow.h"
 #include "graph/graphwindow.h"
 #include "meteor/meteorwindow.h"
+#include "play/facemodel.h"
 #include "play/session.h"
 #include "sim/world.h"
 #include "ui/assets.h"
@@ -27,7 +28,7 @@
 namespace poko {
 
 // The Qt face of one session: it makes and closes the windows, shows in them what the session
-// reports, and keeps the clock that calls the session's ticks.
+// reports and the face model derives, and runs the timer the session asks for.
 class Game : public QObject, public SessionFace {
     Q_OBJECT
   public:
@@ -36,6 +37,7 @@ class Game : public QObject, public SessionFace {
     ~Game() override;
 
     Session& session() { return session_; }
+    const FaceModel& face() const { return face_; }
     WorldState& world() { return session_.world(); }
     // The start screen; its "Start" opens the standard board, its close box ends the program.
     StartWindow* showStart();
@@ -45,7 +47,7 @@ class Game : public QObject, public SessionFace {
     BoardWindow* board() const { return boards_[index(session_.board())]; }
     BoardWindow* board(BoardSize size) const { return boards_[index(size)]; }
 
-    // The clock: whether a tick is waiting, and the tick itself, as the timer calls it.
+    // The timer: whether the session waits for it, and its call, as the timer makes it.
     bool ticking() const { return clock_.isActive(); }
     void tick();
 
@@ -129,19 +131,17 @@ class Game : public QObject, public SessionFace {
     // Ends the recording; tells the player over `over` what went wrong, if anything did.
     void endRecording(QWidget* over);
     void tellLater(QWidget* over, const QString& message);
-    // Arms the timer for the session's next tick: counted from the last tick's due time after
-    // a tick, from now after anything else.
-    void schedule(bool afterTick);
+    // Starts the timer over for when the session wants it, or stops it.
+    void arm(std::optional<std::int64_t> wantedUs);
 
     const Assets& assets_;
     Services& services_;
     Session session_;
-    // One wake-up for each tick: a single-shot timer armed for the next due time, kept to the
-    // clock so that waits do not add up their slack.
+    FaceModel face_{session_};
+    // One wake-up for each tick: a single-shot timer for when the session wants it; the time
+    // since it was started goes to the session, which keeps the due times.
     QTimer clock_;
     QElapsedTimer elapsed_;
-    std::int64_t dueUs_ = 0;
-    bool inTick_ = false;
     PlatformWorldFileDialogs platformDialogs_;
     WorldFileDialogs* dialogs_ = &platformDialogs_;
     std::array<QPointer<BoardWindow>, 2> boards_;

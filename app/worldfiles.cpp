@@ -12,6 +12,7 @@
 #include <QTreeView>
 
 #include "app/faultwords.h"
+#include "ui/facetext.h"
 
 namespace poko {
 namespace {
@@ -108,7 +109,7 @@ QString PlatformWorldFileDialogs::fileToRecord(QWidget* parent, const QString& n
 }
 
 QString WorldFiles::proposedName(int day) {
-    return tr("%1日目.poko").arg(day);
+    return faceText(FaceModel::proposedSaveName(day));
 }
 
 QString WorldFiles::write(const QString& path, const SavedWorld& saved) {

@@ -338,7 +338,7 @@ BoardControls buildStandard(BoardPanel* p, const Assets& a) {
     picture->setAttribute(Qt::WA_TransparentForMouseEvents);
     label(p, "Label1", twipsRect(d.turtlesLabel), BoardLayout::tr("カメの数"));
     label(p, "Label2", twipsRect(d.totalLabel), BoardLayout::tr("合計"));
-    c.totalCount = counter(p, "SumPokoN", twipsRect(d.totalCount), QStringLiteral("０"));
+    c.totalCount = counter(p, "SumPokoN", twipsRect(d.totalCount), QString::fromUtf8(kFreshTotal));
     label(p, "Label3", twipsRect(d.totalUnit), BoardLayout::tr("匹"));
     p->shapes = {{twipsRect(d.frames[0]), false},
                  {twipsRect(d.frames[1]), false},
@@ -387,7 +387,7 @@ BoardControls buildMini(BoardPanel* p, const Assets& a) {
     image->setGeometry(imageRect);
     image->setAttribute(Qt::WA_TransparentForMouseEvents);
     label(p, "Label2", twipsRect(d.totalLabel), BoardLayout::tr("合計"));
-    c.totalCount = counter(p, "SumPokoN", twipsRect(d.totalCount), QStringLiteral("０"));
+    c.totalCount = counter(p, "SumPokoN", twipsRect(d.totalCount), QString::fromUtf8(kFreshTotal));
     label(p, "Label3", twipsRect(d.totalUnit), BoardLayout::tr("匹"));
     p->shapes = {{twipsRect(d.frames[0]), false},
                  {twipsRect(d.frames[1]), false},

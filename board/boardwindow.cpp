@@ -8,34 +8,20 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QToolTip>
+#include <algorithm>
+#include <iterator>
+#include <utility>
 
+#include "ui/facetext.h"
 #include "ui/services.h"
 
 namespace poko {
-namespace {
-
-// What the button offers in each state of the run.
-QString captionOf(RunState run) {
-    switch (run) {
-        case RunState::Placing:
-            return BoardWindow::tr("再配置");
-        case RunState::Placed:
-        case RunState::Paused:
-            return BoardWindow::tr("Start");
-        case RunState::Running:
-        case RunState::Held:
-        case RunState::Striking:
-            return BoardWindow::tr("Stop");
-    }
-    return {};
-}
-
-}  // namespace
-
-BoardWindow::BoardWindow(BoardSize size, Session& session, const Assets& assets, Services& services)
+BoardWindow::BoardWindow(BoardSize size, Session& session, FaceModel& face, const Assets& assets,
+                         Services& services)
     : size_(size),
       spec_(size == BoardSize::Standard ? standardSpec() : miniSpec()),
       session_(session),
+      face_(face),
       s_(session.world()),
       assets_(assets),
       services_(services),
@@ -62,6 +48,10 @@ BoardWindow::BoardWindow(BoardSize size, Session& session, const Assets& assets,
 
     panel_->setMouseTracking(true);
     panel_->installEventFilter(this);
+    // The field takes the keyboard after the run button, by a click or Tab.
+    c_.field->setFocusPolicy(Qt::StrongFocus);
+    QWidget::setTabOrder(c_.runButton, c_.field);
+    c_.field->installEventFilter(this);
     connect(c_.field, &Surface::mouseMoved, this, &BoardWindow::matrixMove);
     connect(c_.field, &Surface::mousePressed, this, &BoardWindow::matrixPress);
     connect(c_.runButton, &QPushButton::clicked, this, &BoardWindow::command1Click);
@@ -157,40 +147,14 @@ void BoardWindow::showOpenedWorld() {
 }
 
 void BoardWindow::showRun(RunState from, RunState to) {
-    c_.runButton->setText(captionOf(to));
-    // The button waits for a strike, and comes back when it ends.
-    c_.runButton->setEnabled(to != RunState::Striking);
+    const BoardView view = face_.board();
+    c_.runButton->setText(faceText(view.runCaption));
+    c_.runButton->setEnabled(view.runEnabled);
     renderer_.runChanged(from, to);
     if (from == RunState::Striking) c_.meteorOverlay->hide();
-    if (!inspectable(to)) QToolTip::hideText();
-    switch (to) {
-        case RunState::Placing:
-            setControlsEnabled(true);
-            // The number stands after two blanks: the message's own and the one it is
-            // written with.
-            setMessage(tr("上の３種の亀の中から1つをｸﾘｯｸして亀の種類を選び、合計  %1匹を "
-                          "配置してください。")
-                           .arg(kTurtlesToPlace));
-            break;
-        case RunState::Placed:
-            setControlsEnabled(true);
-            setMessage(
-                tr(" 亀の配置が 完了しま した。\n "
-                   "Startボタンをクリックすると、亀の生活が始まります。"));
-            break;
-        case RunState::Running:
-            if (from == RunState::Striking) break;
-            setControlsEnabled(false);
-            setMessage(tr(" ぽこぽこワールド へ  ようこそ！\n ゆっくりして 行って\n ください。"));
-            break;
-        case RunState::Paused:
-            setControlsEnabled(true);
-            setMessage(tr("時間が止まっています。"));
-            break;
-        case RunState::Held:
-        case RunState::Striking:
-            break;
-    }
+    if (!view.placementOpen) QToolTip::hideText();
+    setControlsEnabled(view.placementOpen);
+    setMessage(faceText(view.message));
 }
 
 void BoardWindow::clearField() {
@@ -200,9 +164,12 @@ void BoardWindow::clearField() {
 void BoardWindow::showCounts() {
     // A counter repaints only when its number changes, and only where its digits are.
     auto show = [](Counter* counter, int value) { counter->setText(QString::number(value)); };
-    show(c_.totalCount, s_.Population);
-    for (int k = 1; k <= 3; ++k) show(c_.kindCounts[k], s_.KindCount[k]);
-    show(c_.dayCount, s_.DayCount);
+    face_.countsShown();
+    const Counters counts = face_.counters();
+    show(c_.totalCount, counts.population);
+    for (int k = 1; k <= 3; ++k)
+        show(c_.kindCounts[k], counts.kinds[static_cast<std::size_t>(k - 1)]);
+    show(c_.dayCount, counts.day);
 }
 
 void BoardWindow::chooseKind(int kind) {
@@ -214,31 +181,42 @@ QPoint BoardWindow::cellAt(QPoint p) const {
     return {at.x, at.y};
 }
 
-QString BoardWindow::describeCell(const CellInfo& info) {
-    QString text = tr("ﾏｽ (%1, %2)").arg(info.x).arg(info.y);
-    if (info.kind != 0) {
-        const QString kinds[4] = {{}, tr("Blue"), tr("Red"), tr("Yellow")};
-        const QString stage = info.stage == Stage::Egg     ? tr("ﾀﾏｺﾞ")
-                              : info.stage == Stage::Young ? tr("子ｶﾞﾒ")
-                                                           : tr("親ｶﾞﾒ");
-        text += QLatin1Char('\n') + tr("%1の%2").arg(kinds[info.kind], stage);
-        if (info.daysInStage)
-            text += QLatin1Char('\n') + tr("この姿で %1日").arg(*info.daysInStage);
-    }
-    return text + QLatin1Char('\n') + tr("草 %1").arg(info.grass);
-}
-
 void BoardWindow::showInspector(QPoint logical) {
     const QPoint at = cellAt(logical);
-    const std::optional<CellInfo> info =
-        inspectable(session_.run()) ? inspectCell(s_, at.x(), at.y()) : std::nullopt;
-    if (!info) {
+    const std::optional<std::vector<Text>> lines = face_.inspector({at.x(), at.y()});
+    if (!lines) {
         QToolTip::hideText();
         return;
     }
     Surface* field = c_.field;
     QToolTip::showText(field->mapToGlobal(field->toPixel(logical.x(), logical.y())),
-                       describeCell(*info), field);
+                       faceLines(*lines), field);
+}
+
+void BoardWindow::pointCursor() {
+    const FieldPoint p = face_.cursorPoint();
+    renderer_.pointerMoved(session_, {p.x, p.y});
+    showInspector({p.x, p.y});
+}
+
+bool BoardWindow::fieldKey(int key) {
+    static constexpr std::pair<int, FieldKey> kKeys[] = {
+        {Qt::Key_Left, FieldKey::Left},    {Qt::Key_Right, FieldKey::Right},
+        {Qt::Key_Up, FieldKey::Up},        {Qt::Key_Down, FieldKey::Down},
+        {Qt::Key_Return, FieldKey::Place}, {Qt::Key_Enter, FieldKey::Place},
+        {Qt::Key_Space, FieldKey::Place},  {Qt::Key_1, FieldKey::Kind1},
+        {Qt::Key_2, FieldKey::Kind2},      {Qt::Key_3, FieldKey::Kind3},
+    };
+    const auto found = std::find_if(std::begin(kKeys), std::end(kKeys),
+                                    [key](const auto& k) { return k.first == key; });
+    if (found == std::end(kKeys)) return false;
+    if (face_.key(found->second, session_)) {
+        const FieldPoint p = face_.cursorPoint();
+        if (!renderer_.press(session_, {p.x, p.y})) services_.beep();
+    }
+    // The tip tells what now stands on the cell.
+    pointCursor();
+    return true;
 }
 
 void BoardWindow::matrixMove(QPoint logical) {
@@ -295,6 +273,28 @@ void BoardWindow::closeEvent(QCloseEvent* event) {
 
 bool BoardWindow::eventFilter(QObject* watched, QEvent* event) {
     if (watched == panel_ && event->type() == QEvent::MouseMove) mouseOutsideMatrix();
+    if (watched == c_.field) {
+        switch (event->type()) {
+            case QEvent::KeyPress:
+                if (fieldKey(static_cast<QKeyEvent*>(event)->key())) return true;
+                break;
+            case QEvent::FocusIn: {
+                // Reached by the keyboard: the cursor shows where the keys act.
+                const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+                if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason) pointCursor();
+                break;
+            }
+            case QEvent::FocusOut: {
+                // Left by the keyboard: the cursor goes, as the pointer's highlight does.
+                const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+                if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason)
+                    mouseOutsideMatrix();
+                break;
+            }
+            default:
+                break;
+        }
+    }
     return QMainWindow::eventFilter(watched, event);
 }
 

@@ -6,6 +6,7 @@
 
 #include "board/boardlayout.h"
 #include "play/cellinfo.h"
+#include "play/facemodel.h"
 #include "play/session.h"
 #include "render/fieldrenderer.h"
 #include "sim/world.h"
@@ -16,12 +17,13 @@ class QAction;
 
 namespace poko {
 
-// A face of the session: it draws the field and the counters the session reports and
-// forwards the mouse, the kind choice and the button to it. Time is the game's to keep.
+// A face of the session: it draws the field, and shows the controls and counters as the face
+// model derives them; it forwards the mouse, the field's keys, the kind choice and the button.
+// Time is the game's to keep.
 class BoardWindow : public QMainWindow, public StrikeStage {
     Q_OBJECT
   public:
-    BoardWindow(BoardSize size, Session& session, const Assets& assets,
+    BoardWindow(BoardSize size, Session& session, FaceModel& face, const Assets& assets,
                 Services& services = Services::desktop());
 
     BoardSize boardSize() const { return size_; }
@@ -57,9 +59,9 @@ class BoardWindow : public QMainWindow, public StrikeStage {
     void matrixMove(QPoint logical);
     void matrixPress(QPoint logical);
     void mouseOutsideMatrix();
-
-    // The inspector's tip for a cell, in the interface's language.
-    static QString describeCell(const CellInfo& info);
+    // A key on the field (it takes the keyboard's focus): the arrows move the cursor's cell,
+    // Enter or Space place a turtle there, 1-3 choose the kind. False for another key.
+    bool fieldKey(int key);
 
     // The cell under a point of the cell area, as this board computes it.
     QPoint cellAt(QPoint logical) const;
@@ -93,12 +95,15 @@ class BoardWindow : public QMainWindow, public StrikeStage {
     // The inspector's tip beside the pointer at this point of the cell area, while the field may
     // be looked into; hidden elsewhere.
     void showInspector(QPoint logical);
+    // The highlight and the inspector on the keyboard's cell.
+    void pointCursor();
     void setControlsEnabled(bool enabled);
     void setMessage(const QString& text);
 
     BoardSize size_;
     const BoardSpec& spec_;
     Session& session_;
+    FaceModel& face_;
     WorldState& s_;
     const Assets& assets_;
     Services& services_;

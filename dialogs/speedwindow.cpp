@@ -5,7 +5,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollBar>
-#include <cmath>
 
 #include "ui/services.h"
 
@@ -50,10 +49,10 @@ SpeedWindow::SpeedWindow(std::function<StepPace*()> pace, QWidget* parent)
     bar_ = new QScrollBar(Qt::Horizontal, this);
     bar_->setObjectName(QStringLiteral("HScroll1"));
     bar_->setGeometry(twipsRect(630, 1260, 2535, 285));
-    bar_->setRange(1, 10);
+    bar_->setRange(kSpeedMin, kSpeedMax);
     bar_->setSingleStep(1);
     bar_->setPageStep(1);
-    bar_->setValue(5);
+    bar_->setValue(kSpeedDefault);
     bar_->setFocusPolicy(Qt::StrongFocus);  // Tab reaches it, the arrow keys move it
     bar_->setInvertedControls(false);       // the right arrow key moves it right, not left
 
@@ -69,12 +68,11 @@ void SpeedWindow::load() {
     const StepPace* pace = pace_();
     if (!pace) return;
     // A change of value runs the change handler, which sets the same interval again.
-    bar_->setValue(
-        static_cast<int>(std::nearbyint(pace->stepInterval() / double(pace->speedUnit()))));
+    bar_->setValue(speedSetting(*pace));
 }
 
 void SpeedWindow::speedChanged(int value) {
-    if (StepPace* pace = pace_()) pace->setStepInterval(value * pace->speedUnit());
+    if (StepPace* pace = pace_()) setSpeed(*pace, value);
 }
 
 void SpeedWindow::closeEvent(QCloseEvent* event) {

@@ -30,8 +30,8 @@ bool isInput(QEvent::Type type) {
 
 }  // namespace
 
-MeteorWindow::MeteorWindow(const Session& session, StrikeStage& stage)
-    : session_(session), stage_(stage), stageWindow_(&stage.stageWindow()) {
+MeteorWindow::MeteorWindow(const Session& session, const FaceModel& face, StrikeStage& stage)
+    : session_(session), face_(face), stage_(stage), stageWindow_(&stage.stageWindow()) {
     setObjectName(QStringLiteral("frmMeteo"));
 }
 
@@ -65,7 +65,7 @@ void MeteorWindow::moved(std::size_t move) {
     overlay->show();
     overlay->raise();
     field->repaint(overlay->geometry().adjusted(-12, -12, 12, 12));  // every position is seen
-    if (move + 1 == session_.flight().size()) stopBlocking();
+    if (!face_.inputHeld()) stopBlocking();
 }
 
 void MeteorWindow::impactComing(int frame) {

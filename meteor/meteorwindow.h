@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include "play/facemodel.h"
 #include "play/session.h"
 #include "ui/strikestage.h"
 
@@ -16,7 +17,7 @@ namespace poko {
 class MeteorWindow : public QWidget {
     Q_OBJECT
   public:
-    MeteorWindow(const Session& session, StrikeStage& stage);
+    MeteorWindow(const Session& session, const FaceModel& face, StrikeStage& stage);
     ~MeteorWindow() override;
 
     // The session's strike and what of it to show.
@@ -26,7 +27,7 @@ class MeteorWindow : public QWidget {
     void impact(int frame);
     void ended(bool cancelled);
 
-    bool falling() const { return session_.strikeFalling(); }
+    bool falling() const { return face_.inputHeld(); }
     const Strike& strike() const { return strike_; }
 
   signals:
@@ -40,6 +41,7 @@ class MeteorWindow : public QWidget {
     void stopBlocking();
 
     const Session& session_;
+    const FaceModel& face_;
     StrikeStage& stage_;
     QPointer<QWidget> stageWindow_;  // the stage is a window: gone when it closes
     Strike strike_;                  // as aimed

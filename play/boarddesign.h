@@ -16,6 +16,10 @@ struct Twips {
     bool present() const { return width > 0; }
 };
 
+// What a board's total counter reads until the board shows its first census: a full-width
+// zero, where the kinds' and the day's counters read "0".
+inline constexpr char kFreshTotal[] = "０";
+
 // Twips to pixels, to the nearest.
 inline int twipsToPixels(int twips) {
     return static_cast<int>(std::lround(twips / 15.0));

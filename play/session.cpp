@@ -2,6 +2,7 @@
 // schedule, the pace, the trend graph's feed, and the world a file holds.
 #include "play/session.h"
 
+#include <algorithm>
 #include <cassert>
 
 namespace poko {
@@ -15,6 +16,13 @@ void Session::setRun(RunState run) {
     const RunState from = run_;
     run_ = run;
     face_.runChanged(from, run);
+    timingChanged();
+}
+
+void Session::timingChanged() {
+    // The timer's call goes on with the due time it counts from.
+    if (inTimer_) return;
+    untilDue_ = nextTick();
     face_.timingChanged();
 }
 
@@ -149,7 +157,29 @@ void Session::tick() {
 
 void Session::setStepInterval(int milliseconds) {
     intervalMs_ = milliseconds;
-    face_.timingChanged();
+    timingChanged();
+}
+
+std::optional<std::int64_t> Session::wanted() const {
+    if (!untilDue_) return std::nullopt;
+    return std::max<std::int64_t>(*untilDue_, 0);
+}
+
+std::optional<std::int64_t> Session::timer(std::int64_t elapsedUs, int maxTicks) {
+    std::int64_t until = untilDue_.value_or(0) - elapsedUs;
+    std::optional<std::int64_t> next;
+    inTimer_ = true;
+    for (int n = 0; n < maxTicks; ++n) {
+        tick();
+        next = nextTick();
+        if (!next) break;
+        // A due of 0 is at once: later dues count from now, not from a time long past.
+        until = *next == 0 ? 0 : until + *next;
+        if (until > 0) break;
+    }
+    inTimer_ = false;
+    untilDue_ = next ? std::optional(until) : std::nullopt;
+    return wanted();
 }
 
 void Session::meteoStart(WorldState&) {

@@ -1,7 +1,7 @@
 // One game without its windows: the world, where the run stands, placement, the strike, the
 // pace of the board in use, the trend graph's window of days, opening and saving. A face shows
-// what it reports and forwards the player's input; the face also keeps the clock, asking when
-// the next tick is due and calling tick() then.
+// what it reports and forwards the player's input; the face's timer calls timer() with the time
+// that passed, and the session says when it wants to be called again.
 #pragma once
 
 #include <cstdint>
@@ -57,7 +57,8 @@ class SessionFace {
     virtual void strikeImpactComing(int frame) = 0;
     virtual void strikeImpact(int frame) = 0;
     virtual void strikeEnded(bool cancelled) = 0;
-    // When the next tick is due changed: ask nextTick() again.
+    // When the next tick is due changed, other than in timer(): start the timer over for
+    // Session::wanted(), counting the time from now.
     virtual void timingChanged() = 0;
 };
 
@@ -104,6 +105,16 @@ class Session : public Host, public StepPace {
     // A day, or the strike's next position or frame.
     void tick();
 
+    // ---- The clock ----
+    // When the face's timer is to call timer(), in microseconds from the last call or the last
+    // timingChanged(); none while time stands still.
+    std::optional<std::int64_t> wanted() const;
+    // The face's timer: `elapsedUs` passed since the last call or timingChanged(). Runs the tick
+    // the timer was started for, then each tick already due, up to maxTicks in all; the next
+    // due counts from the last one's due time, so that a timer's slack does not add up.
+    // Returns wanted().
+    std::optional<std::int64_t> timer(std::int64_t elapsedUs, int maxTicks = 1);
+
     // StepPace: the pace of the board in use.
     int stepInterval() const override { return intervalMs_; }
     void setStepInterval(int milliseconds) override;
@@ -144,6 +155,8 @@ class Session : public Host, public StepPace {
 
   private:
     void setRun(RunState run);
+    // The next tick's due counts from now; the face starts its timer over.
+    void timingChanged();
     void reset();
     void start();
     void stop();
@@ -163,6 +176,10 @@ class Session : public Host, public StepPace {
     Strike strike_;
     std::vector<StrikeMove> flight_;
     std::size_t nextMove_ = 0;
+    // Microseconds from the last call of timer() (or the last timingChanged()) to the next
+    // tick's due time; negative when the timer fired late. None while time stands still.
+    std::optional<std::int64_t> untilDue_;
+    bool inTimer_ = false;
     // The crater of a strike that ended after the last census: a save records it, so that
     // the stale counts and the crater's grass are read back as what they are.
     std::optional<Strike> crater_;

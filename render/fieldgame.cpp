@@ -3,11 +3,19 @@
 #include "render/fieldgame.h"
 
 namespace poko {
+namespace {
+
+Point at(FieldPoint p) {
+    return {p.x, p.y};
+}
+
+}  // namespace
 
 FieldGame::FieldGame(StrikeTiming timing) : session_(*this, timing) {}
 
 void FieldGame::loadBoard(BoardSize size, bool resumeRun) {
     field_ = std::make_unique<FieldRenderer>(size);
+    face_.boardOpened();
     field_->load();
     session_.loadBoard(resumeRun);
 }
@@ -33,6 +41,7 @@ void FieldGame::newGame() {
 void FieldGame::open(const SavedWorld& saved) {
     session_.open(saved);
     if (field_) field_->showOpened(session_);
+    face_.countsShown();
     if (graphShown_) openGraph();  // the graph on screen takes up the opened world's History
 }
 
@@ -65,6 +74,12 @@ void FieldGame::pointerLeft() {
 
 bool FieldGame::press(Point logical) {
     return field_ && field_->press(session_, logical);
+}
+
+bool FieldGame::key(FieldKey key) {
+    const bool placed = !face_.key(key, session_) || press(at(face_.cursorPoint()));
+    pointerMoved(at(face_.cursorPoint()));
+    return placed;
 }
 
 void FieldGame::drawField(WorldState& world) {

@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 
+#include "play/facemodel.h"
 #include "play/session.h"
 #include "render/fieldrenderer.h"
 #include "render/graphrenderer.h"
@@ -18,6 +19,8 @@ class FieldGame : public SessionFace {
 
     Session& session() { return session_; }
     const Session& session() const { return session_; }
+    FaceModel& face() { return face_; }
+    const FaceModel& face() const { return face_; }
     // The field of the board in use; none before a board opens.
     FieldRenderer* field() { return field_.get(); }
     const FieldRenderer* field() const { return field_.get(); }
@@ -45,11 +48,14 @@ class FieldGame : public SessionFace {
     void pointerLeft();
     // A press on the field: false when it places nothing (the face beeps).
     bool press(Point logical);
+    // A key on the field, as the face model reads it; the highlight then stands on the cursor's
+    // cell. False when it was to place and placed nothing (the face beeps).
+    bool key(FieldKey key);
 
     // SessionFace: the field's and the graph's part is drawn here; counts and the clock are
     // the deriving face's, and do nothing by default.
     void drawField(WorldState& world) override;
-    void showCounts(const WorldState&) override {}
+    void showCounts(const WorldState&) override { face_.countsShown(); }
     void graphRestart(const WorldState& world) override;
     void graphColumns(const WorldState& world, int first, int last) override;
     void runChanged(RunState from, RunState to) override;
@@ -66,6 +72,7 @@ class FieldGame : public SessionFace {
     void loadBoard(BoardSize size, bool resumeRun);
 
     Session session_;
+    FaceModel face_{session_};
     std::unique_ptr<FieldRenderer> field_;
     GraphRenderer graph_;
     bool graphShown_ = false;

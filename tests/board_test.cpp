@@ -205,6 +205,39 @@ TEST_P(BoardTest, TheTipShowsTheCellUnderThePointerAndChangesNothing) {
         << QToolTip::text().toStdString();
 }
 
+// The field takes the keyboard: a cursor cell the arrows move, Enter or Space places a turtle
+// of the kind 1-3 choose, and the tip tells the cursor's cell.
+TEST_P(BoardTest, TheKeyboardPlacesOnTheCursorsCell) {
+    BoardWindow* b = open(GetParam());
+    const int c = b->cell();
+    b->activateWindow();
+    matrix()->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(matrix()->hasFocus());
+    EXPECT_EQ(b->highlight(), QPoint(17, 12)) << "the cursor shows where the keys act";
+    QTest::keyClick(matrix(), Qt::Key_Left);
+    QTest::keyClick(matrix(), Qt::Key_Up);
+    QTest::keyClick(matrix(), Qt::Key_Up);
+    EXPECT_EQ(b->highlight(), QPoint(16, 10));
+    QTest::keyClick(matrix(), Qt::Key_2);
+    EXPECT_EQ(pixel(16 * c, 10 * c), rgb(255, 0, 0)) << "the highlight takes the kind's colour";
+    EXPECT_TRUE(QToolTip::isVisible());
+    EXPECT_TRUE(QToolTip::text().startsWith(QStringLiteral("ﾏｽ (16, 10)\n")))
+        << QToolTip::text().toStdString();
+    QTest::keyClick(matrix(), Qt::Key_Return);
+    EXPECT_EQ(s.World(16, 10), cell::adult(2));
+    EXPECT_EQ(b->controls().totalCount->text(), QStringLiteral("1"));
+    EXPECT_TRUE(QToolTip::text().contains(QStringLiteral("Redの親ｶﾞﾒ")))
+        << "the tip tells what now stands there";
+    const int beeps = services.beeps;
+    QTest::keyClick(matrix(), Qt::Key_Space);
+    EXPECT_EQ(services.beeps, beeps + 1) << "the cell is taken";
+    QTest::keyClick(matrix(), Qt::Key_3);
+    QTest::keyClick(matrix(), Qt::Key_Right);
+    QTest::keyClick(matrix(), Qt::Key_Space);
+    EXPECT_EQ(s.World(17, 10), cell::adult(3));
+    EXPECT_EQ(s.Population, 2);
+}
+
 INSTANTIATE_TEST_SUITE_P(BothBoards, BoardTest, ::testing::Values(0, 1),
                          [](const auto& info) { return info.param == 0 ? "Standard" : "Mini"; });
 

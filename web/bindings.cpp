@@ -26,6 +26,24 @@ val phraseValue(const Phrase& p) {
     return v;
 }
 
+// A text of the face model: {context, source, args, number (or null)}.
+val textValue(const Text& t) {
+    val v = val::object();
+    v.set("context", std::string(t.context));
+    v.set("source", std::string(t.source));
+    v.set("number", t.number ? val(*t.number) : val::null());
+    val args = val::array();
+    for (const Text& a : t.args) args.call<void>("push", textValue(a));
+    v.set("args", args);
+    return v;
+}
+
+val intArray(const int* values, std::size_t n) {
+    val a = val::array();
+    for (std::size_t i = 0; i < n; ++i) a.call<void>("push", values[i]);
+    return a;
+}
+
 val pictureValue(const std::string& name, int index) {
     const Picture* p = name == "sprite" && index >= 1 && index <= 9   ? &pictures::sprite(index)
                        : name == "meteor" && index >= 1 && index <= 4 ? &pictures::meteor(index)
@@ -74,23 +92,87 @@ class PageApi {
     }
     void pointerMoved(int x, int y) { game_.pointerMoved({x, y}); }
     void pointerLeft() { game_.pointerLeft(); }
-    // What the cell under the field's logical pixel holds, while the field may be looked into;
-    // null otherwise. {x, y, kind, stage (1 egg, 2 young, 3 adult), days (or null), grass}
-    val inspect(int x, int y) const {
-        if (!game_.field() || !inspectable(s().run())) return val::null();
-        const Point at = FieldRenderer::cellAt(s().board(), {x, y});
-        const std::optional<CellInfo> info = inspectCell(w(), at.x, at.y);
-        if (!info) return val::null();
+    bool press(int x, int y) { return game_.press({x, y}); }
+
+    // ---- The face model ----
+    // The board's controls and counters: {runCaption, runEnabled, message, placementOpen,
+    // placing, selectedKind, population, kindCounts, day, countsFresh, saveAllowed, recordChecked,
+    // sizeChecked, inputHeld}, the texts as {context, source, args, number}.
+    val view() const {
+        const BoardView b = game_.face().board();
         val v = val::object();
-        v.set("x", info->x);
-        v.set("y", info->y);
-        v.set("kind", info->kind);
-        v.set("stage", static_cast<int>(info->stage));
-        v.set("days", info->daysInStage ? val(*info->daysInStage) : val::null());
-        v.set("grass", info->grass);
+        v.set("runCaption", textValue(b.runCaption));
+        v.set("runEnabled", b.runEnabled);
+        v.set("message", textValue(b.message));
+        v.set("placementOpen", b.placementOpen);
+        v.set("placing", b.placing);
+        v.set("selectedKind", b.selectedKind);
+        v.set("population", b.population);
+        v.set("kindCounts", intArray(b.kindCounts.data(), b.kindCounts.size()));
+        v.set("day", b.day);
+        v.set("countsFresh", b.countsFresh);
+        v.set("saveAllowed", b.saveAllowed);
+        v.set("recordChecked", b.recordChecked);
+        val sizes = val::array();
+        for (bool checked : b.sizeChecked) sizes.call<void>("push", checked);
+        v.set("sizeChecked", sizes);
+        v.set("inputHeld", b.inputHeld);
         return v;
     }
-    bool press(int x, int y) { return game_.press({x, y}); }
+    bool inputHeld() const { return game_.face().inputHeld(); }
+    // The counters: {population, kindCounts, day, total (what the total counter reads)}.
+    val counters() const {
+        const Counters c = game_.face().counters();
+        val v = val::object();
+        v.set("population", c.population);
+        v.set("kindCounts", intArray(c.kinds.data(), c.kinds.size()));
+        v.set("day", c.day);
+        v.set("total", c.totalText());
+        return v;
+    }
+    // The inspector's lines for the cell under the field's logical pixel, or null.
+    val inspector(int x, int y) const {
+        if (!game_.field()) return val::null();
+        const Point at = FieldRenderer::cellAt(s().board(), {x, y});
+        const auto lines = game_.face().inspector({at.x, at.y});
+        if (!lines) return val::null();
+        val a = val::array();
+        for (const Text& line : *lines) a.call<void>("push", textValue(line));
+        return a;
+    }
+    // A key on the field: "left", "right", "up", "down", "place", "1", "2", "3". False when it
+    // was to place and placed nothing (the page beeps), or for another name.
+    bool key(const std::string& name) {
+        static const std::pair<const char*, FieldKey> kKeys[] = {
+            {"left", FieldKey::Left}, {"right", FieldKey::Right}, {"up", FieldKey::Up},
+            {"down", FieldKey::Down}, {"place", FieldKey::Place}, {"1", FieldKey::Kind1},
+            {"2", FieldKey::Kind2},   {"3", FieldKey::Kind3},
+        };
+        for (const auto& [n, k] : kKeys)
+            if (name == n) return game_.field() ? game_.key(k) : false;
+        return false;
+    }
+    // The field's logical pixel in the middle of the keyboard's cell: {x, y}.
+    val cursorPoint() const {
+        const FieldPoint p = game_.face().cursorPoint();
+        val v = val::object();
+        v.set("x", p.x);
+        v.set("y", p.y);
+        return v;
+    }
+    int speedSetting() const { return poko::speedSetting(s()); }
+    void setSpeed(int setting) {
+        if (validSpeed(setting)) poko::setSpeed(game_.session(), setting);
+    }
+    val saveName() const { return textValue(FaceModel::proposedSaveName(w().DayCount)); }
+    val recordingName() const { return textValue(FaceModel::proposedRecordingName(w().DayCount)); }
+    // The clock: microseconds until the page's timer is to call timer(); -1 while time stands
+    // still. timer() takes the microseconds since the last call (or since the timing last
+    // changed) and runs up to maxTicks ticks.
+    double wanted() const { return micros(s().wanted()); }
+    double timer(double elapsedUs, int maxTicks) {
+        return micros(game_.session().timer(static_cast<std::int64_t>(elapsedUs), maxTicks));
+    }
 
     int run() const { return static_cast<int>(s().run()); }
     bool runStarted() const { return s().runStarted(); }
@@ -205,6 +287,9 @@ class PageApi {
     void clearFrames() { game_.clearFrames(); }
 
   private:
+    static double micros(std::optional<std::int64_t> us) {
+        return us ? static_cast<double>(*us) : -1.0;
+    }
     const Session& s() const { return game_.session(); }
     const WorldState& w() const { return game_.session().world(); }
     PageGame game_;
@@ -261,8 +346,19 @@ EMSCRIPTEN_BINDINGS(pokopoko) {
         .function("chooseKind", &PageApi::chooseKind)
         .function("pointerMoved", &PageApi::pointerMoved)
         .function("pointerLeft", &PageApi::pointerLeft)
-        .function("inspect", &PageApi::inspect)
         .function("press", &PageApi::press)
+        .function("view", &PageApi::view)
+        .function("inputHeld", &PageApi::inputHeld)
+        .function("counters", &PageApi::counters)
+        .function("inspector", &PageApi::inspector)
+        .function("key", &PageApi::key)
+        .function("cursorPoint", &PageApi::cursorPoint)
+        .function("speedSetting", &PageApi::speedSetting)
+        .function("setSpeed", &PageApi::setSpeed)
+        .function("saveName", &PageApi::saveName)
+        .function("recordingName", &PageApi::recordingName)
+        .function("wanted", &PageApi::wanted)
+        .function("timer", &PageApi::timer)
         .function("run", &PageApi::run)
         .function("runStarted", &PageApi::runStarted)
         .function("striking", &PageApi::striking)
@@ -306,4 +402,6 @@ EMSCRIPTEN_BINDINGS(pokopoko) {
     emscripten::function("picture", &poko::picture);
     emscripten::function("startPicture", &poko::startPicture);
     emscripten::function("version", &poko::version);
+    emscripten::constant("speedMin", poko::kSpeedMin);
+    emscripten::constant("speedMax", poko::kSpeedMax);
 }

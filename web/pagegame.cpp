@@ -77,12 +77,13 @@ const std::vector<std::uint8_t>& PageGame::picture() {
 }
 
 void PageGame::setRecording(bool on) {
-    recording_ = on;
+    face().setRecording(on);
+    changes_ |= RunChanged;
     if (!on) clearFrames();
 }
 
 void PageGame::keepFrame(int milliseconds) {
-    if (!recording_ || !field()) return;
+    if (!face().recording() || !field()) return;
     const Canvas& f = field()->field();
     const std::uint32_t* p = f.pixels();
     frames_.insert(frames_.end(), p, p + static_cast<std::size_t>(f.width()) * f.height());
@@ -103,10 +104,11 @@ void PageGame::drawField(WorldState& world) {
     FieldGame::drawField(world);
     changes_ |= FieldChanged;
     // An impact step is recorded once its impact picture is drawn.
-    if (!session().striking()) keepFrame(session().stepInterval());
+    if (const std::optional<int> shown = face().frameAfterDay()) keepFrame(*shown);
 }
 
-void PageGame::showCounts(const WorldState&) {
+void PageGame::showCounts(const WorldState& world) {
+    FieldGame::showCounts(world);
     changes_ |= CountsChanged;
 }
 
@@ -157,7 +159,7 @@ void PageGame::strikeImpactComing(int frame) {
 void PageGame::strikeImpact(int frame) {
     FieldGame::strikeImpact(frame);
     changes_ |= FieldChanged;
-    keepFrame(session().strikeTiming().frameIntervalMs);
+    keepFrame(face().frameAfterImpact());
 }
 
 void PageGame::strikeEnded(bool) {

@@ -65,7 +65,7 @@ class PageGame final : public FieldGame {
     // field after each day's step, and after each impact frame of a strike instead of its
     // day, as pokosim --gif records them. Turning it off forgets the frames not taken.
     void setRecording(bool on);
-    bool recording() const { return recording_; }
+    bool recording() const { return face().recording(); }
     // The frames kept since the last clearFrames(): each width() x height() words 0xFFRRGGBB
     // and the milliseconds it is shown.
     std::size_t frameCount() const { return frameDelays_.size(); }
@@ -93,7 +93,6 @@ class PageGame final : public FieldGame {
     std::uint32_t changes_ = 0;
     std::vector<std::uint8_t> picture_;
     RgbaView graphBytes_{graph().canvas()};
-    bool recording_ = false;
     std::vector<std::uint32_t> frames_;
     std::vector<int> frameDelays_;
 };

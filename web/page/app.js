@@ -40,6 +40,11 @@ function fill(template, ...args) {
 function localNumber(n) {
   return new Intl.NumberFormat(lang === 'en' ? 'en-US' : 'ja-JP').format(n);
 }
+// A text of the game's face model ({context, source, args, number}) in the page's language.
+function textOf(t) {
+  if (t.number !== null) return String(t.number);
+  return fill(tr(t.context, t.source), ...t.args.map(textOf));
+}
 // A refusal's phrase (play/faultphrase) in the page's language.
 function words(phrase) {
   if (!phrase.text) {
@@ -134,33 +139,31 @@ function beep() {
   } catch { /* no sound here */ }
 }
 
-// ---- The clock: the game says when the next tick is due ----
+// ---- The clock: the game says when it wants its timer; the page tells it the time passed ----
 let timer = null;
-let dueUs = 0;
-function nowUs() { return performance.now() * 1000; }
-function schedule(afterTick) {
+let calledAt = 0;
+// Starts the timer over for `wanted` microseconds (-1: none).
+function arm(wanted) {
   clearTimeout(timer);
   timer = null;
-  if (window.pokopoko.manualClock) return;
-  const next = game.nextTick();
-  if (next < 0) return;
-  const now = nowUs();
-  dueUs = next === 0 ? now : (afterTick ? dueUs : now) + next;
-  timer = setTimeout(onTimer, Math.max(0, (dueUs - now) / 1000));
+  if (window.pokopoko.manualClock || wanted < 0) return;
+  timer = setTimeout(onTimer, wanted / 1000);
+}
+// The timing changed: counted from now.
+function schedule() {
+  calledAt = performance.now();
+  arm(game.wanted());
 }
 // Every tick that is due runs now: the meteor's flight pauses less than the browser's timers.
 function onTimer() {
   timer = null;
-  let changes = 0;
-  for (let n = 0; n < 2000; ++n) {
-    changes |= tickOnce();
-    const next = game.nextTick();
-    if (next < 0) break;
-    dueUs = next === 0 ? nowUs() : dueUs + next;
-    if (dueUs > nowUs()) break;
-  }
-  show(changes);
-  schedule(true);
+  const now = performance.now();
+  const elapsedUs = (now - calledAt) * 1000;
+  calledAt = now;
+  const wanted = game.timer(elapsedUs, 2000);
+  if (recorded) takeFrames();
+  show(game.changes());
+  arm(wanted);
 }
 function tickOnce() {
   game.tick();
@@ -178,35 +181,29 @@ function after() {
   if (recorded) takeFrames();
   const c = game.changes();
   show(c);
-  if (c & Change.Timing) schedule(false);
+  if (c & Change.Timing) schedule();
 }
 
-// ---- What the board shows ----
-function captionOf(run) {
-  if (run === kRun.Placing) return t('board.clear');
-  if (run === kRun.Placed || run === kRun.Paused) return t('board.start');
-  return t('board.stop');
-}
-let message = '';
+// ---- What the board shows: the game's face model, worded ----
 function showRun() {
-  const run = game.run();
+  const v = game.view();
   const button = $('run');
-  button.textContent = captionOf(run);
-  button.disabled = run === kRun.Striking;
-  const placing = run === kRun.Placing || run === kRun.Placed || run === kRun.Paused;
-  if (run === kRun.Placing) message = fill(t('board.choose-a-kind-above'), 30);
-  else if (run === kRun.Placed) message = t('board.all-turtles-are-placed');
-  else if (run === kRun.Running) message = t('board.welcome-to-pokopoko-world');
-  else if (run === kRun.Paused) message = t('board.time-is-standing-still');
-  if ($('message')) $('message').textContent = game.board() === 0 ? message : '';
-  for (const b of document.querySelectorAll('#kinds [data-kind]')) b.disabled = !placing;
-  field.setAttribute('aria-disabled', String(!placing));
-  field.classList.toggle('placing', run === kRun.Placing);
+  button.textContent = textOf(v.runCaption);
+  button.disabled = !v.runEnabled;
+  if ($('message')) $('message').textContent = game.board() === 0 ? textOf(v.message) : '';
+  for (const b of document.querySelectorAll('#kinds [data-kind]')) {
+    b.disabled = !v.placementOpen;
+    b.setAttribute('aria-checked', String(Number(b.dataset.kind) === v.selectedKind));
+  }
+  field.setAttribute('aria-disabled', String(!v.placementOpen));
+  field.classList.toggle('placing', v.placing);
+  showRecording(v.recordChecked);
 }
 function showCounts() {
-  $('total').textContent = game.population();
-  $('day').textContent = game.day();
-  for (let k = 1; k <= 3; ++k) $(`count${k}`).textContent = game.kindCount(k);
+  const c = game.counters();
+  $('total').textContent = c.total;
+  $('day').textContent = c.day;
+  for (let k = 1; k <= 3; ++k) $(`count${k}`).textContent = c.kindCounts[k - 1];
 }
 function showKind() {
   for (const b of document.querySelectorAll('#kinds [data-kind]')) {
@@ -367,7 +364,7 @@ function buildMenus() {
       if (k) b.dataset.key = k;
       b.append(caption);
       if (shortcut) { const s = document.createElement('kbd'); s.textContent = shortcut; b.append(s); }
-      b.addEventListener('click', () => { closeMenus(); act(); });
+      b.addEventListener('click', () => { closeMenus(); if (!held()) act(); });
       list.append(b);
     }
     head.addEventListener('click', () => (openMenu === wrap ? closeMenus() : showMenu(wrap)));
@@ -411,7 +408,7 @@ function onKey(e) {
   if (!onBoard) return;
   const shortcut = e.ctrlKey && !e.altKey && !e.metaKey && ['o', 's'].includes(e.key.toLowerCase());
   if (shortcut) e.preventDefault();  // never the browser's own open or save of the web page
-  if (document.querySelector('dialog:modal')) return;
+  if (document.querySelector('dialog:modal') || held()) return;
   if (shortcut) {
     closeMenus();
     if (e.key.toLowerCase() === 'o') chooseFile(); else saveWorld();
@@ -469,16 +466,18 @@ function closeBoard() {
   $('board').hidden = true;
   showStart();
 }
-$('run').addEventListener('click', () => { game.pressButton(); after(); });
+// The board takes no input while the meteor is in flight.
+const held = () => game.inputHeld();
+$('run').addEventListener('click', () => { if (held()) return; game.pressButton(); after(); });
 $('kinds').addEventListener('click', (e) => {
   const b = e.target.closest('[data-kind]');
-  if (!b || b.disabled) return;
+  if (!b || b.disabled || held()) return;
   game.chooseKind(Number(b.dataset.kind));
   showKind();
 });
 $('kinds').addEventListener('keydown', (e) => {
   const step = { ArrowDown: 1, ArrowRight: 1, ArrowUp: 2, ArrowLeft: 2 }[e.key];
-  if (!step) return;
+  if (!step || held()) return;
   e.preventDefault();
   const kind = ((game.selectedKind() - 1 + step) % 3) + 1;
   game.chooseKind(kind);
@@ -488,35 +487,25 @@ $('kinds').addEventListener('keydown', (e) => {
 
 // Placement: a mouse, a pen or a finger on the field.
 field.addEventListener('pointermove', (e) => {
-  if (e.pointerType === 'touch') return;
+  if (e.pointerType === 'touch' || held()) return;
   const p = logicalAt(e);
   showInspector({ ...p, clientX: e.clientX, clientY: e.clientY });
   game.pointerMoved(p.x, p.y);
   after();
 });
 field.addEventListener('pointerleave', () => { game.pointerLeft(); showInspector(null); after(); });
-// The inspector: what the cell under the pointer holds, while placing or stopped.
-function describeCell(info) {
-  let text = fill(t('board.cell'), info.x, info.y);
-  if (info.kind) {
-    const stage = t(info.stage === 1 ? 'board.egg' : info.stage === 2 ? 'board.young' : 'board.adult');
-    text += `\n${fill(t('board.kind-stage'), t(['board.blue', 'board.red', 'board.yellow'][info.kind - 1]), stage)}`;
-    if (info.days !== null) text += `\n${fill(t('board.days-in-this-stage'), info.days)}`;
-  }
-  return `${text}\n${fill(t('board.grass'), info.grass)}`;
-}
 // `at`: the field's logical pixel and the point of the window it lies at; null hides the tip.
 function showInspector(at) {
   const tip = $('inspector');
-  const info = at && game.inspect(at.x, at.y);
-  if (!info) { tip.hidden = true; return; }
-  tip.textContent = describeCell(info);
+  const lines = at && game.inspector(at.x, at.y);
+  if (!lines) { tip.hidden = true; return; }
+  tip.textContent = lines.map(textOf).join('\n');
   tip.hidden = false;
   tip.style.left = `${at.clientX + window.scrollX + 12}px`;
   tip.style.top = `${at.clientY + window.scrollY + 16}px`;
 }
 field.addEventListener('pointerdown', (e) => {
-  if (e.button !== 0) return;
+  if (e.button !== 0 || held()) return;
   e.preventDefault();
   field.focus();
   const p = logicalAt(e);
@@ -527,11 +516,10 @@ field.addEventListener('pointerdown', (e) => {
   showInspector({ ...p, clientX: e.clientX, clientY: e.clientY });
   after();
 });
-// The keyboard's cell: the arrows move it, Enter or Space places a turtle there.
-const keyCell = { x: 17, y: 12 };
+// The keyboard's cell (the game's cursor): the arrows move it, Enter or Space places a turtle
+// there, 1-3 choose the kind.
 function pointKeyCell() {
-  const c = game.cell();
-  const x = keyCell.x * c + (c >> 1), y = keyCell.y * c + (c >> 1);
+  const { x, y } = game.cursorPoint();
   game.pointerMoved(x, y);
   // The tip shows what the cell holds, as it does under the pointer, at the cell's middle.
   const r = field.getBoundingClientRect();
@@ -540,24 +528,15 @@ function pointKeyCell() {
 }
 field.addEventListener('focus', () => { pointKeyCell(); after(); });
 field.addEventListener('blur', () => { game.pointerLeft(); showInspector(null); after(); });
+const FIELD_KEYS = { ArrowLeft: 'left', ArrowRight: 'right', ArrowUp: 'up', ArrowDown: 'down', Enter: 'place', ' ': 'place', 1: '1', 2: '2', 3: '3' };
 field.addEventListener('keydown', (e) => {
-  const moves = { ArrowLeft: [-1, 0], ArrowRight: [1, 0], ArrowUp: [0, -1], ArrowDown: [0, 1] };
-  if (moves[e.key]) {
-    keyCell.x = Math.min(34, Math.max(0, keyCell.x + moves[e.key][0]));
-    keyCell.y = Math.min(24, Math.max(0, keyCell.y + moves[e.key][1]));
-    pointKeyCell();
-  } else if (e.key === 'Enter' || e.key === ' ') {
-    const c = game.cell();
-    if (!game.press(keyCell.x * c + (c >> 1), keyCell.y * c + (c >> 1))) beep();
-    pointKeyCell();  // the tip tells what now stands there
-  } else if (/^[123]$/.test(e.key)) {
-    game.chooseKind(Number(e.key));
-    showKind();
-    pointKeyCell();
-  } else {
-    return;
-  }
+  const key = FIELD_KEYS[e.key];
+  if (!key) return;
   e.preventDefault();
+  if (held()) return;
+  if (!game.key(key)) beep();
+  pointKeyCell();  // the tip tells what now stands there
+  showKind();
   after();
 });
 
@@ -569,10 +548,10 @@ function recordField() {
   if (recorded) { endRecording(); return; }
   recorded = {
     gif: new GifRecording(game.width(), game.height()),
-    name: fill(t('recording.from-day-gif'), game.day()),
+    name: textOf(game.recordingName()),
   };
   game.setRecording(true);
-  showRecording();
+  after();
 }
 function takeFrames() {
   const n = game.frameCount();
@@ -588,7 +567,7 @@ function endRecording() {
   game.setRecording(false);
   const { gif, name } = recorded;
   recorded = null;
-  showRecording();
+  after();
   if (gif.frames === 0) {
     notice(t('game.pokopoko-donta'), fill(t('recording.no-day-passed-while'), name));
     return;
@@ -599,8 +578,8 @@ function endRecording() {
 window.addEventListener('beforeunload', (e) => {
   if (recorded && recorded.gif.frames > 0) { e.preventDefault(); e.returnValue = ''; }
 });
-function showRecording() {
-  document.querySelector('[data-item="record"]')?.setAttribute('aria-checked', String(recorded !== null));
+function showRecording(checked) {
+  document.querySelector('[data-item="record"]')?.setAttribute('aria-checked', String(checked));
 }
 function download(blob, name) {
   const a = document.createElement('a');
@@ -614,9 +593,9 @@ function download(blob, name) {
 
 // ---- Saved worlds ----
 function saveWorld() {
-  const bytes = game.save();
+  const bytes = game.view().saveAllowed ? game.save() : [];
   if (!bytes.length) { beep(); return; }
-  download(new Blob([bytes], { type: 'application/x-pokopoko-world' }), fill(t('files.day-poko'), game.day()));
+  download(new Blob([bytes], { type: 'application/x-pokopoko-world' }), textOf(game.saveName()));
 }
 function chooseFile() {
   $('openFile').value = '';
@@ -694,9 +673,9 @@ function restore() {
   openBoard(board.size);
   // A kept world this version refuses: a fresh placement instead.
   if (game.open(bytes, bytes.length)) { game.newGame(); after(); return true; }
-  // The speed window's settings 1 to 10, in the steps of this board.
+  // The speed window's settings, in the steps of this board.
   const setting = typeof board.interval === 'number' ? board.interval / game.speedUnit() : NaN;
-  if (Number.isInteger(setting) && setting >= 1 && setting <= 10) game.setStepInterval(board.interval);
+  if (Number.isInteger(setting)) game.setSpeed(setting);
   if (board.run !== 'stopped' && (game.run() === kRun.Paused || game.run() === kRun.Placed)) {
     game.pressButton();
     // Held: the board in use chosen again while it runs.
@@ -860,10 +839,10 @@ function openSpeed() {
   p.textContent = t('speed.choose-a-speed-from');
   const ok = button(t('speed.ok'), () => $('speed').close(), 'default');
   const bar = document.createElement('input');
-  bar.type = 'range'; bar.min = 1; bar.max = 10; bar.step = 1;
+  bar.type = 'range'; bar.min = module.speedMin; bar.max = module.speedMax; bar.step = 1;
   bar.setAttribute('aria-label', t('speed.speed'));
-  bar.value = Math.round(game.stepInterval() / game.speedUnit());
-  bar.addEventListener('input', () => { game.setStepInterval(Number(bar.value) * game.speedUnit()); after(); keep(); });
+  bar.value = game.speedSetting();
+  bar.addEventListener('input', () => { game.setSpeed(Number(bar.value)); after(); keep(); });
   const scale = document.createElement('div');
   scale.className = 'scale';
   scale.innerHTML = '<span></span><span></span>';
@@ -1042,7 +1021,7 @@ window.pokopoko = {
     let changes = 0;
     while (censusLog.length < days && game.nextTick() >= 0) changes |= tickOnce();
     show(changes);
-    schedule(false);
+    schedule();
     const rows = censusLog;
     censusLog = null;
     return rows;

@@ -287,6 +287,9 @@ const cases = {
       assert.equal(await page.eval('document.getElementById("run").disabled'), true);
       assert.equal(await text(page, '#run'), 'Stop');
       // Pictures of the flight: the field changes while the meteor falls.
+      // The board takes no input while the meteor is in flight: 始めから waits with the rest.
+      assert.deepEqual(await page.eval(`(() => { const g = pokopoko.game, held = g.inputHeld();
+        document.querySelector('[data-item="new"]').click(); return [held, g.striking()]; })()`), [true, true]);
       const frames = new Set();
       while (await page.eval('pokopoko.game.strikeFalling()')) {
         frames.add(await page.eval('(() => { const c = document.getElementById("field"); return c.toDataURL(); })()'));
@@ -513,6 +516,8 @@ const cases = {
         assert.equal(got.length, expected.length, `${c.name}: the picture's size`);
         const differ = got.findIndex((b, i) => b !== expected[i]);
         assert.equal(differ, -1, `${c.name}: pixel ${differ >> 2} differs`);
+        // The board takes no input while the meteor falls: it lands before the next case's menus.
+        await page.eval('while (pokopoko.game.inputHeld()) pokopoko.ticks(1)');
         if (c.run) await page.eval('pokopoko.game.striking() || pokopoko.game.pressButton()');
       }
     });

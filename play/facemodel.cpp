@@ -1,0 +1,174 @@
+// The board's controls, the inspector's words and the keyboard's grammar as the session's state
+// has them; the texts are the translations' source texts, read there by their markers.
+#include "play/facemodel.h"
+
+#include <algorithm>
+
+// The translation scanner reads the texts from this marker; without Qt it is the text itself.
+#ifndef QT_TRANSLATE_NOOP
+#define QT_TRANSLATE_NOOP(context, text) text
+#endif
+
+namespace poko {
+namespace {
+
+constexpr const char* kBoard = "poko::BoardWindow";
+
+Text boardText(const char* source, std::vector<Text> args = {}) {
+    return Text::of(kBoard, source, std::move(args));
+}
+
+// What the button offers in each state of the run.
+Text captionOf(RunState run) {
+    switch (run) {
+        case RunState::Placing:
+            return boardText(QT_TRANSLATE_NOOP("poko::BoardWindow", "再配置"));
+        case RunState::Placed:
+        case RunState::Paused:
+            return boardText(QT_TRANSLATE_NOOP("poko::BoardWindow", "Start"));
+        case RunState::Running:
+        case RunState::Held:
+        case RunState::Striking:
+            break;
+    }
+    return boardText(QT_TRANSLATE_NOOP("poko::BoardWindow", "Stop"));
+}
+
+// Held and a strike come only from a run, and keep its words.
+Text messageOf(RunState run) {
+    switch (run) {
+        case RunState::Placing:
+            // The number stands after two blanks: the message's own and the one it is written
+            // with.
+            return boardText(QT_TRANSLATE_NOOP("poko::BoardWindow",
+                                               "上の３種の亀の中から1つをｸﾘｯｸして亀の種類を選び、"
+                                               "合計  %1匹を 配置してください。"),
+                             {Text::numeral(kTurtlesToPlace)});
+        case RunState::Placed:
+            return boardText(
+                QT_TRANSLATE_NOOP("poko::BoardWindow",
+                                  " 亀の配置が 完了しま した。\n "
+                                  "Startボタンをクリックすると、亀の生活が始まります。"));
+        case RunState::Paused:
+            return boardText(QT_TRANSLATE_NOOP("poko::BoardWindow", "時間が止まっています。"));
+        case RunState::Running:
+        case RunState::Held:
+        case RunState::Striking:
+            break;
+    }
+    return boardText(
+        QT_TRANSLATE_NOOP("poko::BoardWindow",
+                          " ぽこぽこワールド へ  ようこそ！\n ゆっくりして 行って\n ください。"));
+}
+
+}  // namespace
+
+BoardView FaceModel::board() const {
+    const RunState run = session_.run();
+    BoardView v;
+    v.runCaption = captionOf(run);
+    v.runEnabled = run != RunState::Striking;
+    v.message = messageOf(run);
+    v.placementOpen = inspectable(run);
+    v.placing = run == RunState::Placing;
+    v.selectedKind = session_.selectedKind();
+    const Counters counts = counters();
+    v.population = counts.population;
+    v.kindCounts = counts.kinds;
+    v.day = counts.day;
+    v.countsFresh = counts.fresh;
+    v.saveAllowed = !session_.striking();
+    v.recordChecked = recording_;
+    v.sizeChecked[static_cast<std::size_t>(session_.board())] = true;
+    v.inputHeld = session_.strikeFalling();
+    return v;
+}
+
+Counters FaceModel::counters() const {
+    const WorldState& w = session_.world();
+    if (!countsShown_) return {0, {}, 0, true};
+    return {w.Population, {w.KindCount[1], w.KindCount[2], w.KindCount[3]}, w.DayCount, false};
+}
+
+std::vector<Text> FaceModel::describe(const CellInfo& info) {
+    std::vector<Text> lines;
+    lines.push_back(boardText(QT_TRANSLATE_NOOP("poko::BoardWindow", "ﾏｽ (%1, %2)"),
+                              {Text::numeral(info.x), Text::numeral(info.y)}));
+    if (info.kind != 0) {
+        static constexpr const char* kKinds[3] = {QT_TRANSLATE_NOOP("poko::BoardWindow", "Blue"),
+                                                  QT_TRANSLATE_NOOP("poko::BoardWindow", "Red"),
+                                                  QT_TRANSLATE_NOOP("poko::BoardWindow", "Yellow")};
+        const char* stage =
+            info.stage == Stage::Egg     ? QT_TRANSLATE_NOOP("poko::BoardWindow", "ﾀﾏｺﾞ")
+            : info.stage == Stage::Young ? QT_TRANSLATE_NOOP("poko::BoardWindow", "子ｶﾞﾒ")
+                                         : QT_TRANSLATE_NOOP("poko::BoardWindow", "親ｶﾞﾒ");
+        lines.push_back(boardText(QT_TRANSLATE_NOOP("poko::BoardWindow", "%1の%2"),
+                                  {boardText(kKinds[info.kind - 1]), boardText(stage)}));
+        if (info.daysInStage) {
+            lines.push_back(boardText(QT_TRANSLATE_NOOP("poko::BoardWindow", "この姿で %1日"),
+                                      {Text::numeral(*info.daysInStage)}));
+        }
+    }
+    lines.push_back(
+        boardText(QT_TRANSLATE_NOOP("poko::BoardWindow", "草 %1"), {Text::numeral(info.grass)}));
+    return lines;
+}
+
+std::optional<std::vector<Text>> FaceModel::inspector(FieldPoint cell) const {
+    if (!inspectable(session_.run())) return std::nullopt;
+    const std::optional<CellInfo> info = inspectCell(session_.world(), cell.x, cell.y);
+    if (!info) return std::nullopt;
+    return describe(*info);
+}
+
+FieldPoint FaceModel::cursorPoint() const {
+    const int c = session_.cell();
+    return {cursor_.x * c + c / 2, cursor_.y * c + c / 2};
+}
+
+bool FaceModel::key(FieldKey key, Session& session) {
+    auto move = [this](int dx, int dy) {
+        cursor_.x = std::clamp(cursor_.x + dx, 0, kAreaW - 1);
+        cursor_.y = std::clamp(cursor_.y + dy, 0, kAreaH - 1);
+    };
+    switch (key) {
+        case FieldKey::Left:
+            move(-1, 0);
+            return false;
+        case FieldKey::Right:
+            move(1, 0);
+            return false;
+        case FieldKey::Up:
+            move(0, -1);
+            return false;
+        case FieldKey::Down:
+            move(0, 1);
+            return false;
+        case FieldKey::Place:
+            return true;
+        case FieldKey::Kind1:
+        case FieldKey::Kind2:
+        case FieldKey::Kind3:
+            session.chooseKind(static_cast<int>(key) - static_cast<int>(FieldKey::Kind1) + 1);
+            return false;
+    }
+    return false;
+}
+
+Text FaceModel::proposedSaveName(int day) {
+    return Text::of("poko::WorldFiles", QT_TRANSLATE_NOOP("poko::WorldFiles", "%1日目.poko"),
+                    {Text::numeral(day)});
+}
+
+Text FaceModel::proposedRecordingName(int day) {
+    return Text::of("poko::FieldRecording",
+                    QT_TRANSLATE_NOOP("poko::FieldRecording", "%1日目から.gif"),
+                    {Text::numeral(day)});
+}
+
+std::optional<int> FaceModel::frameAfterDay() const {
+    if (!recording_ || session_.striking()) return std::nullopt;
+    return session_.stepInterval();
+}
+
+}  // namespace poko

@@ -1,0 +1,129 @@
+// What every face of a game shows and how it takes input, derived once from the session: the
+// controls' texts (as ids of the translations), their enabled and checked states, the counters,
+// the inspector's words, the keyboard's cursor on the field, the names a file is offered under
+// and the frames a recording takes. A face maps these to its widgets and words; it decides
+// nothing itself.
+#pragma once
+
+#include <array>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "play/boarddesign.h"
+#include "play/cellinfo.h"
+#include "play/session.h"
+
+namespace poko {
+
+// A text of the translations: its context and source (Japanese) text, and what fills its
+// %1, %2, ... in order; or a whole number, written plainly (no grouping) in every language.
+struct Text {
+    const char* context = "";
+    const char* source = "";
+    std::vector<Text> args;
+    std::optional<int> number;
+
+    static Text of(const char* context, const char* source, std::vector<Text> args = {}) {
+        return {context, source, std::move(args), std::nullopt};
+    }
+    static Text numeral(int n) { return {"", "", {}, n}; }
+    bool empty() const { return !number && *source == '\0'; }
+    // The same words: the texts themselves compared, wherever they are stored.
+    friend bool operator==(const Text& a, const Text& b) {
+        return std::string_view(a.context) == b.context && std::string_view(a.source) == b.source &&
+               a.args == b.args && a.number == b.number;
+    }
+};
+
+// The board window's controls and counters as they stand.
+struct BoardView {
+    Text runCaption;            // the run button: 再配置, Start or Stop
+    bool runEnabled = true;     // the button waits for a strike
+    Text message;               // the standard board's message; the mini board has none
+    bool placementOpen = true;  // the field and the kind choice take the player's input
+    bool placing = true;        // a press on the field may place a turtle
+    int selectedKind = 1;
+    int population = 0;
+    std::array<int, 3> kindCounts{};  // kinds 1..3
+    int day = 0;
+    bool countsFresh = false;  // the design's zeros: see Counters
+    bool saveAllowed = true;   // nothing is saved while a strike plays: 保存 beeps
+    bool recordChecked = false;
+    std::array<bool, 2> sizeChecked{};  // 標準, 縮小: the board in use
+    bool inputHeld = false;             // the meteor is in flight: the board takes no input
+};
+
+// A cell of the field, or a logical pixel of it (0, 0 the top-left pixel of cell 0, 0).
+struct FieldPoint {
+    int x = 0, y = 0;
+    friend bool operator==(FieldPoint, FieldPoint) = default;
+};
+
+// The counters: cheap enough for every day. A board shows its design's zeros until it shows
+// its first census (fresh): the total written "０", the others "0".
+struct Counters {
+    int population = 0;
+    std::array<int, 3> kinds{};  // kinds 1..3
+    int day = 0;
+    bool fresh = false;
+    // What the total counter reads.
+    std::string totalText() const { return fresh ? kFreshTotal : std::to_string(population); }
+};
+
+// The keys of the field.
+enum class FieldKey { Left, Right, Up, Down, Place, Kind1, Kind2, Kind3 };
+
+class FaceModel {
+  public:
+    explicit FaceModel(const Session& session) : session_(session) {}
+
+    BoardView board() const;
+    Counters counters() const;
+    // The meteor is in flight: the board takes no input.
+    bool inputHeld() const { return session_.strikeFalling(); }
+
+    // The inspector's lines for a cell, while the field may be looked into; nothing otherwise
+    // or outside the area.
+    std::optional<std::vector<Text>> inspector(FieldPoint cell) const;
+    // The lines for one cell's contents, whenever asked: where, what stands there, how long it
+    // has been so, and the grass.
+    static std::vector<Text> describe(const CellInfo& info);
+
+    // ---- The keyboard on the field ----
+    // The cursor's cell, kept over boards and games; it starts in the middle of the field.
+    FieldPoint cursor() const { return cursor_; }
+    // The field's logical point in the middle of the cursor's cell on the board in use: where a
+    // face points the highlight and presses for the keyboard.
+    FieldPoint cursorPoint() const;
+    // What a key does: the arrows move the cursor (it stops at the edges), 1-3 choose the kind.
+    // Returns whether the face is then to press at cursorPoint() (Enter or Space).
+    bool key(FieldKey key, Session& session);
+
+    // A board opened: it shows its design's counters until it shows a census.
+    void boardOpened() { countsShown_ = false; }
+    void countsShown() { countsShown_ = true; }
+
+    // ---- Files ----
+    static Text proposedSaveName(int day);
+    static Text proposedRecordingName(int day);
+
+    // ---- The recording ----
+    // Whether the field is being recorded: the face sets it as its recording starts and ends.
+    void setRecording(bool on) { recording_ = on; }
+    bool recording() const { return recording_; }
+    // The frame a recording takes after the field is drawn for a day, shown for the returned
+    // milliseconds: none inside a strike, whose impact frames are taken instead of its days.
+    std::optional<int> frameAfterDay() const;
+    // After an impact frame of a strike is drawn.
+    int frameAfterImpact() const { return session_.strikeTiming().frameIntervalMs; }
+
+  private:
+    const Session& session_;
+    FieldPoint cursor_{kAreaW / 2, kAreaH / 2};
+    bool recording_ = false;
+    bool countsShown_ = false;
+};
+
+}  // namespace poko

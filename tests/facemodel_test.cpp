@@ -1,0 +1,244 @@
+// The face model on the session alone: what the board shows in each state of the run, the
+// inspector's words, the keyboard on the field, the speed bar's settings, the file names, the
+// recording's frames and the clock the faces' timers call.
+#include "play/facemodel.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace poko::test {
+namespace {
+
+// A face that shows nothing; the board reload runs the load routine as a board would. It counts
+// how often it was told to start its timer over.
+class QuietFace : public SessionFace {
+  public:
+    void drawField(WorldState& world) override { clearDoneBits(world); }
+    void showCounts(const WorldState&) override {}
+    void graphRestart(const WorldState&) override {}
+    void graphColumns(const WorldState&, int, int) override {}
+    void runChanged(RunState, RunState) override {}
+    void reloadBoard() override {
+        if (session) session->loadBoard(false);
+    }
+    void strikeAimed(const Strike&) override {}
+    void strikeMoved(std::size_t) override {}
+    void strikeImpactComing(int) override {}
+    void strikeImpact(int) override {}
+    void strikeEnded(bool) override {}
+    void timingChanged() override { ++restarts; }
+
+    Session* session = nullptr;
+    int restarts = 0;
+};
+
+class FaceModelTest : public ::testing::Test {
+  protected:
+    FaceModelTest() : session(face), model(session) {
+        face.session = &session;
+        session.world().rng.useSeed(7);
+        session.openBoard(BoardSize::Standard);
+        session.loadBoard(false);
+    }
+    void placeThirty() {
+        for (int i = 0; session.world().Population < kTurtlesToPlace; ++i)
+            session.place(2 + (i * 3) % 31, 2 + (i / 10) * 7);
+    }
+
+    QuietFace face;
+    Session session;
+    FaceModel model;
+};
+
+std::string source(const Text& t) {
+    return t.source;
+}
+
+TEST_F(FaceModelTest, TheBoardShowsEachStateOfTheRun) {
+    struct Row {
+        RunState run;
+        const char* caption;
+        bool runEnabled, placementOpen, saveAllowed;
+        std::string messageStart;
+    };
+    const Row rows[] = {
+        {RunState::Placing, "再配置", true, true, true, "上の３種"},
+        {RunState::Placed, "Start", true, true, true, " 亀の配置が"},
+        {RunState::Running, "Stop", true, false, true, " ぽこぽこワールド"},
+        {RunState::Held, "Stop", true, false, true, " ぽこぽこワールド"},
+        {RunState::Paused, "Start", true, true, true, "時間が"},
+        {RunState::Striking, "Stop", false, false, false, " ぽこぽこワールド"},
+    };
+    auto check = [&](const Row& row) {
+        SCOPED_TRACE(static_cast<int>(row.run));
+        ASSERT_EQ(session.run(), row.run);
+        const BoardView v = model.board();
+        EXPECT_EQ(source(v.runCaption), row.caption);
+        EXPECT_EQ(std::string(v.runCaption.context), "poko::BoardWindow");
+        EXPECT_EQ(v.runEnabled, row.runEnabled);
+        EXPECT_EQ(v.placementOpen, row.placementOpen);
+        EXPECT_EQ(v.placing, row.run == RunState::Placing);
+        EXPECT_EQ(v.saveAllowed, row.saveAllowed);
+        EXPECT_EQ(source(v.message).rfind(row.messageStart, 0), 0u) << source(v.message);
+        EXPECT_EQ(v.sizeChecked, (std::array<bool, 2>{true, false}));
+    };
+    check(rows[0]);
+    EXPECT_EQ(model.board().message.args, std::vector<Text>{Text::numeral(kTurtlesToPlace)});
+    placeThirty();
+    check(rows[1]);
+    session.pressButton();
+    check(rows[2]);
+    session.chooseSize(BoardSize::Standard);
+    check(rows[3]);
+    session.pressButton();
+    check(rows[4]);
+    session.pressButton();
+    session.meteoStart(session.world());
+    check(rows[5]);
+    EXPECT_TRUE(model.board().inputHeld) << "the meteor is in flight";
+    while (session.strikeFalling()) session.tick();
+    EXPECT_FALSE(model.inputHeld()) << "the meteor has landed";
+
+    const WorldState& w = session.world();
+    EXPECT_TRUE(model.board().countsFresh) << "no census shown on this board yet";
+    EXPECT_EQ(model.board().population, 0);
+    model.countsShown();
+    const BoardView v = model.board();
+    EXPECT_FALSE(v.countsFresh);
+    EXPECT_EQ(v.population, w.Population);
+    EXPECT_EQ(v.kindCounts, (std::array<int, 3>{w.KindCount[1], w.KindCount[2], w.KindCount[3]}));
+    EXPECT_EQ(v.day, w.DayCount);
+    model.boardOpened();
+    EXPECT_TRUE(model.counters().fresh) << "another board shows its design's zeros again";
+}
+
+TEST_F(FaceModelTest, TheInspectorTellsACellOnlyWhileTheFieldMayBeLookedInto) {
+    session.chooseKind(2);
+    session.place(4, 5);
+    session.world().Grass(4, 5) = 9;
+    const auto lines = model.inspector({4, 5});
+    ASSERT_TRUE(lines);
+    ASSERT_EQ(lines->size(), 3u) << "an adult: no days in its stage";
+    EXPECT_EQ((*lines)[0],
+              Text::of("poko::BoardWindow", "ﾏｽ (%1, %2)", {Text::numeral(4), Text::numeral(5)}));
+    EXPECT_EQ(source((*lines)[1]), "%1の%2");
+    EXPECT_EQ(source((*lines)[1].args[0]), "Red");
+    EXPECT_EQ(source((*lines)[1].args[1]), "親ｶﾞﾒ");
+    EXPECT_EQ((*lines)[2].args, std::vector<Text>{Text::numeral(9)});
+    EXPECT_FALSE(model.inspector({35, 0})) << "outside the area";
+
+    CellInfo egg;
+    egg.kind = 3;
+    egg.stage = Stage::Egg;
+    egg.daysInStage = 4;
+    const std::vector<Text> eggLines = FaceModel::describe(egg);
+    ASSERT_EQ(eggLines.size(), 4u);
+    EXPECT_EQ(source(eggLines[1].args[1]), "ﾀﾏｺﾞ");
+    EXPECT_EQ(eggLines[2].args, std::vector<Text>{Text::numeral(4)});
+
+    placeThirty();
+    session.pressButton();
+    EXPECT_FALSE(model.inspector({4, 5})) << "not while time runs";
+    session.pressButton();
+    EXPECT_TRUE(model.inspector({4, 5})) << "again once stopped";
+}
+
+TEST_F(FaceModelTest, TheKeysMoveTheCursorWithinTheFieldChooseKindsAndAskToPlace) {
+    EXPECT_EQ(model.cursor(), (FieldPoint{17, 12}));
+    EXPECT_EQ(model.cursorPoint(), (FieldPoint{17 * 17 + 8, 12 * 17 + 8}));
+    for (int i = 0; i < 40; ++i) EXPECT_FALSE(model.key(FieldKey::Left, session));
+    for (int i = 0; i < 40; ++i) model.key(FieldKey::Down, session);
+    EXPECT_EQ(model.cursor(), (FieldPoint{0, kAreaH - 1})) << "the cursor stops at the edges";
+    model.key(FieldKey::Right, session);
+    model.key(FieldKey::Up, session);
+    EXPECT_EQ(model.cursor(), (FieldPoint{1, kAreaH - 2}));
+    for (int i = 0; i < 40; ++i) model.key(FieldKey::Right, session);
+    for (int i = 0; i < 40; ++i) model.key(FieldKey::Up, session);
+    EXPECT_EQ(model.cursor(), (FieldPoint{kAreaW - 1, 0}));
+
+    EXPECT_FALSE(model.key(FieldKey::Kind3, session));
+    EXPECT_EQ(session.selectedKind(), 3);
+    EXPECT_EQ(model.board().selectedKind, 3);
+    model.key(FieldKey::Kind1, session);
+    EXPECT_EQ(session.selectedKind(), 1);
+    EXPECT_TRUE(model.key(FieldKey::Place, session));
+
+    // The mini board's cells are 5 pixels: the cursor keeps its cell.
+    session.chooseSize(BoardSize::Mini);
+    session.loadBoard(false);
+    EXPECT_EQ(model.cursorPoint(), (FieldPoint{(kAreaW - 1) * 5 + 2, 2}));
+}
+
+TEST_F(FaceModelTest, SpeedSettingsAndIntervalsOnBothBoards) {
+    EXPECT_EQ(speedSetting(session), kSpeedDefault) << "a board opens at the default";
+    for (int setting = kSpeedMin; setting <= kSpeedMax; ++setting) {
+        setSpeed(session, setting);
+        EXPECT_EQ(session.stepInterval(), setting * 100);
+        EXPECT_EQ(speedSetting(session), setting);
+    }
+    setSpeed(session, 3);
+    session.chooseSize(BoardSize::Mini);
+    EXPECT_EQ(session.stepInterval(), 600);
+    EXPECT_EQ(speedSetting(session), 3) << "the setting is carried to the other board";
+    EXPECT_FALSE(validSpeed(0));
+    EXPECT_FALSE(validSpeed(11));
+    EXPECT_TRUE(validSpeed(10));
+}
+
+TEST_F(FaceModelTest, FileNamesAndTheRecordingsFrames) {
+    EXPECT_EQ(FaceModel::proposedSaveName(12),
+              Text::of("poko::WorldFiles", "%1日目.poko", {Text::numeral(12)}));
+    EXPECT_EQ(FaceModel::proposedRecordingName(0),
+              Text::of("poko::FieldRecording", "%1日目から.gif", {Text::numeral(0)}));
+
+    EXPECT_FALSE(model.frameAfterDay()) << "nothing is recorded";
+    model.setRecording(true);
+    EXPECT_TRUE(model.board().recordChecked);
+    EXPECT_EQ(model.frameAfterDay(), 500);
+    setSpeed(session, 2);
+    EXPECT_EQ(model.frameAfterDay(), 200) << "a day is shown for the interval it takes";
+    placeThirty();
+    session.pressButton();
+    session.meteoStart(session.world());
+    EXPECT_FALSE(model.frameAfterDay()) << "a strike's impact frames replace its days";
+    EXPECT_EQ(model.frameAfterImpact(), StrikeTiming{}.frameIntervalMs);
+}
+
+// The faces' timers: late or early, they give the time that passed, and the session keeps the
+// due times.
+TEST_F(FaceModelTest, TheClockKeepsDueTimesFromTheTimersCalls) {
+    EXPECT_FALSE(session.wanted()) << "no time runs while placing";
+    session.world().MeteorOn = 0;
+    placeThirty();
+    const int restarts = face.restarts;
+    session.pressButton();
+    EXPECT_GT(face.restarts, restarts) << "the face starts its timer over";
+    ASSERT_EQ(session.wanted(), 500'000);
+
+    const int day = session.world().DayCount;
+    // Late by 120 ms: the next day is due 380 ms after this call.
+    EXPECT_EQ(session.timer(620'000), 380'000);
+    EXPECT_EQ(session.world().DayCount, day + 1);
+    // Early by 30 ms: the tick still runs, and the next one counts from its due time.
+    EXPECT_EQ(session.timer(350'000), 530'000);
+    EXPECT_EQ(session.world().DayCount, day + 2);
+    // Far behind: up to maxTicks run at once, and what is still due is due at once.
+    EXPECT_EQ(session.timer(3'000'000, 3), 0);
+    EXPECT_EQ(session.world().DayCount, day + 5);
+    EXPECT_EQ(session.timer(0, 100), 30'000) << "0.97 s owed: two more days catch up";
+    EXPECT_EQ(session.world().DayCount, day + 7);
+
+    const int before = face.restarts;
+    setSpeed(session, 2);
+    EXPECT_EQ(face.restarts, before + 1);
+    EXPECT_EQ(session.wanted(), 200'000) << "a new interval counts from now";
+    session.pressButton();
+    EXPECT_FALSE(session.wanted());
+    EXPECT_FALSE(session.timer(1'000)) << "a stale call runs nothing and asks for none";
+    EXPECT_EQ(session.world().DayCount, day + 7);
+}
+
+}  // namespace
+}  // namespace poko::test
