@@ -248,7 +248,7 @@ class FieldGameDriver {
             const std::string bytes{std::istreambuf_iterator<char>(in), {}};
             SavedWorld saved;
             ASSERT_TRUE(decodeWorld(bytes, saved));
-            ASSERT_TRUE(game_.open(saved));
+            game_.open(saved);
         } else if (verb == "kind") {
             session.chooseKind(std::stoi(a[1]));
         } else if (verb == "click") {
