@@ -2,7 +2,11 @@
 // are play/faultphrase.cpp's, Japanese there, English in the translation.
 #include "app/faultwords.h"
 
+#include <QCoreApplication>
 #include <QLocale>
+#include <QStringList>
+
+#include "ui/facetext.h"
 
 namespace poko {
 
@@ -22,21 +26,9 @@ QString FaultWords::number(const std::string& plain) {
 QString FaultWords::words(const Phrase& phrase) {
     if (phrase.text.empty()) return number(phrase.number);
     QString sentence = QCoreApplication::translate(Phrase::kContext, phrase.text.c_str());
-    // Each marker filled in one pass, so that a value holding "%2" is never filled again.
     QStringList args;
     for (const Phrase& arg : phrase.args) args.push_back(words(arg));
-    switch (args.size()) {
-        case 0:
-            return sentence;
-        case 1:
-            return sentence.arg(args[0]);
-        case 2:
-            return sentence.arg(args[0], args[1]);
-        case 3:
-            return sentence.arg(args[0], args[1], args[2]);
-        default:
-            return sentence.arg(args[0], args[1], args[2], args[3]);
-    }
+    return filled(sentence, args);
 }
 
 QString FaultWords::describe(const Fault& f) {

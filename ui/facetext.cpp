@@ -1,5 +1,5 @@
-// Each marker of a text is filled in one pass, so that a value holding "%2" is never filled
-// again; numbers are written plainly, as the page writes them.
+// The face model's texts through the translations; numbers are written plainly, as the page
+// writes them.
 #include "ui/facetext.h"
 
 #include <QCoreApplication>
@@ -12,6 +12,10 @@ QString faceText(const Text& text) {
     const QString sentence = QCoreApplication::translate(text.context, text.source);
     QStringList args;
     for (const Text& arg : text.args) args.push_back(faceText(arg));
+    return filled(sentence, args);
+}
+
+QString filled(const QString& sentence, const QStringList& args) {
     switch (args.size()) {
         case 0:
             return sentence;
