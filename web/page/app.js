@@ -342,8 +342,11 @@ function buildMenus() {
   for (const [title, items] of menus) {
     const wrap = document.createElement('div');
     wrap.className = 'menu';
+    // The bar's items are the titles; their wrappers are no part of the menu's structure.
+    wrap.setAttribute('role', 'none');
     const head = document.createElement('button');
     head.className = 'menuTitle';
+    head.setAttribute('role', 'menuitem');
     head.setAttribute('aria-haspopup', 'true');
     head.setAttribute('aria-expanded', 'false');
     const key = mnemonic(head, title);

@@ -14,6 +14,8 @@ const pageDir = path.resolve(option('--page') || 'build/web/page');
 const pokosimProgram = path.resolve(option('--pokosim') || 'build/pokosim/pokosim');
 const dumpOption = option('--dump');
 const dumpProgram = dumpOption && path.resolve(dumpOption);
+// axe-core, installed beside the page by the web build's npm step (web/package.json).
+const axeProgram = path.resolve(option('--axe') || path.join(pageDir, '..', 'npm', 'node_modules', 'axe-core', 'axe.min.js'));
 const work = fs.mkdtempSync(path.join(os.tmpdir(), 'poko-page-test-'));
 
 function pokosim(...args) {
@@ -53,6 +55,13 @@ async function openFile(page, f) {
 const text = (page, selector) => page.eval(`document.querySelector(${JSON.stringify(selector)}).textContent`);
 const noticeText = (page) => page.eval('document.getElementById("notice").open ? document.querySelector("#notice p").textContent : null');
 const saveBytes = async (page) => Buffer.from(await page.eval('Array.from(pokopoko.game.save())'));
+// axe-core's serious and critical findings on what the page shows now, one line per element.
+async function axeFindings(page) {
+  if (!await page.eval('typeof axe === "object"')) await page.eval(fs.readFileSync(axeProgram, 'utf8') + ';true');
+  return page.eval(`axe.run(document, { iframes: false, resultTypes: ['violations'] }).then((r) => r.violations
+    .filter((v) => v.impact === 'serious' || v.impact === 'critical')
+    .flatMap((v) => v.nodes.map((n) => v.id + ' ' + n.target.join(' ') + ': ' + n.failureSummary.replace(/\\s+/g, ' '))))`);
+}
 const RUN = { Placing: 0, Placed: 1, Running: 2, Paused: 3, Held: 4, Striking: 5 };
 
 const cases = {
@@ -331,6 +340,40 @@ const cases = {
   },
 
   // Japanese or English by the browser's languages, a switch over it that a reload keeps.
+  // Every window in both languages, as axe-core sees it: no serious or critical finding.
+  async axe() {
+    const found = [];
+    for (const language of ['ja', 'en']) {
+      await withPage(language, async (page) => {
+        const check = async (name) => { for (const f of await axeFindings(page)) found.push(`${language} ${name}: ${f}`); };
+        const item = (name) => page.eval(`document.querySelector('[data-item="${name}"]').click()`);
+        const close = (id) => page.eval(`document.querySelector('#${id} .default').click()`);
+        await check('start');
+        await startBoard(page);
+        await check('board');
+        await item('conditions');
+        await check('conditions');
+        await page.eval(`document.querySelector('#conditions .conditionsHead button').click()`);  // 初期設定: a notice
+        await check('notice');
+        await page.eval(`document.querySelector('#notice .default').click()`);
+        await item('speed');
+        await check('speed');
+        await item('graph');
+        await check('graph');
+        await close('graph');
+        await item('about');
+        await check('about');
+        await close('about');
+        await item('guide');
+        await check('help');
+        await close('help');
+        await item('mini');
+        await page.waitFor('!document.getElementById("board").hidden');
+        await check('mini board');
+      });
+    }
+    assert.deepEqual(found, [], 'axe-core finds serious or critical faults');
+  },
   async languages() {
     const table = [
       { languages: 'ja,en-US', expect: { menu: 'ﾌｧｲﾙ(F)', run: '再配置', total: '合計', lang: 'ja' } },
