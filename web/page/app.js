@@ -109,13 +109,24 @@ function drawField() {
 }
 // The board is zoomed so that a CSS pixel is a whole number of device pixels at any browser
 // zoom or screen density: each pixel of the field's art stays a square of whole pixels.
+// On a phone (style.css's flow layout) the field fills the width instead: by whole device pixels
+// to a pixel of art where that fills most of it, else exactly.
+const flowLayout = window.matchMedia('(max-width: 760px), (pointer: coarse)');
 function sizeField() {
   const dpr = window.devicePixelRatio || 1;
   const n = Math.max(1, Math.round(dpr));
-  $('board').style.zoom = String(n / dpr);
-  field.style.width = `${field.width}px`;
-  field.style.height = `${field.height}px`;
+  const zoom = n / dpr;
+  $('board').style.zoom = String(zoom);
+  let scale = 1;
+  if (flowLayout.matches) {
+    const room = (document.documentElement.clientWidth - 24) / zoom;  // the app's and panel's margins
+    const whole = Math.floor((room * n) / field.width);
+    scale = whole >= 1 && (whole * field.width) / n >= room * 0.8 ? whole / n : room / field.width;
+  }
+  field.style.width = `${field.width * scale}px`;
+  field.style.height = `${field.height * scale}px`;
 }
+flowLayout.addEventListener('change', () => { if (onBoard) sizeField(); });
 window.addEventListener('resize', () => { if (onBoard) sizeField(); });
 // The field's logical pixel under a pointer: (0, 0) is cell (0, 0)'s top-left pixel.
 function logicalAt(event) {
@@ -496,7 +507,11 @@ field.addEventListener('pointermove', (e) => {
   game.pointerMoved(p.x, p.y);
   after();
 });
-field.addEventListener('pointerleave', () => { game.pointerLeft(); showInspector(null); after(); });
+// A finger lifted leaves the field too; its tip stays until the next touch.
+field.addEventListener('pointerleave', (e) => {
+  if (e.pointerType === 'touch') return;
+  game.pointerLeft(); showInspector(null); after();
+});
 // `at`: the field's logical pixel and the point of the window it lies at; null hides the tip.
 function showInspector(at) {
   const tip = $('inspector');
@@ -507,10 +522,32 @@ function showInspector(at) {
   tip.style.left = `${at.clientX + window.scrollX + 12}px`;
   tip.style.top = `${at.clientY + window.scrollY + 16}px`;
 }
+// A finger places when it lifts; held on the field, it shows the tip instead and places nothing.
+const LONG_PRESS_MS = 500;
+let pressTimer = null;
 field.addEventListener('pointerdown', (e) => {
   if (e.button !== 0 || held()) return;
   e.preventDefault();
+  if (e.pointerType === 'touch') {
+    const p = logicalAt(e);
+    const at = { ...p, clientX: e.clientX, clientY: e.clientY };
+    clearTimeout(pressTimer);
+    pressTimer = setTimeout(() => { pressTimer = null; showInspector(at); }, LONG_PRESS_MS);
+    return;
+  }
   field.focus();
+  place(e);
+});
+field.addEventListener('pointerup', (e) => {
+  if (e.pointerType !== 'touch' || pressTimer === null) return;
+  clearTimeout(pressTimer);
+  pressTimer = null;
+  if (held()) return;
+  field.focus();
+  place(e);
+});
+field.addEventListener('pointercancel', () => { clearTimeout(pressTimer); pressTimer = null; });
+function place(e) {
   const p = logicalAt(e);
   game.pointerMoved(p.x, p.y);
   if (!game.press(p.x, p.y)) beep();
@@ -518,7 +555,7 @@ field.addEventListener('pointerdown', (e) => {
   // what now stands there.
   showInspector({ ...p, clientX: e.clientX, clientY: e.clientY });
   after();
-});
+}
 // The keyboard's cell (the game's cursor): the arrows move it, Enter or Space places a turtle
 // there, 1-3 choose the kind.
 function pointKeyCell() {

@@ -16,6 +16,8 @@ const dumpOption = option('--dump');
 const dumpProgram = dumpOption && path.resolve(dumpOption);
 // axe-core, installed beside the page by the web build's npm step (web/package.json).
 const axeProgram = path.resolve(option('--axe') || path.join(pageDir, '..', 'npm', 'node_modules', 'axe-core', 'axe.min.js'));
+// Where the phone case keeps its screenshots (PREFIX-start.png, PREFIX-board.png), if asked.
+const shotsPrefix = option('--shots');
 const work = fs.mkdtempSync(path.join(os.tmpdir(), 'poko-page-test-'));
 
 function pokosim(...args) {
@@ -373,6 +375,75 @@ const cases = {
       });
     }
     assert.deepEqual(found, [], 'axe-core finds serious or critical faults');
+  },
+  // A phone, 390 × 844 at three device pixels to one, held upright and played by finger: nothing
+  // scrolls sideways, every control is a finger's size, a tap places and a long press inspects.
+  async phone() {
+    const server = await serve(pageDir);
+    const browser = await Browser.launch();
+    try {
+      const page = await browser.newPage('ja');
+      await page.send('Emulation.setDeviceMetricsOverride', { width: 390, height: 844, deviceScaleFactor: 3, mobile: true });
+      await page.send('Emulation.setTouchEmulationEnabled', { enabled: true, maxTouchPoints: 5 });
+      await page.goto(server.url);
+      await page.waitFor('!document.getElementById("start").hidden');
+      const game = (e) => page.eval(`pokopoko.game.${e}`);
+      const item = (name) => page.eval(`document.querySelector('[data-item="${name}"]').click()`);
+      const faults = [];
+      const look = async (where) => {
+        // A phone's browser zooms out to show a page wider than itself, widening the window's
+        // width with it: the page must fit the phone's 390 px.
+        const [wide, room] = await page.eval('[document.documentElement.scrollWidth, window.innerWidth]');
+        if (wide > Math.min(room, 390)) faults.push(`${where}: ${wide} px wide in ${Math.min(room, 390)}`);
+        // A checkbox's target is its label.
+        const small = await page.eval(`[...document.querySelectorAll('button, select, input, [role="radio"]')]
+          .filter((el) => el.getClientRects().length && !el.closest('[hidden], dialog:not([open])'))
+          .map((el) => { const t = el.type === 'checkbox' && el.closest('label') || el; const r = t.getBoundingClientRect();
+            return r.width < 44 || r.height < 44 ? (el.id || el.className || el.textContent || el.type) + ' ' + Math.round(r.width) + '×' + Math.round(r.height) : null; })
+          .filter(Boolean)`);
+        for (const s of small) faults.push(`${where}: ${s} is smaller than a finger`);
+      };
+      const shot = async (name) => { if (shotsPrefix) await page.screenshot(`${shotsPrefix}-${name}.png`); };
+      await look('start');
+      await shot('start');
+      await startBoard(page);
+      await look('board');
+      await shot('board');
+      for (const name of ['conditions', 'speed', 'graph', 'about', 'guide']) {
+        await item(name);
+        await look(name);
+        if (name === 'conditions') await shot('conditions');
+        await page.eval(`document.querySelector('dialog[open] .default').click()`);
+      }
+      assert.deepEqual(faults, [], 'the page does not fit a phone');
+
+      // By finger: a kind, then cells; the board's field fits the screen whole.
+      const tap = async (selector) => { const c = await page.centre(selector); await page.touch(c.x, c.y); };
+      await tap('#kinds .kindBox[data-kind="2"]');
+      assert.equal(await game('selectedKind()'), 2);
+      const field = await page.eval('(() => { const f = document.getElementById("field"); const r = f.getBoundingClientRect(); return { left: r.left, top: r.top, right: r.right, scale: r.width / f.width }; })()');
+      assert.ok(field.left >= 0 && field.right <= 390, `the field lies across ${field.left}–${field.right}`);
+      const at = (x, y) => ({ x: field.left + (2 + x * 17 + 8) * field.scale, y: field.top + (2 + y * 17 + 8) * field.scale });
+      for (const [x, y] of [[1, 1], [10, 5], [30, 20]]) { const p = at(x, y); await page.touch(p.x, p.y); }
+      assert.equal(await game('kindCount(2)'), 3, 'three taps, three turtles');
+      // A long press on a turtle tells what it is and places nothing.
+      const p = at(10, 5);
+      await page.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [p] });
+      await new Promise((r) => setTimeout(r, 800));
+      await page.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+      assert.match(await text(page, '#inspector'), /^ﾏｽ \(10, 5\)\nRedの親ｶﾞﾒ/);
+      assert.equal(await page.eval('document.getElementById("inspector").hidden'), false);
+      const q = at(12, 12);
+      await page.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [q] });
+      await new Promise((r) => setTimeout(r, 800));
+      await page.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+      assert.equal(await game('population()'), 3, 'a long press places nothing');
+      const noise = page.console.filter((m) => ['error', 'warning', 'exception', 'assert'].includes(m.type));
+      assert.deepEqual(noise, [], 'the console has errors or warnings');
+    } finally {
+      await browser.close();
+      await server.close();
+    }
   },
   async languages() {
     const table = [
