@@ -212,9 +212,38 @@ function showRun() {
 }
 function showCounts() {
   const c = game.counters();
-  $('total').textContent = c.total;
-  $('day').textContent = c.day;
-  for (let k = 1; k <= 3; ++k) $(`count${k}`).textContent = c.kindCounts[k - 1];
+  // Each counter is read with its words ("合計 418 匹"); the labels beside it are for the eye.
+  const counter = (el, value, name, unit) => {
+    el.textContent = value;
+    el.setAttribute('aria-label', `${name} ${value} ${unit}`.trim());
+  };
+  counter($('total'), c.total, t('layout.total'), t('layout.unit-turtles'));
+  counter($('day'), c.day, $('lblDay').textContent, t('layout.unit-days'));
+  for (let k = 1; k <= 3; ++k) counter($(`count${k}`), c.kindCounts[k - 1], t(KIND_LABELS[k - 1]), t('layout.unit-turtles'));
+}
+// The news of a run, told through the page's live region: started (or going on after a pause),
+// paused, a strike, and a kind that had turtles while the world ran and has none now.
+let spokenRun = null;
+let spokenCounts = null;
+function say(words) {
+  const region = $('spoken');
+  // A region is read when its text changes: the same words twice are said twice.
+  region.textContent = region.textContent === words ? `${words}\u00a0` : words;
+}
+function tellNews() {
+  const run = game.run(), counts = [...game.counters().kindCounts];
+  const was = spokenRun, before = spokenCounts;
+  spokenRun = run;
+  spokenCounts = counts;
+  if (was === null) return;
+  const news = [];
+  if (run === kRun.Striking && was !== kRun.Striking) news.push(t('spoken.strike'));
+  else if (run === kRun.Running && (was === kRun.Placed || was === kRun.Paused)) news.push(t('spoken.started'));
+  else if (run === kRun.Paused && was === kRun.Running) news.push(t('spoken.paused'));
+  if (run !== kRun.Placing && run !== kRun.Placed) {
+    counts.forEach((n, i) => { if (n === 0 && before[i] > 0) news.push(fill(t('spoken.died-out'), t(KIND_LABELS[i]))); });
+  }
+  if (news.length) say(news.join(' '));
 }
 function showKind() {
   for (const b of document.querySelectorAll('#kinds [data-kind]')) {
@@ -226,6 +255,7 @@ function show(c) {
   if (!onBoard) return;
   if (c & Change.Field) drawField();
   if (c & Change.Counts) showCounts();
+  if (c & (Change.Counts | Change.Run)) tellNews();
   if (c & Change.Run) { showRun(); keep(); }
   if (c & Change.Graph) drawGraph();
   if ((c & Change.Counts) && performance.now() - savedAt > 2000) keep();
@@ -286,9 +316,11 @@ function buildBoard() {
     const count = document.createElement('output');
     count.className = 'counter';
     count.id = `count${kind}`;
+    count.setAttribute('aria-live', 'off');
     place(count, k.count);
     const unit = document.createElement('span');
     unit.className = 'label unit';
+    unit.setAttribute('aria-hidden', 'true');
     unit.textContent = t('layout.unit-turtles');
     place(unit, k.unit);
     kinds.append(count, unit);
@@ -896,6 +928,8 @@ function openSpeed() {
   bar.focus();
 }
 
+// The graph's series as its legend lists them: the series' number and its name.
+const GRAPH_SERIES = [[1, 'graph.food'], [0, 'graph.total'], [2, 'graph.blue'], [3, 'graph.red'], [4, 'graph.yellow']];
 function openGraph() {
   const body = tool('graph', t('graph.graph'));
   const top = document.createElement('div');
@@ -906,7 +940,7 @@ function openGraph() {
   const plotRow = document.createElement('div');
   plotRow.className = 'plotRow';
   const legends = document.createElement('ul');
-  [[1, 'graph.food'], [0, 'graph.total'], [2, 'graph.blue'], [3, 'graph.red'], [4, 'graph.yellow']].forEach(([s, text]) => {
+  GRAPH_SERIES.forEach(([s, text]) => {
     const li = document.createElement('li');
     li.textContent = t(text);
     li.style.background = LEGEND_COLOURS[s];
@@ -917,6 +951,8 @@ function openGraph() {
   plot.width = game.graphWidth(); plot.height = game.graphHeight();
   graphImage = null;
   plot.className = 'pixels';
+  plot.setAttribute('role', 'img');
+  legends.setAttribute('aria-hidden', 'true');
   plotRow.append(legends, plot);
   const axis = document.createElement('div');
   axis.className = 'axis';
@@ -944,6 +980,9 @@ function drawGraph() {
     }
     plot.getContext('2d', { alpha: false }).putImageData(graphImage, 0, 0, area.x, area.y, area.width, area.height);
   }
+  // What the lines show, for a reader: each series' latest value (the plot's heights are scaled).
+  const latest = [game.population(), game.food(), game.kindCount(1), game.kindCount(2), game.kindCount(3)];
+  plot.setAttribute('aria-label', GRAPH_SERIES.map(([series, text]) => `${t(text)} ${latest[series]}`).join(', '));
   const origin = String(game.graphOrigin());
   const spans = document.querySelectorAll('#graph .axis span');
   if (spans[0].textContent !== origin) spans.forEach((s, i) => { s.textContent = game.graphOrigin() + i * 200; });
@@ -1027,6 +1066,8 @@ function translateStatic() {
   // Each language by its own name.
   for (const option of $('language').options) option.textContent = new Intl.DisplayNames([option.value], { type: 'language' }).of(option.value);
   $('language').value = lang;
+  field.setAttribute('aria-label', t('spoken.field'));
+  if (onBoard) showCounts();
 }
 $('language').addEventListener('change', () => {
   lang = $('language').value;

@@ -445,6 +445,67 @@ const cases = {
       await server.close();
     }
   },
+  // What a screen reader finds, read from Chromium's accessibility tree: the counters with their
+  // words, the field's name and description, the graph's latest values, and the news of a run
+  // (started, a strike, paused, a kind dying out) in the live region.
+  async reader() {
+    const tree = async (page) => (await page.send('Accessibility.getFullAXTree', {})).nodes
+      .filter((n) => !n.ignored).map((n) => ({ role: n.role?.value, name: n.name?.value ?? '', description: n.description?.value ?? '' }));
+    const named = async (page, name) => (await tree(page)).find((n) => n.name === name);
+    const heard = (page) => page.eval('window.heard');
+    const listen = (page) => page.eval(`(() => { window.heard = []; const r = document.getElementById('spoken');
+      new MutationObserver(() => window.heard.push(r.textContent.trim())).observe(r, { childList: true, characterData: true, subtree: true });
+      return true; })()`);
+    const table = [
+      { language: 'ja', total: /^合計 [0０] 匹$/, red: 'Red 0 匹', field: 'フィールド', day: '経過日数 0 日', food: '食物料',
+        news: ['スタートしました', '隕石が落ちてきます', '一時停止しました'], diedOut: 'Red が絶滅しました' },
+      { language: 'en', total: /^Total [0０]$/, red: 'Red 0', field: 'Field', day: 'Day 0', food: 'Food',
+        news: ['Started', 'A meteor is falling', 'Paused'], diedOut: 'Red have died out' },
+    ];
+    const whole = rows(pokosim('--seed', 7, '--days', 400));
+    const strikeDay = whole.findIndex((r) => r.endsWith(',1'));
+    const beforeStrike = file('reader-strike.poko', '');
+    pokosim('--seed', 7, '--days', strikeDay - 1, '--save', beforeStrike);
+    // Red dies out on day 64 of this seed.
+    const beforeRedDies = file('reader-red.poko', '');
+    pokosim('--seed', 12, '--days', 60, '--save', beforeRedDies);
+    for (const c of table) {
+      await withPage(c.language, async (page) => {
+        await page.send('Accessibility.enable');
+        await startBoard(page);
+        const total = (await tree(page)).find((n) => c.total.test(n.name));
+        assert.equal(total?.role, 'status', `${c.language}: a counter named ${c.total}`);
+        assert.ok((await tree(page)).some((n) => n.name.startsWith(c.red)), `${c.language}: Red's counter`);
+        const field = await named(page, c.field);
+        assert.equal(field?.role, 'application', `${c.language}: the field`);
+        assert.ok(field.description.includes(c.day) && field.description.includes(total.name), `${c.language}: the field tells ${field.description}`);
+
+        await listen(page);
+        await openFile(page, beforeStrike);
+        await page.eval('pokopoko.game.setStepInterval(20)');
+        await page.clickOn('#run');
+        await page.waitFor('pokopoko.game.striking()', 5000);
+        await page.waitFor('!pokopoko.game.striking()', 10000);
+        await page.clickOn('#run');
+        await page.waitFor('window.heard.length >= 3', 3000);
+        assert.deepEqual(await heard(page), c.news, `${c.language}: started, a strike, paused`);
+
+        // The graph's picture is read as each series' latest value.
+        await page.eval(`document.querySelector('[data-item="graph"]').click()`);
+        const day = await page.eval('pokopoko.game.day()');
+        const plot = (await tree(page)).find((n) => n.role === 'image' && n.name.startsWith(c.food));
+        assert.ok(plot, `${c.language}: the graph has a text`);
+        const [, totalNow, blue, red, yellow, food] = whole[day].split(',');
+        assert.match(plot.name, new RegExp(`^\\S+ ${food}, \\S+ ${totalNow}, Blue ${blue}, Red ${red}, Yellow ${yellow}$`), `${c.language}: day ${day}`);
+        await page.eval(`document.querySelector('#graph .default').click()`);
+
+        await openFile(page, beforeRedDies);
+        await listen(page);
+        await page.eval('pokopoko.days(10)');
+        assert.ok((await heard(page)).some((w) => w.includes(c.diedOut)), `${c.language}: ${await heard(page)} tells Red died out`);
+      });
+    }
+  },
   async languages() {
     const table = [
       { languages: 'ja,en-US', expect: { menu: 'ﾌｧｲﾙ(F)', run: '再配置', total: '合計', lang: 'ja' } },
