@@ -212,7 +212,8 @@ function showRun() {
 }
 function showCounts() {
   const c = game.counters();
-  // Each counter is read with its words ("合計 418 匹"); the labels beside it are for the eye.
+  // Each counter is read with its words (the total as "Total 418"); the labels beside it are for
+  // the eye.
   const counter = (el, value, name, unit) => {
     el.textContent = value;
     el.setAttribute('aria-label', `${name} ${value} ${unit}`.trim());
