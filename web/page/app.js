@@ -611,6 +611,8 @@ field.addEventListener('keydown', (e) => {
   pointKeyCell();  // the tip tells what now stands there
   showKind();
   after();
+  // A reader hears the cell the keys moved to, in the tip's words.
+  if (!$('inspector').hidden) say($('inspector').textContent.replace(/\n/g, ' '));
 });
 
 // ---- Recording: the file menu's record item starts, and again ends it and hands the GIF over ----

@@ -394,7 +394,8 @@ const cases = {
         // A phone's browser zooms out to show a page wider than itself, widening the window's
         // width with it: the page must fit the phone's 390 px.
         const [wide, room] = await page.eval('[document.documentElement.scrollWidth, window.innerWidth]');
-        if (wide > Math.min(room, 390)) faults.push(`${where}: ${wide} px wide in ${Math.min(room, 390)}`);
+        const phone = await page.eval('screen.width');
+        if (wide > Math.min(room, phone)) faults.push(`${where}: ${wide} px wide in ${Math.min(room, phone)}`);
         // A checkbox's target is its label.
         const small = await page.eval(`[...document.querySelectorAll('button, select, input, [role="radio"]')]
           .filter((el) => el.getClientRects().length && !el.closest('[hidden], dialog:not([open])'))
@@ -438,6 +439,13 @@ const cases = {
       await new Promise((r) => setTimeout(r, 800));
       await page.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
       assert.equal(await game('population()'), 3, 'a long press places nothing');
+      // The narrowest phone the page is made for, the board and the start screen.
+      await page.send('Emulation.setDeviceMetricsOverride', { width: 360, height: 740, deviceScaleFactor: 2, mobile: true });
+      await page.waitFor('document.getElementById("field").getBoundingClientRect().right <= 360');
+      await look('board at 360 px');
+      await page.eval(`document.querySelector('[data-item="close"], [data-item="new"]').click()`);
+      await look('start at 360 px');
+      assert.deepEqual(faults, [], 'the page does not fit a phone 360 px wide');
       const noise = page.console.filter((m) => ['error', 'warning', 'exception', 'assert'].includes(m.type));
       assert.deepEqual(noise, [], 'the console has errors or warnings');
     } finally {
@@ -453,14 +461,14 @@ const cases = {
       .filter((n) => !n.ignored).map((n) => ({ role: n.role?.value, name: n.name?.value ?? '', description: n.description?.value ?? '' }));
     const named = async (page, name) => (await tree(page)).find((n) => n.name === name);
     const heard = (page) => page.eval('window.heard');
-    const listen = (page) => page.eval(`(() => { window.heard = []; const r = document.getElementById('spoken');
-      new MutationObserver(() => window.heard.push(r.textContent.trim())).observe(r, { childList: true, characterData: true, subtree: true });
+    const listen = (page) => page.eval(`(() => { const first = !window.heard; window.heard = []; const r = document.getElementById('spoken');
+      if (first) new MutationObserver(() => window.heard.push(r.textContent.trim())).observe(r, { childList: true, characterData: true, subtree: true });
       return true; })()`);
     const table = [
       { language: 'ja', total: /^合計 [0０] 匹$/, red: 'Red 0 匹', field: 'フィールド', day: '経過日数 0 日', food: '食物料',
-        news: ['スタートしました', '隕石が落ちてきます', '一時停止しました'], diedOut: 'Red が絶滅しました' },
+        cell: /^ﾏｽ \(\d+, \d+\) 草 \d+$/, news: ['スタートしました', '隕石が落ちてきます', '一時停止しました'], diedOut: 'Red が絶滅しました' },
       { language: 'en', total: /^Total [0０]$/, red: 'Red 0', field: 'Field', day: 'Day 0', food: 'Food',
-        news: ['Started', 'A meteor is falling', 'Paused'], diedOut: 'Red have died out' },
+        cell: /^Cell \(\d+, \d+\) Grass: \d+$/, news: ['Started', 'A meteor is falling', 'Paused'], diedOut: 'Red have died out' },
     ];
     const whole = rows(pokosim('--seed', 7, '--days', 400));
     const strikeDay = whole.findIndex((r) => r.endsWith(',1'));
@@ -479,6 +487,12 @@ const cases = {
         const field = await named(page, c.field);
         assert.equal(field?.role, 'application', `${c.language}: the field`);
         assert.ok(field.description.includes(c.day) && field.description.includes(total.name), `${c.language}: the field tells ${field.description}`);
+
+        // The keyboard's cell is told in the tip's words.
+        await listen(page);
+        await page.eval('document.getElementById("field").focus()');
+        await page.key('ArrowRight', { keyCode: 39 });
+        assert.match((await heard(page)).at(-1), c.cell, `${c.language}: the cell the keys moved to`);
 
         await listen(page);
         await openFile(page, beforeStrike);
