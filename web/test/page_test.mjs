@@ -390,7 +390,7 @@ const cases = {
       const game = (e) => page.eval(`pokopoko.game.${e}`);
       const item = (name) => page.eval(`document.querySelector('[data-item="${name}"]').click()`);
       const faults = [];
-      const look = async (where) => {
+      const measure = async (where) => {
         // A phone's browser zooms out to show a page wider than itself, widening the window's
         // width with it: the page must fit the phone's 390 px.
         const [wide, room] = await page.eval('[document.documentElement.scrollWidth, window.innerWidth]');
@@ -405,6 +405,11 @@ const cases = {
         for (const s of small) faults.push(`${where}: ${s} is smaller than a finger`);
       };
       const shot = async (name) => { if (shotsPrefix) await page.screenshot(`${shotsPrefix}-${name}.png`); };
+      // The phone's layout passes axe-core's checks as the desktop's does.
+      const look = async (where) => {
+        await measure(where);
+        for (const f of await axeFindings(page)) faults.push(`${where}: ${f}`);
+      };
       await look('start');
       await shot('start');
       await startBoard(page);
