@@ -307,7 +307,8 @@ function buildBoard() {
     box.dataset.kind = kind;
     box.setAttribute('role', 'radio');
     box.setAttribute('aria-label', t(KIND_LABELS[i]));
-    if (k.label) box.tabIndex = -1;
+    // Beside its label the picture is the same choice again: a reader meets each kind once.
+    if (k.label) { box.tabIndex = -1; box.setAttribute('aria-hidden', 'true'); }
     const c = document.createElement('canvas');
     c.className = 'pixels';
     pictureCanvas(c, 'sprite', kind, 0, 17);
@@ -1070,6 +1071,7 @@ function translateStatic() {
   for (const option of $('language').options) option.textContent = new Intl.DisplayNames([option.value], { type: 'language' }).of(option.value);
   $('language').value = lang;
   field.setAttribute('aria-label', t('spoken.field'));
+  $('kinds').setAttribute('aria-label', t('layout.turtles'));
   if (onBoard) showCounts();
 }
 $('language').addEventListener('change', () => {

@@ -470,9 +470,9 @@ const cases = {
       if (first) new MutationObserver(() => window.heard.push(r.textContent.trim())).observe(r, { childList: true, characterData: true, subtree: true });
       return true; })()`);
     const table = [
-      { language: 'ja', total: /^合計 [0０] 匹$/, red: 'Red 0 匹', field: 'フィールド', day: '経過日数 0 日', food: '食物料',
+      { language: 'ja', kinds: 'カメの数', total: /^合計 [0０] 匹$/, red: 'Red 0 匹', field: 'フィールド', day: '経過日数 0 日', food: '食物料',
         cell: /^ﾏｽ \(\d+, \d+\) 草 \d+$/, news: ['スタートしました', '隕石が落ちてきます', '一時停止しました'], diedOut: 'Red が絶滅しました' },
-      { language: 'en', total: /^Total [0０]$/, red: 'Red 0', field: 'Field', day: 'Day 0', food: 'Food',
+      { language: 'en', kinds: 'Turtles', total: /^Total [0０]$/, red: 'Red 0', field: 'Field', day: 'Day 0', food: 'Food',
         cell: /^Cell \(\d+, \d+\) Grass: \d+$/, news: ['Started', 'A meteor is falling', 'Paused'], diedOut: 'Red have died out' },
     ];
     const whole = rows(pokosim('--seed', 7, '--days', 400));
@@ -489,6 +489,12 @@ const cases = {
         const total = (await tree(page)).find((n) => c.total.test(n.name));
         assert.equal(total?.role, 'status', `${c.language}: a counter named ${c.total}`);
         assert.ok((await tree(page)).some((n) => n.name.startsWith(c.red)), `${c.language}: Red's counter`);
+        // The kinds: one group, each kind once, the chosen one checked.
+        const radios = await page.send('Accessibility.getFullAXTree', {}).then(({ nodes }) => nodes
+          .filter((n) => !n.ignored && n.role?.value === 'radio')
+          .map((n) => `${n.name.value}${n.properties.some((p) => p.name === 'checked' && p.value.value === 'true') ? ' ✓' : ''}`));
+        assert.deepEqual(radios, ['Blue ✓', 'Red', 'Yellow'], `${c.language}: the kinds`);
+        assert.equal((await tree(page)).find((n) => n.role === 'radiogroup')?.name, c.kinds);
         const field = await named(page, c.field);
         assert.equal(field?.role, 'application', `${c.language}: the field`);
         assert.ok(field.description.includes(c.day) && field.description.includes(total.name), `${c.language}: the field tells ${field.description}`);
