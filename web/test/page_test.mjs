@@ -444,6 +444,19 @@ const cases = {
       await new Promise((r) => setTimeout(r, 800));
       await page.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
       assert.equal(await game('population()'), 3, 'a long press places nothing');
+      // The whole game by finger: thirty turtles of each kind in turn, then the run and a pause.
+      for (let i = 0; await game('population()') < 30; ++i) {
+        if (i % 9 === 0) await tap(`#kinds .kindBox[data-kind="${(i / 9) % 3 + 1}"]`);
+        const c = at(2 + (i % 9) * 3, 8 + Math.floor(i / 9) * 3);
+        await page.touch(c.x, c.y);
+        assert.ok(i < 40, 'thirty taps place thirty turtles');
+      }
+      assert.ok((await game('kindCount(1)')) > 0 && (await game('kindCount(3)')) > 0, 'each kind placed');
+      await tap('#run');
+      assert.equal(await game('run()'), RUN.Running, 'a tap on the button runs the world');
+      await page.waitFor('pokopoko.game.day() >= 2', 10000);
+      await tap('#run');
+      assert.equal(await game('run()'), RUN.Paused, 'a second tap pauses it');
       // The narrowest phone the page is made for, the board and the start screen.
       await page.send('Emulation.setDeviceMetricsOverride', { width: 360, height: 740, deviceScaleFactor: 2, mobile: true });
       await page.waitFor('document.getElementById("field").getBoundingClientRect().right <= 360');
