@@ -698,6 +698,29 @@ from 1 to 10.</translation>
     </message>
 </context>
 <context>
+    <name>poko::Spoken</name>
+    <message>
+        <source>フィールド</source>
+        <translation>Field</translation>
+    </message>
+    <message>
+        <source>スタートしました</source>
+        <translation>Started</translation>
+    </message>
+    <message>
+        <source>一時停止しました</source>
+        <translation>Paused</translation>
+    </message>
+    <message>
+        <source>隕石が落ちてきます</source>
+        <translation>A meteor is falling</translation>
+    </message>
+    <message>
+        <source>%1 が絶滅しました</source>
+        <translation>%1 have died out</translation>
+    </message>
+</context>
+<context>
     <name>poko::StartWindow</name>
     <message>
         <source>ぽこぽこどん太</source>

@@ -12,7 +12,7 @@ import xml.etree.ElementTree as ET
 # How the page names a text: t('id') in its script, data-text="id" in its markup; and the
 # kinds of text the script keeps in lists of ids ('board.blue', ...).
 USES = [re.compile(r"\bt\('([a-z0-9.-]+)'\)"), re.compile(r'data-text="([^"]+)"'),
-        re.compile(r"'((?:about|board|conditions|files|game|graph|help|layout|recording|speed|start)\.[a-z0-9-]+)'")]
+        re.compile(r"'((?:about|board|conditions|files|game|graph|help|layout|recording|speed|spoken|start)\.[a-z0-9-]+)'")]
 
 
 def main(ts_path: str, ids_path: str, out_path: str, page_files: list[str]) -> int:

@@ -109,13 +109,24 @@ function drawField() {
 }
 // The board is zoomed so that a CSS pixel is a whole number of device pixels at any browser
 // zoom or screen density: each pixel of the field's art stays a square of whole pixels.
+// On a phone (style.css's flow layout) the field fills the width instead: by whole device pixels
+// to a pixel of art where that fills most of it, else exactly.
+const flowLayout = window.matchMedia('(max-width: 760px), (pointer: coarse)');
 function sizeField() {
   const dpr = window.devicePixelRatio || 1;
   const n = Math.max(1, Math.round(dpr));
-  $('board').style.zoom = String(n / dpr);
-  field.style.width = `${field.width}px`;
-  field.style.height = `${field.height}px`;
+  const zoom = n / dpr;
+  $('board').style.zoom = String(zoom);
+  let scale = 1;
+  if (flowLayout.matches) {
+    const room = (document.documentElement.clientWidth - 24) / zoom;  // the app's and panel's margins
+    const whole = Math.floor((room * n) / field.width);
+    scale = whole >= 1 && (whole * field.width) / n >= room * 0.8 ? whole / n : room / field.width;
+  }
+  field.style.width = `${field.width * scale}px`;
+  field.style.height = `${field.height * scale}px`;
 }
+flowLayout.addEventListener('change', () => { if (onBoard) sizeField(); });
 window.addEventListener('resize', () => { if (onBoard) sizeField(); });
 // The field's logical pixel under a pointer: (0, 0) is cell (0, 0)'s top-left pixel.
 function logicalAt(event) {
@@ -201,9 +212,39 @@ function showRun() {
 }
 function showCounts() {
   const c = game.counters();
-  $('total').textContent = c.total;
-  $('day').textContent = c.day;
-  for (let k = 1; k <= 3; ++k) $(`count${k}`).textContent = c.kindCounts[k - 1];
+  // Each counter is read with its words (the total as "Total 418"); the labels beside it are for
+  // the eye.
+  const counter = (el, value, name, unit) => {
+    el.textContent = value;
+    el.setAttribute('aria-label', `${name} ${value} ${unit}`.trim());
+  };
+  counter($('total'), c.total, t('layout.total'), t('layout.unit-turtles'));
+  counter($('day'), c.day, $('lblDay').textContent, t('layout.unit-days'));
+  for (let k = 1; k <= 3; ++k) counter($(`count${k}`), c.kindCounts[k - 1], t(KIND_LABELS[k - 1]), t('layout.unit-turtles'));
+}
+// The news of a run, told through the page's live region: started (or going on after a pause),
+// paused, a strike, and a kind that had turtles while the world ran and has none now.
+let spokenRun = null;
+let spokenCounts = null;
+function say(words) {
+  const region = $('spoken');
+  // A region is read when its text changes: the same words twice are said twice.
+  region.textContent = region.textContent === words ? `${words}\u00a0` : words;
+}
+function tellNews() {
+  const run = game.run(), counts = [...game.counters().kindCounts];
+  const was = spokenRun, before = spokenCounts;
+  spokenRun = run;
+  spokenCounts = counts;
+  if (was === null) return;
+  const news = [];
+  if (run === kRun.Striking && was !== kRun.Striking) news.push(t('spoken.strike'));
+  else if (run === kRun.Running && (was === kRun.Placed || was === kRun.Paused)) news.push(t('spoken.started'));
+  else if (run === kRun.Paused && was === kRun.Running) news.push(t('spoken.paused'));
+  if (run !== kRun.Placing && run !== kRun.Placed) {
+    counts.forEach((n, i) => { if (n === 0 && before[i] > 0) news.push(fill(t('spoken.died-out'), t(KIND_LABELS[i]))); });
+  }
+  if (news.length) say(news.join(' '));
 }
 function showKind() {
   for (const b of document.querySelectorAll('#kinds [data-kind]')) {
@@ -215,6 +256,7 @@ function show(c) {
   if (!onBoard) return;
   if (c & Change.Field) drawField();
   if (c & Change.Counts) showCounts();
+  if (c & (Change.Counts | Change.Run)) tellNews();
   if (c & Change.Run) { showRun(); keep(); }
   if (c & Change.Graph) drawGraph();
   if ((c & Change.Counts) && performance.now() - savedAt > 2000) keep();
@@ -265,7 +307,8 @@ function buildBoard() {
     box.dataset.kind = kind;
     box.setAttribute('role', 'radio');
     box.setAttribute('aria-label', t(KIND_LABELS[i]));
-    if (k.label) box.tabIndex = -1;
+    // Beside its label the picture is the same choice again: a reader meets each kind once.
+    if (k.label) { box.tabIndex = -1; box.setAttribute('aria-hidden', 'true'); }
     const c = document.createElement('canvas');
     c.className = 'pixels';
     pictureCanvas(c, 'sprite', kind, 0, 17);
@@ -275,9 +318,11 @@ function buildBoard() {
     const count = document.createElement('output');
     count.className = 'counter';
     count.id = `count${kind}`;
+    count.setAttribute('aria-live', 'off');
     place(count, k.count);
     const unit = document.createElement('span');
     unit.className = 'label unit';
+    unit.setAttribute('aria-hidden', 'true');
     unit.textContent = t('layout.unit-turtles');
     place(unit, k.unit);
     kinds.append(count, unit);
@@ -342,8 +387,11 @@ function buildMenus() {
   for (const [title, items] of menus) {
     const wrap = document.createElement('div');
     wrap.className = 'menu';
+    // The bar's items are the titles; their wrappers are no part of the menu's structure.
+    wrap.setAttribute('role', 'none');
     const head = document.createElement('button');
     head.className = 'menuTitle';
+    head.setAttribute('role', 'menuitem');
     head.setAttribute('aria-haspopup', 'true');
     head.setAttribute('aria-expanded', 'false');
     const key = mnemonic(head, title);
@@ -493,7 +541,11 @@ field.addEventListener('pointermove', (e) => {
   game.pointerMoved(p.x, p.y);
   after();
 });
-field.addEventListener('pointerleave', () => { game.pointerLeft(); showInspector(null); after(); });
+// A finger lifted leaves the field too; its tip stays until the next touch.
+field.addEventListener('pointerleave', (e) => {
+  if (e.pointerType === 'touch') return;
+  game.pointerLeft(); showInspector(null); after();
+});
 // `at`: the field's logical pixel and the point of the window it lies at; null hides the tip.
 function showInspector(at) {
   const tip = $('inspector');
@@ -504,10 +556,32 @@ function showInspector(at) {
   tip.style.left = `${at.clientX + window.scrollX + 12}px`;
   tip.style.top = `${at.clientY + window.scrollY + 16}px`;
 }
+// A finger places when it lifts; held on the field, it shows the tip instead and places nothing.
+const LONG_PRESS_MS = 500;
+let pressTimer = null;
 field.addEventListener('pointerdown', (e) => {
   if (e.button !== 0 || held()) return;
   e.preventDefault();
+  if (e.pointerType === 'touch') {
+    const p = logicalAt(e);
+    const at = { ...p, clientX: e.clientX, clientY: e.clientY };
+    clearTimeout(pressTimer);
+    pressTimer = setTimeout(() => { pressTimer = null; showInspector(at); }, LONG_PRESS_MS);
+    return;
+  }
   field.focus();
+  place(e);
+});
+field.addEventListener('pointerup', (e) => {
+  if (e.pointerType !== 'touch' || pressTimer === null) return;
+  clearTimeout(pressTimer);
+  pressTimer = null;
+  if (held()) return;
+  field.focus();
+  place(e);
+});
+field.addEventListener('pointercancel', () => { clearTimeout(pressTimer); pressTimer = null; });
+function place(e) {
   const p = logicalAt(e);
   game.pointerMoved(p.x, p.y);
   if (!game.press(p.x, p.y)) beep();
@@ -515,7 +589,7 @@ field.addEventListener('pointerdown', (e) => {
   // what now stands there.
   showInspector({ ...p, clientX: e.clientX, clientY: e.clientY });
   after();
-});
+}
 // The keyboard's cell (the game's cursor): the arrows move it, Enter or Space places a turtle
 // there, 1-3 choose the kind.
 function pointKeyCell() {
@@ -538,6 +612,8 @@ field.addEventListener('keydown', (e) => {
   pointKeyCell();  // the tip tells what now stands there
   showKind();
   after();
+  // A reader hears the cell the keys moved to, in the tip's words.
+  if (!$('inspector').hidden) say($('inspector').textContent.replace(/\n/g, ' '));
 });
 
 // ---- Recording: the file menu's record item starts, and again ends it and hands the GIF over ----
@@ -856,6 +932,8 @@ function openSpeed() {
   bar.focus();
 }
 
+// The graph's series as its legend lists them: the series' number and its name.
+const GRAPH_SERIES = [[1, 'graph.food'], [0, 'graph.total'], [2, 'graph.blue'], [3, 'graph.red'], [4, 'graph.yellow']];
 function openGraph() {
   const body = tool('graph', t('graph.graph'));
   const top = document.createElement('div');
@@ -866,7 +944,7 @@ function openGraph() {
   const plotRow = document.createElement('div');
   plotRow.className = 'plotRow';
   const legends = document.createElement('ul');
-  [[1, 'graph.food'], [0, 'graph.total'], [2, 'graph.blue'], [3, 'graph.red'], [4, 'graph.yellow']].forEach(([s, text]) => {
+  GRAPH_SERIES.forEach(([s, text]) => {
     const li = document.createElement('li');
     li.textContent = t(text);
     li.style.background = LEGEND_COLOURS[s];
@@ -877,6 +955,8 @@ function openGraph() {
   plot.width = game.graphWidth(); plot.height = game.graphHeight();
   graphImage = null;
   plot.className = 'pixels';
+  plot.setAttribute('role', 'img');
+  legends.setAttribute('aria-hidden', 'true');
   plotRow.append(legends, plot);
   const axis = document.createElement('div');
   axis.className = 'axis';
@@ -904,6 +984,9 @@ function drawGraph() {
     }
     plot.getContext('2d', { alpha: false }).putImageData(graphImage, 0, 0, area.x, area.y, area.width, area.height);
   }
+  // What the lines show, for a reader: each series' latest value (the plot's heights are scaled).
+  const latest = [game.population(), game.food(), game.kindCount(1), game.kindCount(2), game.kindCount(3)];
+  plot.setAttribute('aria-label', GRAPH_SERIES.map(([series, text]) => `${t(text)} ${latest[series]}`).join(', '));
   const origin = String(game.graphOrigin());
   const spans = document.querySelectorAll('#graph .axis span');
   if (spans[0].textContent !== origin) spans.forEach((s, i) => { s.textContent = game.graphOrigin() + i * 200; });
@@ -987,6 +1070,9 @@ function translateStatic() {
   // Each language by its own name.
   for (const option of $('language').options) option.textContent = new Intl.DisplayNames([option.value], { type: 'language' }).of(option.value);
   $('language').value = lang;
+  field.setAttribute('aria-label', t('spoken.field'));
+  $('kinds').setAttribute('aria-label', t('layout.turtles'));
+  if (onBoard) showCounts();
 }
 $('language').addEventListener('change', () => {
   lang = $('language').value;

@@ -14,6 +14,10 @@ const pageDir = path.resolve(option('--page') || 'build/web/page');
 const pokosimProgram = path.resolve(option('--pokosim') || 'build/pokosim/pokosim');
 const dumpOption = option('--dump');
 const dumpProgram = dumpOption && path.resolve(dumpOption);
+// axe-core, installed beside the page by the web build's npm step (web/package.json).
+const axeProgram = path.resolve(option('--axe') || path.join(pageDir, '..', 'npm', 'node_modules', 'axe-core', 'axe.min.js'));
+// Where the phone case keeps its screenshots (PREFIX-start.png, PREFIX-board.png), if asked.
+const shotsPrefix = option('--shots');
 const work = fs.mkdtempSync(path.join(os.tmpdir(), 'poko-page-test-'));
 
 function pokosim(...args) {
@@ -53,6 +57,13 @@ async function openFile(page, f) {
 const text = (page, selector) => page.eval(`document.querySelector(${JSON.stringify(selector)}).textContent`);
 const noticeText = (page) => page.eval('document.getElementById("notice").open ? document.querySelector("#notice p").textContent : null');
 const saveBytes = async (page) => Buffer.from(await page.eval('Array.from(pokopoko.game.save())'));
+// axe-core's serious and critical findings on what the page shows now, one line per element.
+async function axeFindings(page) {
+  if (!await page.eval('typeof axe === "object"')) await page.eval(fs.readFileSync(axeProgram, 'utf8') + ';true');
+  return page.eval(`axe.run(document, { iframes: false, resultTypes: ['violations'] }).then((r) => r.violations
+    .filter((v) => v.impact === 'serious' || v.impact === 'critical')
+    .flatMap((v) => v.nodes.map((n) => v.id + ' ' + n.target.join(' ') + ': ' + n.failureSummary.replace(/\\s+/g, ' '))))`);
+}
 const RUN = { Placing: 0, Placed: 1, Running: 2, Paused: 3, Held: 4, Striking: 5 };
 
 const cases = {
@@ -331,6 +342,208 @@ const cases = {
   },
 
   // Japanese or English by the browser's languages, a switch over it that a reload keeps.
+  // Every window in both languages, as axe-core sees it: no serious or critical finding.
+  async axe() {
+    const found = [];
+    for (const language of ['ja', 'en']) {
+      await withPage(language, async (page) => {
+        const check = async (name) => { for (const f of await axeFindings(page)) found.push(`${language} ${name}: ${f}`); };
+        const item = (name) => page.eval(`document.querySelector('[data-item="${name}"]').click()`);
+        const close = (id) => page.eval(`document.querySelector('#${id} .default').click()`);
+        await check('start');
+        await startBoard(page);
+        await check('board');
+        await item('conditions');
+        await check('conditions');
+        await page.eval(`document.querySelector('#conditions .conditionsHead button').click()`);  // 初期設定: a notice
+        await check('notice');
+        await page.eval(`document.querySelector('#notice .default').click()`);
+        await item('speed');
+        await check('speed');
+        await item('graph');
+        await check('graph');
+        await close('graph');
+        await item('about');
+        await check('about');
+        await close('about');
+        await item('guide');
+        await check('help');
+        await close('help');
+        await item('mini');
+        await page.waitFor('!document.getElementById("board").hidden');
+        await check('mini board');
+      });
+    }
+    assert.deepEqual(found, [], 'axe-core finds serious or critical faults');
+  },
+  // A phone, 390 × 844 at three device pixels to one, held upright and played by finger: nothing
+  // scrolls sideways, every control is a finger's size, a tap places and a long press inspects.
+  async phone() {
+    const server = await serve(pageDir);
+    const browser = await Browser.launch();
+    try {
+      const page = await browser.newPage('ja');
+      await page.send('Emulation.setDeviceMetricsOverride', { width: 390, height: 844, deviceScaleFactor: 3, mobile: true });
+      await page.send('Emulation.setTouchEmulationEnabled', { enabled: true, maxTouchPoints: 5 });
+      await page.goto(server.url);
+      await page.waitFor('!document.getElementById("start").hidden');
+      const game = (e) => page.eval(`pokopoko.game.${e}`);
+      const item = (name) => page.eval(`document.querySelector('[data-item="${name}"]').click()`);
+      const faults = [];
+      const measure = async (where) => {
+        // A phone's browser zooms out to show a page wider than itself, widening the window's
+        // width with it: the page must fit the phone's 390 px.
+        const [wide, room] = await page.eval('[document.documentElement.scrollWidth, window.innerWidth]');
+        const phone = await page.eval('screen.width');
+        if (wide > Math.min(room, phone)) faults.push(`${where}: ${wide} px wide in ${Math.min(room, phone)}`);
+        // A checkbox's target is its label.
+        const small = await page.eval(`[...document.querySelectorAll('button, select, input, [role="radio"]')]
+          .filter((el) => el.getClientRects().length && !el.closest('[hidden], dialog:not([open])'))
+          .map((el) => { const t = el.type === 'checkbox' && el.closest('label') || el; const r = t.getBoundingClientRect();
+            return r.width < 44 || r.height < 44 ? (el.id || el.className || el.textContent || el.type) + ' ' + Math.round(r.width) + '×' + Math.round(r.height) : null; })
+          .filter(Boolean)`);
+        for (const s of small) faults.push(`${where}: ${s} is smaller than a finger`);
+      };
+      const shot = async (name) => { if (shotsPrefix) await page.screenshot(`${shotsPrefix}-${name}.png`); };
+      // The phone's layout passes axe-core's checks as the desktop's does.
+      const look = async (where) => {
+        await measure(where);
+        for (const f of await axeFindings(page)) faults.push(`${where}: ${f}`);
+      };
+      await look('start');
+      await shot('start');
+      await startBoard(page);
+      await look('board');
+      await shot('board');
+      for (const name of ['conditions', 'speed', 'graph', 'about', 'guide']) {
+        await item(name);
+        await look(name);
+        if (name === 'conditions') await shot('conditions');
+        await page.eval(`document.querySelector('dialog[open] .default').click()`);
+      }
+      assert.deepEqual(faults, [], 'the page does not fit a phone');
+
+      // By finger: a kind, then cells; the board's field fits the screen whole.
+      const tap = async (selector) => { const c = await page.centre(selector); await page.touch(c.x, c.y); };
+      await tap('#kinds .kindBox[data-kind="2"]');
+      assert.equal(await game('selectedKind()'), 2);
+      const field = await page.eval('(() => { const f = document.getElementById("field"); const r = f.getBoundingClientRect(); return { left: r.left, top: r.top, right: r.right, scale: r.width / f.width }; })()');
+      assert.ok(field.left >= 0 && field.right <= 390, `the field lies across ${field.left}–${field.right}`);
+      const at = (x, y) => ({ x: field.left + (2 + x * 17 + 8) * field.scale, y: field.top + (2 + y * 17 + 8) * field.scale });
+      for (const [x, y] of [[1, 1], [10, 5], [30, 20]]) { const p = at(x, y); await page.touch(p.x, p.y); }
+      assert.equal(await game('kindCount(2)'), 3, 'three taps, three turtles');
+      // A long press on a turtle tells what it is and places nothing.
+      const p = at(10, 5);
+      await page.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [p] });
+      await new Promise((r) => setTimeout(r, 800));
+      await page.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+      assert.match(await text(page, '#inspector'), /^ﾏｽ \(10, 5\)\nRedの親ｶﾞﾒ/);
+      assert.equal(await page.eval('document.getElementById("inspector").hidden'), false);
+      const q = at(12, 12);
+      await page.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [q] });
+      await new Promise((r) => setTimeout(r, 800));
+      await page.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+      assert.equal(await game('population()'), 3, 'a long press places nothing');
+      // The whole game by finger: thirty turtles of each kind in turn, then the run and a pause.
+      for (let i = 0; await game('population()') < 30; ++i) {
+        if (i % 9 === 0) await tap(`#kinds .kindBox[data-kind="${(i / 9) % 3 + 1}"]`);
+        const c = at(2 + (i % 9) * 3, 8 + Math.floor(i / 9) * 3);
+        await page.touch(c.x, c.y);
+        assert.ok(i < 40, 'thirty taps place thirty turtles');
+      }
+      assert.ok((await game('kindCount(1)')) > 0 && (await game('kindCount(3)')) > 0, 'each kind placed');
+      await tap('#run');
+      assert.equal(await game('run()'), RUN.Running, 'a tap on the button runs the world');
+      await page.waitFor('pokopoko.game.day() >= 2', 10000);
+      await tap('#run');
+      assert.equal(await game('run()'), RUN.Paused, 'a second tap pauses it');
+      // The narrowest phone the page is made for, the board and the start screen.
+      await page.send('Emulation.setDeviceMetricsOverride', { width: 360, height: 740, deviceScaleFactor: 2, mobile: true });
+      await page.waitFor('document.getElementById("field").getBoundingClientRect().right <= 360');
+      await look('board at 360 px');
+      await page.eval(`document.querySelector('[data-item="close"], [data-item="new"]').click()`);
+      await look('start at 360 px');
+      assert.deepEqual(faults, [], 'the page does not fit a phone 360 px wide');
+      const noise = page.console.filter((m) => ['error', 'warning', 'exception', 'assert'].includes(m.type));
+      assert.deepEqual(noise, [], 'the console has errors or warnings');
+    } finally {
+      await browser.close();
+      await server.close();
+    }
+  },
+  // What a screen reader finds, read from Chromium's accessibility tree: the counters with their
+  // words, the field's name and description, the graph's latest values, and the news of a run
+  // (started, a strike, paused, a kind dying out) in the live region.
+  async reader() {
+    const tree = async (page) => (await page.send('Accessibility.getFullAXTree', {})).nodes
+      .filter((n) => !n.ignored).map((n) => ({ role: n.role?.value, name: n.name?.value ?? '', description: n.description?.value ?? '' }));
+    const named = async (page, name) => (await tree(page)).find((n) => n.name === name);
+    const heard = (page) => page.eval('window.heard');
+    const listen = (page) => page.eval(`(() => { const first = !window.heard; window.heard = []; const r = document.getElementById('spoken');
+      if (first) new MutationObserver(() => window.heard.push(r.textContent.trim())).observe(r, { childList: true, characterData: true, subtree: true });
+      return true; })()`);
+    const table = [
+      { language: 'ja', kinds: 'カメの数', total: /^合計 [0０] 匹$/, red: 'Red 0 匹', field: 'フィールド', day: '経過日数 0 日', food: '食物料',
+        cell: /^ﾏｽ \(\d+, \d+\) 草 \d+$/, news: ['スタートしました', '隕石が落ちてきます', '一時停止しました'], diedOut: 'Red が絶滅しました' },
+      { language: 'en', kinds: 'Turtles', total: /^Total [0０]$/, red: 'Red 0', field: 'Field', day: 'Day 0', food: 'Food',
+        cell: /^Cell \(\d+, \d+\) Grass: \d+$/, news: ['Started', 'A meteor is falling', 'Paused'], diedOut: 'Red have died out' },
+    ];
+    const whole = rows(pokosim('--seed', 7, '--days', 400));
+    const strikeDay = whole.findIndex((r) => r.endsWith(',1'));
+    const beforeStrike = file('reader-strike.poko', '');
+    pokosim('--seed', 7, '--days', strikeDay - 1, '--save', beforeStrike);
+    // Red dies out on day 64 of this seed.
+    const beforeRedDies = file('reader-red.poko', '');
+    pokosim('--seed', 12, '--days', 60, '--save', beforeRedDies);
+    for (const c of table) {
+      await withPage(c.language, async (page) => {
+        await page.send('Accessibility.enable');
+        await startBoard(page);
+        const total = (await tree(page)).find((n) => c.total.test(n.name));
+        assert.equal(total?.role, 'status', `${c.language}: a counter named ${c.total}`);
+        assert.ok((await tree(page)).some((n) => n.name.startsWith(c.red)), `${c.language}: Red's counter`);
+        // The kinds: one group, each kind once, the chosen one checked.
+        const radios = await page.send('Accessibility.getFullAXTree', {}).then(({ nodes }) => nodes
+          .filter((n) => !n.ignored && n.role?.value === 'radio')
+          .map((n) => `${n.name.value}${n.properties.some((p) => p.name === 'checked' && p.value.value === 'true') ? ' ✓' : ''}`));
+        assert.deepEqual(radios, ['Blue ✓', 'Red', 'Yellow'], `${c.language}: the kinds`);
+        assert.equal((await tree(page)).find((n) => n.role === 'radiogroup')?.name, c.kinds);
+        const field = await named(page, c.field);
+        assert.equal(field?.role, 'application', `${c.language}: the field`);
+        assert.ok(field.description.includes(c.day) && field.description.includes(total.name), `${c.language}: the field tells ${field.description}`);
+
+        // The keyboard's cell is told in the tip's words.
+        await listen(page);
+        await page.eval('document.getElementById("field").focus()');
+        await page.key('ArrowRight', { keyCode: 39 });
+        assert.match((await heard(page)).at(-1), c.cell, `${c.language}: the cell the keys moved to`);
+
+        await listen(page);
+        await openFile(page, beforeStrike);
+        await page.eval('pokopoko.game.setStepInterval(20)');
+        await page.clickOn('#run');
+        await page.waitFor('pokopoko.game.striking()', 5000);
+        await page.waitFor('!pokopoko.game.striking()', 10000);
+        await page.clickOn('#run');
+        await page.waitFor('window.heard.length >= 3', 3000);
+        assert.deepEqual(await heard(page), c.news, `${c.language}: started, a strike, paused`);
+
+        // The graph's picture is read as each series' latest value.
+        await page.eval(`document.querySelector('[data-item="graph"]').click()`);
+        const day = await page.eval('pokopoko.game.day()');
+        const plot = (await tree(page)).find((n) => n.role === 'image' && n.name.startsWith(c.food));
+        assert.ok(plot, `${c.language}: the graph has a text`);
+        const [, totalNow, blue, red, yellow, food] = whole[day].split(',');
+        assert.match(plot.name, new RegExp(`^\\S+ ${food}, \\S+ ${totalNow}, Blue ${blue}, Red ${red}, Yellow ${yellow}$`), `${c.language}: day ${day}`);
+        await page.eval(`document.querySelector('#graph .default').click()`);
+
+        await openFile(page, beforeRedDies);
+        await listen(page);
+        await page.eval('pokopoko.days(10)');
+        assert.ok((await heard(page)).some((w) => w.includes(c.diedOut)), `${c.language}: ${await heard(page)} tells Red died out`);
+      });
+    }
+  },
   async languages() {
     const table = [
       { languages: 'ja,en-US', expect: { menu: 'ﾌｧｲﾙ(F)', run: '再配置', total: '合計', lang: 'ja' } },
