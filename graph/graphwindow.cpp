@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include "play/trendview.h"
 #include "ui/services.h"
 #include "ui/spritebox.h"
 
@@ -102,7 +103,8 @@ void GraphWindow::restart() {
 }
 
 void GraphWindow::labelAxis() {
-    for (int i = 1; i <= 3; ++i) axisLabels_[i]->setNum(s_.GraphOrigin + (i - 1) * 200);
+    const std::array<int, 3> days = graphAxisDays(s_.GraphOrigin);
+    for (int i = 1; i <= 3; ++i) axisLabels_[i]->setNum(days[static_cast<std::size_t>(i) - 1]);
 }
 
 void GraphWindow::drawColumns(int first, int last) {

@@ -1,9 +1,15 @@
 // The trend graph's window on the History: whether it is fed, and how far it has drawn.
 #pragma once
 
+#include <array>
 #include <utility>
 
 namespace poko {
+
+// The day marks under the trend graph's plot: its first day, then one every 200 days.
+inline std::array<int, 3> graphAxisDays(int graphOrigin) {
+    return {graphOrigin, graphOrigin + 200, graphOrigin + 400};
+}
 
 class TrendView {
   public:

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "play/cellinfo.h"
+#include "play/trendview.h"
 #include "render/graphrenderer.h"
 #include "render/pictures.h"
 #include "render/startpicture.h"
@@ -224,6 +225,11 @@ class PageApi {
         return w().History[series][column];
     }
     int graphOrigin() const { return w().GraphOrigin; }
+    // The day marks under the plot.
+    val graphAxis() const {
+        const std::array<int, 3> days = graphAxisDays(w().GraphOrigin);
+        return intArray(days.data(), days.size());
+    }
     void openGraph() { game_.openGraph(); }
     void closeGraph() { game_.closeGraph(); }
     // The plot's pixels drawn since the last call, brought up to date in graphPixels():
@@ -382,6 +388,7 @@ EMSCRIPTEN_BINDINGS(pokopoko) {
         .function("defaultConditions", &PageApi::defaultConditions)
         .function("history", &PageApi::history)
         .function("graphOrigin", &PageApi::graphOrigin)
+        .function("graphAxis", &PageApi::graphAxis)
         .function("openGraph", &PageApi::openGraph)
         .function("closeGraph", &PageApi::closeGraph)
         .function("graphChanged", &PageApi::graphChanged)

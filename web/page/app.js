@@ -987,9 +987,11 @@ function drawGraph() {
   // What the lines show, for a reader: each series' latest value (the plot's heights are scaled).
   const latest = [game.population(), game.food(), game.kindCount(1), game.kindCount(2), game.kindCount(3)];
   plot.setAttribute('aria-label', GRAPH_SERIES.map(([series, text]) => `${t(text)} ${latest[series]}`).join(', '));
-  const origin = String(game.graphOrigin());
   const spans = document.querySelectorAll('#graph .axis span');
-  if (spans[0].textContent !== origin) spans.forEach((s, i) => { s.textContent = game.graphOrigin() + i * 200; });
+  if (spans[0].textContent !== String(game.graphOrigin())) {
+    const days = game.graphAxis();
+    spans.forEach((s, i) => { s.textContent = days[i]; });
+  }
 }
 
 function openAbout() {
