@@ -179,6 +179,44 @@ TEST_P(AccessibilityTest, StartPauseAndStrikeAreAnnounced) {
               japanese() ? QStringLiteral("時間が止まりました") : QStringLiteral("Time stopped"));
 }
 
+class KeyboardTest : public GameTest {
+  protected:
+    static bool activate(QWidget* w) {
+        w->activateWindow();
+        return QTest::qWaitForWindowActive(w);
+    }
+};
+
+TEST_F(KeyboardTest, EnterOnTheStartScreenStarts) {
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
+        SCOPED_TRACE(key);
+        StartWindow* start = game->showStart();
+        ASSERT_TRUE(activate(start));
+        QTest::keyClick(start, key);
+        QApplication::processEvents();
+        ASSERT_NE(game->board(), nullptr) << "Enter opens the board";
+        EXPECT_EQ(run(), RunState::Placing);
+        board()->close();
+        QApplication::processEvents();
+    }
+}
+
+TEST_F(KeyboardTest, EscapeClosesEveryToolWindow) {
+    open(0);
+    game->openConditions();
+    game->openSpeed();
+    game->openGraph();
+    for (QWidget* w :
+         {static_cast<QWidget*>(game->conditions()), static_cast<QWidget*>(game->speed()),
+          static_cast<QWidget*>(game->graph())}) {
+        SCOPED_TRACE(w->objectName().toStdString());
+        ASSERT_TRUE(activate(w));
+        QTest::keyClick(w, Qt::Key_Escape);
+        QApplication::processEvents();
+        EXPECT_FALSE(w->isVisible());
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(BothLanguages, AccessibilityTest,
                          ::testing::Values(Language::Japanese, Language::English),
                          [](const auto& info) {
