@@ -62,6 +62,8 @@ BoardWindow::BoardWindow(BoardSize size, Session& session, FaceModel& face, cons
     for (int k = 1; k <= 3; ++k) setAccessibleRole(c_.kindCounts[k], QAccessible::StaticText);
     setAccessibleRole(c_.dayCount, QAccessible::StaticText);
     setAccessibleRole(c_.field, QAccessible::Graphic);
+    setAccessibleRole(c_.meteorOverlay, QAccessible::Graphic);
+    c_.meteorOverlay->setAccessibleName(tr("隕石"));
     QWidget* previous = nullptr;
     for (int k = 1; k <= 3; ++k) {
         SpriteBox* picture = c_.kindPictures[k];
@@ -73,7 +75,15 @@ BoardWindow::BoardWindow(BoardSize size, Session& session, FaceModel& face, cons
         previous = picture;
     }
     for (std::size_t i = 4; i < c_.kindPictures.size(); ++i)
-        if (c_.kindPictures[i]) setAccessibleRole(c_.kindPictures[i], QAccessible::Graphic);
+        if (c_.kindPictures[i]) {
+            setAccessibleRole(c_.kindPictures[i], QAccessible::Graphic);
+            c_.kindPictures[i]->setAccessibleName(
+                faceText(FaceModel::pictureName(static_cast<int>(i))));
+        }
+    // The title picture reads as the game's name.
+    for (const char* name : {"Picture1", "Image1"})
+        if (auto* picture = panel_->findChild<QWidget*>(QLatin1String(name)))
+            picture->setAccessibleName(windowTitle());
     QWidget::setTabOrder(previous, c_.runButton);
     for (int k = 1; k <= 3; ++k) {
         connect(c_.kindPictures[k], &SpriteBox::clicked, this, [this, k] { chooseKind(k); });
@@ -141,6 +151,9 @@ void BoardWindow::buildMenus() {
     item(help, "mnuHelpItem0", tr("ｹﾞｰﾑの紹介(&G)"), &BoardWindow::helpChosen);
     help->addSeparator()->setObjectName(QStringLiteral("mnuHelpItem1"));
     item(help, "mnuHelpItem2", tr("ﾊﾞｰｼﾞｮﾝ情報(&A)"), &BoardWindow::aboutChosen);
+    // A screen reader names each menu by its title.
+    for (QMenu* menu : menuBar()->findChildren<QMenu*>())
+        menu->setWindowTitle(QString(menu->title()).remove(QLatin1Char('&')));
 }
 
 void BoardWindow::load(bool resumeRun) {

@@ -90,6 +90,22 @@ Counters FaceModel::counters() const {
     return {w.Population, {w.KindCount[1], w.KindCount[2], w.KindCount[3]}, w.DayCount, false};
 }
 
+namespace {
+// A kind at a stage: Blueの子ｶﾞﾒ.
+Text stageName(int kind, Stage stage) {
+    const char* words = stage == Stage::Egg ? QT_TRANSLATE_NOOP("poko::BoardWindow", "ﾀﾏｺﾞ")
+                        : stage == Stage::Young ? QT_TRANSLATE_NOOP("poko::BoardWindow", "子ｶﾞﾒ")
+                                                : QT_TRANSLATE_NOOP("poko::BoardWindow", "親ｶﾞﾒ");
+    return boardText(QT_TRANSLATE_NOOP("poko::BoardWindow", "%1の%2"),
+                     {FaceModel::kindName(kind), boardText(words)});
+}
+}  // namespace
+
+Text FaceModel::pictureName(int picture) {
+    if (picture <= 3) return kindName(picture);
+    return stageName((picture - 1) % 3 + 1, picture <= 6 ? Stage::Egg : Stage::Young);
+}
+
 Text FaceModel::kindName(int kind) {
     static constexpr const char* kKinds[3] = {QT_TRANSLATE_NOOP("poko::BoardWindow", "Blue"),
                                               QT_TRANSLATE_NOOP("poko::BoardWindow", "Red"),
@@ -144,12 +160,7 @@ std::vector<Text> FaceModel::describe(const CellInfo& info) {
     lines.push_back(boardText(QT_TRANSLATE_NOOP("poko::BoardWindow", "ﾏｽ (%1, %2)"),
                               {Text::numeral(info.x), Text::numeral(info.y)}));
     if (info.kind != 0) {
-        const char* stage =
-            info.stage == Stage::Egg     ? QT_TRANSLATE_NOOP("poko::BoardWindow", "ﾀﾏｺﾞ")
-            : info.stage == Stage::Young ? QT_TRANSLATE_NOOP("poko::BoardWindow", "子ｶﾞﾒ")
-                                         : QT_TRANSLATE_NOOP("poko::BoardWindow", "親ｶﾞﾒ");
-        lines.push_back(boardText(QT_TRANSLATE_NOOP("poko::BoardWindow", "%1の%2"),
-                                  {kindName(info.kind), boardText(stage)}));
+        lines.push_back(stageName(info.kind, info.stage));
         if (info.daysInStage) {
             lines.push_back(boardText(QT_TRANSLATE_NOOP("poko::BoardWindow", "この姿で %1日"),
                                       {Text::numeral(*info.daysInStage)}));

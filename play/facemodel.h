@@ -104,6 +104,9 @@ class FaceModel {
     // ---- Screen readers ----
     // A kind's name: Blue, Red or Yellow (1..3).
     static Text kindName(int kind);
+    // What a picture of the panel shows: 1..3 the kinds' adults, 4..6 their eggs, 7..9 their
+    // young.
+    static Text pictureName(int picture);
     // The counters and the field in words, as they stand.
     SpokenCounts spokenCounts() const;
     // What is announced as the run goes from one state to another: a start, a pause or a

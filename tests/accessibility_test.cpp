@@ -110,13 +110,7 @@ TEST_P(AccessibilityTest, NoControlOfTheBoardsIsNameless) {
             open(0);
         ASSERT_TRUE(QTest::qWaitForWindowExposed(board()));
         SCOPED_TRACE(board()->objectName().toStdString());
-        const BoardControls& c = board()->controls();
-        std::vector<QWidget*> controls = {c.field, c.totalCount, c.dayCount, c.runButton};
-        for (int k = 1; k <= 3; ++k) {
-            controls.push_back(c.kindPictures[k]);
-            controls.push_back(c.kindCounts[k]);
-        }
-        for (QWidget* w : controls) {
+        for (QWidget* w : board()->centralWidget()->findChildren<QWidget*>()) {
             SCOPED_TRACE(w->objectName().toStdString());
             QAccessibleInterface* a = spoken(w);
             ASSERT_NE(a, nullptr);

@@ -251,6 +251,10 @@
         <source>%1 が絶滅しました</source>
         <translation>%1 died out</translation>
     </message>
+    <message>
+        <source>隕石</source>
+        <translation>Meteor</translation>
+    </message>
 </context>
 <context>
     <name>poko::ConditionWindow</name>
