@@ -69,7 +69,16 @@ def tab_to(node, what):
         if focused(node):
             return
         keys("Tab")
+        time.sleep(0.2)
     fail("Tab never reaches " + what)
+
+
+def focus_window():
+    """Gives the game's visible window the keyboard, as a window manager gives a new window."""
+    ids = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(process.pid),
+                          "--name", "."], capture_output=True, text=True, timeout=10).stdout.split()
+    for window in ids:
+        subprocess.run(["xdotool", "windowfocus", "--sync", window], check=False, timeout=10)
 
 
 def keys(*names):
@@ -83,15 +92,14 @@ try:
     app = wait_for("game on the AT-SPI bus", application)
     wait_for("start screen", lambda: named(app, pyatspi.ROLE_DIALOG, ""))
     # The start screen has the focus, as a window manager gives it; Enter starts.
-    ids = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(process.pid), "--name", "."],
-                         capture_output=True, text=True, timeout=10).stdout.split()
-    for window in ids:
-        subprocess.run(["xdotool", "windowfocus", "--sync", window], check=False, timeout=10)
+    focus_window()
     time.sleep(0.5)
     keys("Return")
     blue = wait_for("Blue radio button", lambda: named(app, pyatspi.ROLE_RADIO_BUTTON, "Blue"))
     total_prefix = "合計" if japanese else "Total"
     # Tab to the kinds; the arrows choose each in turn, read back as checked.
+    time.sleep(0.5)
+    focus_window()
     tab_to(blue, "the kinds")
     for kind, key in (("Red", "Right"), ("Yellow", "Right"), ("Blue", "Right")):
         keys(key)
