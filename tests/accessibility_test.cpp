@@ -171,6 +171,24 @@ TEST_P(AccessibilityTest, StartPauseAndStrikeAreAnnounced) {
     EXPECT_EQ(run(), RunState::Paused);
     EXPECT_EQ(board()->accessibleDescription(),
               japanese() ? QStringLiteral("時間が止まりました") : QStringLiteral("Time stopped"));
+    clickButton();
+    game->session().meteoStart(s);
+    EXPECT_EQ(run(), RunState::Striking);
+    EXPECT_EQ(board()->accessibleDescription(), japanese() ? QStringLiteral("隕石が落ちてきました")
+                                                           : QStringLiteral("A meteor is falling"));
+}
+
+TEST_P(AccessibilityTest, AKindDyingOutIsAnnouncedWithTheCounts) {
+    open(0);
+    placeThirty();
+    board()->showCounts();
+    ASSERT_GT(s.KindCount[3], 0);
+    s.KindCount[3] = 0;  // the census of a day on which the last Yellow died
+    board()->showCounts();
+    EXPECT_EQ(board()->accessibleDescription(), japanese() ? QStringLiteral("Yellow が絶滅しました")
+                                                           : QStringLiteral("Yellow died out"));
+    EXPECT_EQ(board()->controls().kindCounts[3]->accessibleName(),
+              japanese() ? QStringLiteral("Yellow 0 匹") : QStringLiteral("Yellow 0"));
 }
 
 class KeyboardTest : public GameTest {
