@@ -12,6 +12,7 @@
 #include <iterator>
 #include <utility>
 
+#include "ui/accessible.h"
 #include "ui/facetext.h"
 #include "ui/services.h"
 
@@ -55,6 +56,35 @@ BoardWindow::BoardWindow(BoardSize size, Session& session, FaceModel& face, cons
     connect(c_.field, &Surface::mouseMoved, this, &BoardWindow::matrixMove);
     connect(c_.field, &Surface::mousePressed, this, &BoardWindow::matrixPress);
     connect(c_.runButton, &QPushButton::clicked, this, &BoardWindow::command1Click);
+    // Screen readers read the counters as texts, the kinds as a group of radio buttons that Tab
+    // reaches before the run button, and the field as a picture with its counts.
+    setAccessibleRole(c_.totalCount, QAccessible::StaticText);
+    for (int k = 1; k <= 3; ++k) setAccessibleRole(c_.kindCounts[k], QAccessible::StaticText);
+    setAccessibleRole(c_.dayCount, QAccessible::StaticText);
+    setAccessibleRole(c_.field, QAccessible::Graphic);
+    setAccessibleRole(c_.meteorOverlay, QAccessible::Graphic);
+    c_.meteorOverlay->setAccessibleName(tr("隕石"));
+    QWidget* previous = nullptr;
+    for (int k = 1; k <= 3; ++k) {
+        SpriteBox* picture = c_.kindPictures[k];
+        setAccessibleRole(picture, QAccessible::RadioButton);
+        picture->setAccessibleName(faceText(FaceModel::kindName(k)));
+        picture->setFocusPolicy(Qt::StrongFocus);
+        picture->installEventFilter(this);
+        if (previous) QWidget::setTabOrder(previous, picture);
+        previous = picture;
+    }
+    for (std::size_t i = 4; i < c_.kindPictures.size(); ++i)
+        if (c_.kindPictures[i]) {
+            setAccessibleRole(c_.kindPictures[i], QAccessible::Graphic);
+            c_.kindPictures[i]->setAccessibleName(
+                faceText(FaceModel::pictureName(static_cast<int>(i))));
+        }
+    // The title picture reads as the game's name.
+    for (const char* name : {"Picture1", "Image1"})
+        if (auto* picture = panel_->findChild<QWidget*>(QLatin1String(name)))
+            picture->setAccessibleName(windowTitle());
+    QWidget::setTabOrder(previous, c_.runButton);
     for (int k = 1; k <= 3; ++k) {
         connect(c_.kindPictures[k], &SpriteBox::clicked, this, [this, k] { chooseKind(k); });
         if (c_.kindLabels[k - 1])
@@ -121,6 +151,9 @@ void BoardWindow::buildMenus() {
     item(help, "mnuHelpItem0", tr("ｹﾞｰﾑの紹介(&G)"), &BoardWindow::helpChosen);
     help->addSeparator()->setObjectName(QStringLiteral("mnuHelpItem1"));
     item(help, "mnuHelpItem2", tr("ﾊﾞｰｼﾞｮﾝ情報(&A)"), &BoardWindow::aboutChosen);
+    // A screen reader names each menu by its title.
+    for (QMenu* menu : menuBar()->findChildren<QMenu*>())
+        menu->setWindowTitle(QString(menu->title()).remove(QLatin1Char('&')));
 }
 
 void BoardWindow::load(bool resumeRun) {
@@ -155,6 +188,9 @@ void BoardWindow::showRun(RunState from, RunState to) {
     if (!view.placementOpen) QToolTip::hideText();
     setControlsEnabled(view.placementOpen);
     setMessage(faceText(view.message));
+    if (const std::optional<Text> said = FaceModel::runAnnouncement(from, to))
+        announce(faceText(*said));
+    showSpoken();
 }
 
 void BoardWindow::clearField() {
@@ -170,10 +206,61 @@ void BoardWindow::showCounts() {
     for (int k = 1; k <= 3; ++k)
         show(c_.kindCounts[k], counts.kinds[static_cast<std::size_t>(k - 1)]);
     show(c_.dayCount, counts.day);
+    for (const Text& gone : FaceModel::extinctions(lastCounts_, counts)) announce(faceText(gone));
+    lastCounts_ = counts;
+    showSpoken();
 }
 
 void BoardWindow::chooseKind(int kind) {
     session_.chooseKind(kind);
+    showSpoken();
+}
+
+void BoardWindow::showSpoken() {
+    const SpokenCounts spoken = face_.spokenCounts();
+    c_.totalCount->setAccessibleName(faceText(spoken.total));
+    for (int k = 1; k <= 3; ++k)
+        c_.kindCounts[k]->setAccessibleName(
+            faceText(spoken.kinds[static_cast<std::size_t>(k - 1)]));
+    c_.dayCount->setAccessibleName(faceText(spoken.day));
+    c_.field->setAccessibleName(faceText(spoken.fieldName));
+    QString field = faceText(spoken.fieldDescription);
+    // While the keyboard's cursor shows, a screen reader reads its cell in the inspector's words.
+    if (cursorSpoken_) {
+        const FieldPoint cell = face_.cursor();
+        if (const std::optional<CellInfo> info = inspectCell(session_.world(), cell.x, cell.y))
+            field += QLatin1Char('\n') + faceLines(FaceModel::describe(*info));
+    }
+    c_.field->setAccessibleDescription(field);
+    const int selected = face_.board().selectedKind;
+    for (int k = 1; k <= 3; ++k) setAccessibleChecked(c_.kindPictures[k], k == selected);
+}
+
+void BoardWindow::announce(const QString& text) {
+    // Qt has no announcement of its own here: a changed description is read out.
+    setAccessibleDescription(text);
+}
+
+bool BoardWindow::kindKey(int kind, int key) {
+    switch (key) {
+        case Qt::Key_Space:
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            chooseKind(kind);
+            return true;
+        case Qt::Key_Left:
+        case Qt::Key_Up:
+        case Qt::Key_Right:
+        case Qt::Key_Down: {
+            const int step = key == Qt::Key_Left || key == Qt::Key_Up ? -1 : 1;
+            const int next = (kind - 1 + step + 3) % 3 + 1;
+            chooseKind(next);
+            c_.kindPictures[next]->setFocus(Qt::OtherFocusReason);
+            return true;
+        }
+        default:
+            return false;
+    }
 }
 
 QPoint BoardWindow::cellAt(QPoint p) const {
@@ -197,6 +284,8 @@ void BoardWindow::pointCursor() {
     const FieldPoint p = face_.cursorPoint();
     renderer_.pointerMoved(session_, {p.x, p.y});
     showInspector({p.x, p.y});
+    cursorSpoken_ = true;
+    showSpoken();
 }
 
 bool BoardWindow::fieldKey(int key) {
@@ -225,6 +314,7 @@ void BoardWindow::matrixMove(QPoint logical) {
 }
 
 void BoardWindow::mouseOutsideMatrix() {
+    cursorSpoken_ = false;
     QToolTip::hideText();
     renderer_.pointerLeft(session_);
 }
@@ -272,6 +362,11 @@ void BoardWindow::closeEvent(QCloseEvent* event) {
 }
 
 bool BoardWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress) {
+        for (int k = 1; k <= 3; ++k)
+            if (watched == c_.kindPictures[k] && kindKey(k, static_cast<QKeyEvent*>(event)->key()))
+                return true;
+    }
     if (watched == panel_ && event->type() == QEvent::MouseMove) mouseOutsideMatrix();
     if (watched == c_.field) {
         switch (event->type()) {

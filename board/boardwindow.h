@@ -99,6 +99,14 @@ class BoardWindow : public QMainWindow, public StrikeStage {
     void pointCursor();
     void setControlsEnabled(bool enabled);
     void setMessage(const QString& text);
+    // What screen readers read: the counters' numbers, the field, the chosen kind.
+    void showSpoken();
+    // Tells screen readers of an event of the game through the window's description.
+    void announce(const QString& text);
+    // A key on a kind's picture: Space or Enter choose it, the arrows the kind beside it.
+    bool kindKey(int kind, int key);
+    Counters lastCounts_;
+    bool cursorSpoken_ = false;  // the keyboard's cursor shows on the field
 
     BoardSize size_;
     const BoardSpec& spec_;

@@ -7,6 +7,7 @@
 #include <QShortcut>
 
 #include "sim/version.h"
+#include "ui/accessible.h"
 #include "ui/services.h"
 
 namespace poko {
@@ -15,6 +16,7 @@ AboutWindow::AboutWindow(const Assets& assets, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint) {
     setObjectName(QStringLiteral("frmPokoVersion"));
+    setAccessibleRole(this, QAccessible::Dialog);
     setWindowTitle(tr("バージョン情報"));
     setWindowIcon(QIcon(QPixmap::fromImage(assets.icon)));
     setAttribute(Qt::WA_DeleteOnClose);

@@ -164,6 +164,8 @@ ConditionWindow::ConditionWindow(WorldState& s, const Assets& assets, Services& 
 
             auto* bar = new QScrollBar(Qt::Horizontal, this);
             bar->setObjectName(name);
+            // Read by a screen reader as the kind and the condition it sets.
+            bar->setAccessibleName(tr("%1: %2").arg(tr(kTitles[i]), tr(row.caption)));
             bar->setGeometry(twipsRect(kBarLefts[i], row.barTop, 2220, 225));
             bar->setRange(0, 100);
             bar->setSingleStep(5);

@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 #include <cmath>
 
+#include "ui/accessible.h"
 #include "ui/assets.h"
 #include "ui/services.h"
 
@@ -39,6 +40,7 @@ HelpWindow::HelpWindow(Services& services, QString documentPath, QWidget* parent
       documentPath_(documentPath.isEmpty() ? languageDocument() : std::move(documentPath)),
       browser_(new QTextBrowser(this)) {
     setObjectName(QStringLiteral("frmHelp"));
+    setAccessibleRole(this, QAccessible::Dialog);
     setWindowTitle(tr("ぽこぽこどん太 ヘルプ"));
     if (!Assets::get().icon.isNull()) setWindowIcon(QIcon(QPixmap::fromImage(Assets::get().icon)));
     setFont(windowFont(10.5));

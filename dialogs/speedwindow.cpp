@@ -48,6 +48,7 @@ SpeedWindow::SpeedWindow(std::function<StepPace*()> pace, QWidget* parent)
 
     bar_ = new QScrollBar(Qt::Horizontal, this);
     bar_->setObjectName(QStringLiteral("HScroll1"));
+    bar_->setAccessibleName(tr("速度"));
     bar_->setGeometry(twipsRect(630, 1260, 2535, 285));
     bar_->setRange(kSpeedMin, kSpeedMax);
     bar_->setSingleStep(1);

@@ -8,9 +8,11 @@
 #include <QPainterPath>
 #include <QPushButton>
 #include <QScreen>
+#include <QShortcut>
 
 #include "render/canvas.h"
 #include "render/startpicture.h"
+#include "ui/accessible.h"
 #include "ui/services.h"
 
 namespace poko {
@@ -49,6 +51,7 @@ StartWindow::StartWindow(const Assets& assets, QWidget* parent)
                           Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
       title_(titlePicture(tr("ぽこぽこどん太"))) {
     setObjectName(QStringLiteral("frmStart"));
+    setAccessibleRole(this, QAccessible::Dialog);
     setWindowTitle(tr("ぽこぽこどん太"));
     setWindowIcon(QIcon(QPixmap::fromImage(assets.icon)));
     resize(twips(6648), twips(4080 + 375) + 8);
@@ -75,6 +78,12 @@ StartWindow::StartWindow(const Assets& assets, QWidget* parent)
         close();
         emit startChosen();
     });
+    // Start is the default: Enter starts wherever the focus is, without drawing the button as
+    // focused.
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
+        auto* enter = new QShortcut(QKeySequence(key), this);
+        connect(enter, &QShortcut::activated, start, &QPushButton::click);
+    }
 
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         const QRect area = screen->geometry();

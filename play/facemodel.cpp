@@ -90,20 +90,77 @@ Counters FaceModel::counters() const {
     return {w.Population, {w.KindCount[1], w.KindCount[2], w.KindCount[3]}, w.DayCount, false};
 }
 
+namespace {
+// A kind at a stage: Blueの子ｶﾞﾒ.
+Text stageName(int kind, Stage stage) {
+    const char* words = stage == Stage::Egg ? QT_TRANSLATE_NOOP("poko::BoardWindow", "ﾀﾏｺﾞ")
+                        : stage == Stage::Young ? QT_TRANSLATE_NOOP("poko::BoardWindow", "子ｶﾞﾒ")
+                                                : QT_TRANSLATE_NOOP("poko::BoardWindow", "親ｶﾞﾒ");
+    return boardText(QT_TRANSLATE_NOOP("poko::BoardWindow", "%1の%2"),
+                     {FaceModel::kindName(kind), boardText(words)});
+}
+}  // namespace
+
+Text FaceModel::pictureName(int picture) {
+    if (picture <= 3) return kindName(picture);
+    return stageName((picture - 1) % 3 + 1, picture <= 6 ? Stage::Egg : Stage::Young);
+}
+
+Text FaceModel::kindName(int kind) {
+    static constexpr const char* kKinds[3] = {QT_TRANSLATE_NOOP("poko::BoardWindow", "Blue"),
+                                              QT_TRANSLATE_NOOP("poko::BoardWindow", "Red"),
+                                              QT_TRANSLATE_NOOP("poko::BoardWindow", "Yellow")};
+    return boardText(kKinds[std::clamp(kind, 1, 3) - 1]);
+}
+
+SpokenCounts FaceModel::spokenCounts() const {
+    const Counters c = counters();
+    SpokenCounts spoken;
+    spoken.total = boardText(QT_TRANSLATE_NOOP("poko::BoardWindow", "合計 %1 匹"),
+                             {Text::numeral(c.population)});
+    for (int k = 1; k <= 3; ++k) {
+        spoken.kinds[static_cast<std::size_t>(k - 1)] =
+            boardText(QT_TRANSLATE_NOOP("poko::BoardWindow", "%1 %2 匹"),
+                      {kindName(k), Text::numeral(c.kinds[static_cast<std::size_t>(k - 1)])});
+    }
+    spoken.day =
+        boardText(QT_TRANSLATE_NOOP("poko::BoardWindow", "%1 日目"), {Text::numeral(c.day)});
+    spoken.fieldName = boardText(QT_TRANSLATE_NOOP("poko::BoardWindow", "フィールド"));
+    spoken.fieldDescription =
+        boardText(QT_TRANSLATE_NOOP("poko::BoardWindow", "%1、%2、%3、%4、%5"),
+                  {spoken.day, spoken.total, spoken.kinds[0], spoken.kinds[1], spoken.kinds[2]});
+    return spoken;
+}
+
+std::optional<Text> FaceModel::runAnnouncement(RunState from, RunState to) {
+    if (from == to) return std::nullopt;
+    if (to == RunState::Running && from != RunState::Striking && from != RunState::Held)
+        return boardText(QT_TRANSLATE_NOOP("poko::BoardWindow", "時間が動き始めました"));
+    if (to == RunState::Paused)
+        return boardText(QT_TRANSLATE_NOOP("poko::BoardWindow", "時間が止まりました"));
+    if (to == RunState::Striking)
+        return boardText(QT_TRANSLATE_NOOP("poko::BoardWindow", "隕石が落ちてきました"));
+    return std::nullopt;
+}
+
+std::vector<Text> FaceModel::extinctions(const Counters& before, const Counters& now) {
+    std::vector<Text> said;
+    if (before.fresh || now.fresh) return said;
+    for (int k = 1; k <= 3; ++k) {
+        const auto i = static_cast<std::size_t>(k - 1);
+        if (before.kinds[i] > 0 && now.kinds[i] == 0)
+            said.push_back(boardText(QT_TRANSLATE_NOOP("poko::BoardWindow", "%1 が絶滅しました"),
+                                     {kindName(k)}));
+    }
+    return said;
+}
+
 std::vector<Text> FaceModel::describe(const CellInfo& info) {
     std::vector<Text> lines;
     lines.push_back(boardText(QT_TRANSLATE_NOOP("poko::BoardWindow", "ﾏｽ (%1, %2)"),
                               {Text::numeral(info.x), Text::numeral(info.y)}));
     if (info.kind != 0) {
-        static constexpr const char* kKinds[3] = {QT_TRANSLATE_NOOP("poko::BoardWindow", "Blue"),
-                                                  QT_TRANSLATE_NOOP("poko::BoardWindow", "Red"),
-                                                  QT_TRANSLATE_NOOP("poko::BoardWindow", "Yellow")};
-        const char* stage =
-            info.stage == Stage::Egg     ? QT_TRANSLATE_NOOP("poko::BoardWindow", "ﾀﾏｺﾞ")
-            : info.stage == Stage::Young ? QT_TRANSLATE_NOOP("poko::BoardWindow", "子ｶﾞﾒ")
-                                         : QT_TRANSLATE_NOOP("poko::BoardWindow", "親ｶﾞﾒ");
-        lines.push_back(boardText(QT_TRANSLATE_NOOP("poko::BoardWindow", "%1の%2"),
-                                  {boardText(kKinds[info.kind - 1]), boardText(stage)}));
+        lines.push_back(stageName(info.kind, info.stage));
         if (info.daysInStage) {
             lines.push_back(boardText(QT_TRANSLATE_NOOP("poko::BoardWindow", "この姿で %1日"),
                                       {Text::numeral(*info.daysInStage)}));

@@ -72,6 +72,16 @@ struct Counters {
     std::string totalText() const { return fresh ? kFreshTotal : std::to_string(population); }
 };
 
+// What a screen reader reads for the board: each counter's number in words, the field's name
+// and what it holds.
+struct SpokenCounts {
+    Text total;                 // 合計 418 匹
+    std::array<Text, 3> kinds;  // Blue 120 匹, ...
+    Text day;                   // 12 日目
+    Text fieldName;             // the field
+    Text fieldDescription;      // the day and the counts in one line
+};
+
 // The keys of the field.
 enum class FieldKey { Left, Right, Up, Down, Place, Kind1, Kind2, Kind3 };
 
@@ -90,6 +100,20 @@ class FaceModel {
     // The lines for one cell's contents, whenever asked: where, what stands there, how long it
     // has been so, and the grass.
     static std::vector<Text> describe(const CellInfo& info);
+
+    // ---- Screen readers ----
+    // A kind's name: Blue, Red or Yellow (1..3).
+    static Text kindName(int kind);
+    // What a picture of the panel shows: 1..3 the kinds' adults, 4..6 their eggs, 7..9 their
+    // young.
+    static Text pictureName(int picture);
+    // The counters and the field in words, as they stand.
+    SpokenCounts spokenCounts() const;
+    // What is announced as the run goes from one state to another: a start, a pause or a
+    // strike; nothing for other changes.
+    static std::optional<Text> runAnnouncement(RunState from, RunState to);
+    // What is announced when the counts go from before to now: each kind that has died out.
+    static std::vector<Text> extinctions(const Counters& before, const Counters& now);
 
     // ---- The keyboard on the field ----
     // The cursor's cell, kept over boards and games; it starts in the middle of the field.

@@ -40,7 +40,7 @@ INSTALL_CHECK_PACKAGES=(desktop-file-utils appstream man-db groff-base dpkg-dev 
     shared-mime-info xdg-utils libfile-mimeinfo-perl libglib2.0-bin)
 # The tests on a real X server (x11_tests under xvfb-run), some under a window manager that
 # gives the focus, with keys typed through the server.
-X11_TEST_PACKAGES=(xvfb xauth openbox xdotool)
+X11_TEST_PACKAGES=(xvfb xauth openbox xdotool at-spi2-core python3-pyatspi dbus)
 # scripts/screenshots: a virtual X display, and a PNG optimiser for the committed pictures.
 SCREENSHOT_PACKAGES=(xvfb xauth optipng)
 # scripts/test-cluster: a single-node Slurm with its own munge.

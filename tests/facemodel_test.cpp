@@ -240,5 +240,62 @@ TEST_F(FaceModelTest, TheClockKeepsDueTimesFromTheTimersCalls) {
     EXPECT_EQ(session.world().DayCount, day + 7);
 }
 
+// What a screen reader is told as the run moves on: a start, a pause and a strike, and
+// nothing for the changes a player did not make happen (a strike ending, a board held).
+TEST(SpokenRunTest, StartPauseAndStrikeAreAnnouncedOnly) {
+    struct Case {
+        RunState from, to;
+        const char* said;  // "" for nothing
+    };
+    const Case cases[] = {
+        {RunState::Placed, RunState::Running, "時間が動き始めました"},
+        {RunState::Paused, RunState::Running, "時間が動き始めました"},
+        {RunState::Running, RunState::Paused, "時間が止まりました"},
+        {RunState::Running, RunState::Striking, "隕石が落ちてきました"},
+        {RunState::Striking, RunState::Running, ""},
+        {RunState::Held, RunState::Running, ""},
+        {RunState::Running, RunState::Held, ""},
+        {RunState::Placing, RunState::Placed, ""},
+        {RunState::Running, RunState::Running, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(static_cast<int>(c.from)) + " -> " +
+                     std::to_string(static_cast<int>(c.to)));
+        const std::optional<Text> said = FaceModel::runAnnouncement(c.from, c.to);
+        EXPECT_EQ(said ? std::string(said->source) : std::string(), c.said);
+    }
+}
+
+TEST(SpokenRunTest, AKindIsAnnouncedOnceAsItDiesOut) {
+    const Counters before{5, {3, 2, 0}, 10, false};
+    // Red dies out; Yellow was gone already.
+    const std::vector<Text> said = FaceModel::extinctions(before, {3, {3, 0, 0}, 11, false});
+    ASSERT_EQ(said.size(), 1U);
+    EXPECT_EQ(said[0].args, std::vector<Text>{FaceModel::kindName(2)});
+    EXPECT_TRUE(
+        FaceModel::extinctions({3, {3, 0, 0}, 11, false}, {3, {3, 0, 0}, 12, false}).empty());
+    // A fresh board's zeros are no census: nothing died.
+    EXPECT_TRUE(FaceModel::extinctions(before, {0, {}, 0, true}).empty());
+    EXPECT_TRUE(FaceModel::extinctions({0, {}, 0, true}, {3, {3, 0, 0}, 0, false}).empty());
+    const std::vector<Text> all = FaceModel::extinctions(before, {0, {0, 0, 0}, 11, false});
+    EXPECT_EQ(all.size(), 2U);
+}
+
+TEST_F(FaceModelTest, TheCountersAreSpokenWithTheirNumbers) {
+    model.countsShown();
+    placeThirty();
+    const Counters c = model.counters();
+    const SpokenCounts spoken = model.spokenCounts();
+    EXPECT_EQ(spoken.total.args, std::vector<Text>{Text::numeral(kTurtlesToPlace)});
+    for (std::size_t k = 0; k < 3; ++k)
+        EXPECT_EQ(spoken.kinds[k].args,
+                  (std::vector<Text>{FaceModel::kindName(static_cast<int>(k) + 1),
+                                     Text::numeral(c.kinds[k])}));
+    EXPECT_EQ(spoken.day.args, std::vector<Text>{Text::numeral(c.day)});
+    EXPECT_EQ(spoken.fieldDescription.args,
+              (std::vector<Text>{spoken.day, spoken.total, spoken.kinds[0], spoken.kinds[1],
+                                 spoken.kinds[2]}));
+}
+
 }  // namespace
 }  // namespace poko::test

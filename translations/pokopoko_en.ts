@@ -215,6 +215,46 @@
         <source>録画(&amp;R)...</source>
         <translation>&amp;Record...</translation>
     </message>
+    <message>
+        <source>合計 %1 匹</source>
+        <translation>Total %1</translation>
+    </message>
+    <message>
+        <source>%1 %2 匹</source>
+        <translation>%1 %2</translation>
+    </message>
+    <message>
+        <source>%1 日目</source>
+        <translation>Day %1</translation>
+    </message>
+    <message>
+        <source>フィールド</source>
+        <translation>Field</translation>
+    </message>
+    <message>
+        <source>%1、%2、%3、%4、%5</source>
+        <translation>%1, %2, %3, %4, %5</translation>
+    </message>
+    <message>
+        <source>時間が動き始めました</source>
+        <translation>Time started</translation>
+    </message>
+    <message>
+        <source>時間が止まりました</source>
+        <translation>Time stopped</translation>
+    </message>
+    <message>
+        <source>隕石が落ちてきました</source>
+        <translation>A meteor is falling</translation>
+    </message>
+    <message>
+        <source>%1 が絶滅しました</source>
+        <translation>%1 died out</translation>
+    </message>
+    <message>
+        <source>隕石</source>
+        <translation>Meteor</translation>
+    </message>
 </context>
 <context>
     <name>poko::ConditionWindow</name>
@@ -277,6 +317,10 @@
     <message>
         <source>初期設定に戻しますか。</source>
         <translation>Go back to the default settings?</translation>
+    </message>
+    <message>
+        <source>%1: %2</source>
+        <translation>%1: %2</translation>
     </message>
 </context>
 <context>
@@ -695,6 +739,10 @@ from 1 to 10.</translation>
     <message>
         <source>遅い</source>
         <translation>Slow</translation>
+    </message>
+    <message>
+        <source>速度</source>
+        <translation>Speed</translation>
     </message>
 </context>
 <context>

@@ -25,8 +25,10 @@ QString filled(const QString& sentence, const QStringList& args) {
             return sentence.arg(args[0], args[1]);
         case 3:
             return sentence.arg(args[0], args[1], args[2]);
-        default:
+        case 4:
             return sentence.arg(args[0], args[1], args[2], args[3]);
+        default:
+            return sentence.arg(args[0], args[1], args[2], args[3], args[4]);
     }
 }
 

@@ -6,10 +6,13 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPalette>
+#include <QShortcut>
 #include <QWidget>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+
+#include "ui/accessible.h"
 #if POKO_HAVE_XCB
 #include <xcb/xcb.h>
 
@@ -90,6 +93,11 @@ void setUpToolWindow(QWidget* window, Rgb background, double fontPoints) {
     QPalette palette = window->palette();
     palette.setColor(QPalette::Window, qcolor(background));
     window->setPalette(palette);
+    // Screen readers read it as a dialog, not as a filler; Escape closes it, as it closes any
+    // dialog.
+    setAccessibleRole(window, QAccessible::Dialog);
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), window);
+    QObject::connect(escape, &QShortcut::activated, window, &QWidget::close);
 }
 
 void Services::beep() {

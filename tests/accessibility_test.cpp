@@ -1,0 +1,239 @@
+// What a screen reader reads of the windows: every control's role and name in the window's
+// language, the counters' numbers, the kinds as radio buttons, and the game's events.
+#include <QAccessible>
+#include <QKeyEvent>
+#include <QScrollBar>
+
+#include "tests/gui_fixture.h"
+#include "ui/language.h"
+
+namespace poko::test {
+namespace {
+
+struct Spoken {
+    const char* window;  // object name of the window
+    const char* object;  // of the control; "" for the window itself
+    QAccessible::Role role;
+    const char* japanese;  // its name; nullptr: the window's title
+    const char* english;
+};
+
+// Two Blue turtles and one Red placed on the standard board.
+const Spoken kSpoken[] = {
+    {"Form1", "SumPokoN", QAccessible::StaticText, "合計 3 匹", "Total 3"},
+    {"Form1", "SumPoko1", QAccessible::StaticText, "Blue 2 匹", "Blue 2"},
+    {"Form1", "SumPoko2", QAccessible::StaticText, "Red 1 匹", "Red 1"},
+    {"Form1", "SumPoko3", QAccessible::StaticText, "Yellow 0 匹", "Yellow 0"},
+    {"Form1", "lblAgelabel", QAccessible::StaticText, "0 日目", "Day 0"},
+    {"Form1", "picpoko1", QAccessible::RadioButton, "Blue", "Blue"},
+    {"Form1", "picpoko2", QAccessible::RadioButton, "Red", "Red"},
+    {"Form1", "picpoko3", QAccessible::RadioButton, "Yellow", "Yellow"},
+    {"Form1", "Matrix", QAccessible::Graphic, "フィールド", "Field"},
+    {"Form1", "Command1", QAccessible::Button, "再配置", "Clear"},
+    {"Form2", "", QAccessible::Dialog, nullptr, nullptr},
+    {"Form2", "at0", QAccessible::ScrollBar, "Blue: 攻撃性", "Blue: Aggression"},
+    {"Form2", "gr1", QAccessible::ScrollBar, "Red: 集団性", "Red: Grouping"},
+    {"Form3", "", QAccessible::Dialog, nullptr, nullptr},
+    {"Form3", "HScroll1", QAccessible::ScrollBar, "速度", "Speed"},
+    {"frmPokoVersion", "", QAccessible::Dialog, nullptr, nullptr},
+    {"frmHelp", "", QAccessible::Dialog, nullptr, nullptr},
+    {"Form4", "", QAccessible::Dialog, nullptr, nullptr},
+};
+
+class AccessibilityTest : public GameTest, public ::testing::WithParamInterface<Language> {
+  protected:
+    AccessibilityTest() { EXPECT_EQ(useLanguage(GetParam()), QString()); }
+    ~AccessibilityTest() override { EXPECT_EQ(useLanguage(Language::Japanese), QString()); }
+    bool japanese() const { return GetParam() == Language::Japanese; }
+    static QAccessibleInterface* spoken(QWidget* w) {
+        QAccessibleInterface* a = QAccessible::queryAccessibleInterface(w);
+        EXPECT_NE(a, nullptr);
+        return a;
+    }
+    void key(QWidget* w, int k) { QTest::keyClick(w, static_cast<Qt::Key>(k)); }
+};
+
+TEST_P(AccessibilityTest, EveryControlHasItsRoleAndNameInTheLanguage) {
+    QMap<QString, QWidget*> windows;
+    windows[QStringLiteral("Form1")] = open(0);
+    clickKind(1);
+    press(2, 2);
+    press(4, 4);
+    clickKind(2);
+    press(6, 6);
+    game->openConditions();
+    game->openSpeed();
+    game->openAbout();
+    game->openGraph();
+    game->showHelp(HelpWindow::kBoardContext);
+    for (QWidget* w : {static_cast<QWidget*>(game->conditions()),
+                       static_cast<QWidget*>(game->speed()), static_cast<QWidget*>(game->about()),
+                       static_cast<QWidget*>(game->graph()), static_cast<QWidget*>(game->help())})
+        windows[w->objectName()] = w;
+    for (const Spoken& s : kSpoken) {
+        SCOPED_TRACE(std::string(s.window) + " " + s.object);
+        QWidget* window = windows.value(QLatin1String(s.window));
+        ASSERT_NE(window, nullptr);
+        QWidget* w = *s.object ? window->findChild<QWidget*>(QLatin1String(s.object)) : window;
+        ASSERT_NE(w, nullptr);
+        QAccessibleInterface* a = spoken(w);
+        ASSERT_NE(a, nullptr);
+        EXPECT_EQ(a->role(), s.role);
+        const QString expected = s.japanese ? QString::fromUtf8(japanese() ? s.japanese : s.english)
+                                            : window->windowTitle();
+        EXPECT_EQ(a->text(QAccessible::Name).toStdString(), expected.toStdString());
+    }
+    // The field tells the day and every count.
+    const QString day = japanese()
+                            ? QStringLiteral("0 日目、合計 3 匹、Blue 2 匹、Red 1 匹、Yellow 0 匹")
+                            : QStringLiteral("Day 0, Total 3, Blue 2, Red 1, Yellow 0");
+    EXPECT_EQ(spoken(matrix())->text(QAccessible::Description).toStdString(), day.toStdString());
+    // Every bar of the conditions and the speed has a name of its own.
+    QSet<QString> names;
+    int bars = 0;
+    for (QWidget* w :
+         {windows.value(QStringLiteral("Form2")), windows.value(QStringLiteral("Form3"))})
+        for (QScrollBar* bar : w->findChildren<QScrollBar*>()) {
+            ++bars;
+            names.insert(spoken(bar)->text(QAccessible::Name));
+        }
+    EXPECT_EQ(bars, 13);
+    EXPECT_EQ(names.size(), bars);
+    EXPECT_FALSE(names.contains(QString()));
+}
+
+TEST_P(AccessibilityTest, NoControlOfTheBoardsIsNameless) {
+    for (int mode : {0, 1}) {
+        if (mode == 1)
+            game->chooseSize(board(), BoardSize::Mini);
+        else
+            open(0);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(board()));
+        SCOPED_TRACE(board()->objectName().toStdString());
+        for (QWidget* w : board()->centralWidget()->findChildren<QWidget*>()) {
+            SCOPED_TRACE(w->objectName().toStdString());
+            QAccessibleInterface* a = spoken(w);
+            ASSERT_NE(a, nullptr);
+            EXPECT_NE(a->role(), QAccessible::Client);
+            EXPECT_FALSE(a->text(QAccessible::Name).isEmpty());
+        }
+    }
+}
+
+TEST_P(AccessibilityTest, KindsAreRadioButtonsTheKeysChoose) {
+    open(0);
+    const BoardControls& c = board()->controls();
+    auto checked = [&] {
+        std::vector<int> on;
+        for (int k = 1; k <= 3; ++k)
+            if (spoken(c.kindPictures[k])->state().checked) on.push_back(k);
+        return on;
+    };
+    EXPECT_EQ(checked(), std::vector<int>{1});
+    EXPECT_EQ(c.kindPictures[1]->focusPolicy(), Qt::StrongFocus);
+    key(c.kindPictures[1], Qt::Key_Right);
+    EXPECT_EQ(game->session().selectedKind(), 2);
+    EXPECT_EQ(checked(), std::vector<int>{2});
+    key(c.kindPictures[1], Qt::Key_Left);  // from Blue, round to Yellow
+    EXPECT_EQ(checked(), std::vector<int>{3});
+    key(c.kindPictures[2], Qt::Key_Space);
+    EXPECT_EQ(checked(), std::vector<int>{2});
+    key(c.kindPictures[1], Qt::Key_Return);
+    EXPECT_EQ(checked(), std::vector<int>{1});
+    // Chosen on the field by number, or by the mouse, the radio buttons follow.
+    key(matrix(), Qt::Key_3);
+    EXPECT_EQ(checked(), std::vector<int>{3});
+    clickKind(2);
+    EXPECT_EQ(checked(), std::vector<int>{2});
+}
+
+TEST_P(AccessibilityTest, CursorCellIsReadInTheInspectorsWords) {
+    open(0);
+    matrix()->setFocus(Qt::TabFocusReason);
+    key(matrix(), Qt::Key_Space);  // a Blue turtle on the cursor's cell
+    const FieldPoint at = game->face().cursor();
+    const QString description = spoken(matrix())->text(QAccessible::Description);
+    const QString cell = QStringLiteral("(%1, %2)").arg(at.x).arg(at.y);
+    EXPECT_TRUE(description.contains(cell)) << description.toStdString();
+    EXPECT_TRUE(
+        description.contains(japanese() ? QStringLiteral("Blueの") : QStringLiteral("Blue")))
+        << description.toStdString();
+}
+
+TEST_P(AccessibilityTest, StartPauseAndStrikeAreAnnounced) {
+    open(0);
+    placeThirty();
+    clickButton();
+    EXPECT_EQ(run(), RunState::Running);
+    EXPECT_EQ(board()->accessibleDescription(),
+              japanese() ? QStringLiteral("時間が動き始めました") : QStringLiteral("Time started"));
+    clickButton();
+    EXPECT_EQ(run(), RunState::Paused);
+    EXPECT_EQ(board()->accessibleDescription(),
+              japanese() ? QStringLiteral("時間が止まりました") : QStringLiteral("Time stopped"));
+    clickButton();
+    game->session().meteoStart(s);
+    EXPECT_EQ(run(), RunState::Striking);
+    EXPECT_EQ(board()->accessibleDescription(), japanese() ? QStringLiteral("隕石が落ちてきました")
+                                                           : QStringLiteral("A meteor is falling"));
+}
+
+TEST_P(AccessibilityTest, AKindDyingOutIsAnnouncedWithTheCounts) {
+    open(0);
+    placeThirty();
+    board()->showCounts();
+    ASSERT_GT(s.KindCount[3], 0);
+    s.KindCount[3] = 0;  // the census of a day on which the last Yellow died
+    board()->showCounts();
+    EXPECT_EQ(board()->accessibleDescription(), japanese() ? QStringLiteral("Yellow が絶滅しました")
+                                                           : QStringLiteral("Yellow died out"));
+    EXPECT_EQ(board()->controls().kindCounts[3]->accessibleName(),
+              japanese() ? QStringLiteral("Yellow 0 匹") : QStringLiteral("Yellow 0"));
+}
+
+class KeyboardTest : public GameTest {
+  protected:
+    static bool activate(QWidget* w) {
+        w->activateWindow();
+        return QTest::qWaitForWindowActive(w);
+    }
+};
+
+TEST_F(KeyboardTest, EnterOnTheStartScreenStarts) {
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
+        SCOPED_TRACE(key);
+        StartWindow* start = game->showStart();
+        ASSERT_TRUE(activate(start));
+        QTest::keyClick(start, key);
+        QApplication::processEvents();
+        ASSERT_NE(game->board(), nullptr) << "Enter opens the board";
+        EXPECT_EQ(run(), RunState::Placing);
+        board()->close();
+        QApplication::processEvents();
+    }
+}
+
+TEST_F(KeyboardTest, EscapeClosesEveryToolWindow) {
+    open(0);
+    game->openConditions();
+    game->openSpeed();
+    game->openGraph();
+    for (QWidget* w :
+         {static_cast<QWidget*>(game->conditions()), static_cast<QWidget*>(game->speed()),
+          static_cast<QWidget*>(game->graph())}) {
+        SCOPED_TRACE(w->objectName().toStdString());
+        ASSERT_TRUE(activate(w));
+        QTest::keyClick(w, Qt::Key_Escape);
+        QApplication::processEvents();
+        EXPECT_FALSE(w->isVisible());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(BothLanguages, AccessibilityTest,
+                         ::testing::Values(Language::Japanese, Language::English),
+                         [](const auto& info) {
+                             return info.param == Language::Japanese ? "Japanese" : "English";
+                         });
+
+}  // namespace
+}  // namespace poko::test
