@@ -691,6 +691,11 @@ const cases = {
       // On screens of 1.5 and 1.25 device pixels to a CSS pixel, a click places where it points.
       { name: 'standard at 150 %, a click', size: 0, world: placing, press: [7, 9], scale: 1.5 },
       { name: 'mini at 125 %, a click', size: 1, world: placing, press: [30, 20], scale: 1.25 },
+      // The other board, chosen from the menu, shows its field at once, with no day drawn since.
+      { name: 'standard paused, then mini', size: 0, world: placed, run: true, ticks: 30, pause: true, then: 1 },
+      { name: 'mini paused, then standard', size: 1, world: placed, run: true, ticks: 30, pause: true, then: 0 },
+      { name: 'standard placing, then mini', size: 0, world: placing, move: [10, 10], then: 1 },
+      { name: 'mini placing, then standard', size: 1, world: placing, move: [20, 3], then: 0 },
     ];
     await withPage('ja', async (page) => {
       await startBoard(page);
@@ -722,6 +727,12 @@ const cases = {
         }
         if (c.run) { actions.push('button'); await page.clickOn('#run'); }
         if (c.ticks) { actions.push(`ticks=${c.ticks}`); await page.eval(`pokopoko.ticks(${c.ticks})`); }
+        if (c.pause) { actions.push('button'); await page.clickOn('#run'); }
+        if (c.then !== undefined) {
+          actions.push(`size=${c.then}`);
+          await page.clickOn('#menubar .menu:nth-child(2) .menuTitle');
+          await page.clickOn(`[data-item="${c.then ? 'mini' : 'standard'}"]`);
+        }
         const dump = path.join(work, 'field.rgba');
         execFileSync(dumpProgram, [...actions, `dump=${dump}`]);
         const expected = fs.readFileSync(dump);
