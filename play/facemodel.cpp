@@ -9,6 +9,8 @@
 #define QT_TRANSLATE_NOOP(context, text) text
 #endif
 
+#include "play/spokenwords.h"
+
 namespace poko {
 namespace {
 
@@ -16,6 +18,11 @@ constexpr const char* kBoard = "poko::BoardWindow";
 
 Text boardText(const char* source, std::vector<Text> args = {}) {
     return Text::of(kBoard, source, std::move(args));
+}
+
+// What a screen reader is told besides what the windows show, in the words both faces use.
+Text spokenText(const char* source, std::vector<Text> args = {}) {
+    return Text::of("poko::Spoken", source, std::move(args));
 }
 
 // What the button offers in each state of the run.
@@ -125,7 +132,7 @@ SpokenCounts FaceModel::spokenCounts() const {
     }
     spoken.day =
         boardText(QT_TRANSLATE_NOOP("poko::BoardWindow", "%1 日目"), {Text::numeral(c.day)});
-    spoken.fieldName = boardText(QT_TRANSLATE_NOOP("poko::BoardWindow", "フィールド"));
+    spoken.fieldName = spokenText(spoken::kField);
     spoken.fieldDescription =
         boardText(QT_TRANSLATE_NOOP("poko::BoardWindow", "%1、%2、%3、%4、%5"),
                   {spoken.day, spoken.total, spoken.kinds[0], spoken.kinds[1], spoken.kinds[2]});
@@ -135,11 +142,9 @@ SpokenCounts FaceModel::spokenCounts() const {
 std::optional<Text> FaceModel::runAnnouncement(RunState from, RunState to) {
     if (from == to) return std::nullopt;
     if (to == RunState::Running && from != RunState::Striking && from != RunState::Held)
-        return boardText(QT_TRANSLATE_NOOP("poko::BoardWindow", "時間が動き始めました"));
-    if (to == RunState::Paused)
-        return boardText(QT_TRANSLATE_NOOP("poko::BoardWindow", "時間が止まりました"));
-    if (to == RunState::Striking)
-        return boardText(QT_TRANSLATE_NOOP("poko::BoardWindow", "隕石が落ちてきました"));
+        return spokenText(spoken::kStarted);
+    if (to == RunState::Paused) return spokenText(spoken::kPaused);
+    if (to == RunState::Striking) return spokenText(spoken::kStrike);
     return std::nullopt;
 }
 
@@ -149,8 +154,7 @@ std::vector<Text> FaceModel::extinctions(const Counters& before, const Counters&
     for (int k = 1; k <= 3; ++k) {
         const auto i = static_cast<std::size_t>(k - 1);
         if (before.kinds[i] > 0 && now.kinds[i] == 0)
-            said.push_back(boardText(QT_TRANSLATE_NOOP("poko::BoardWindow", "%1 が絶滅しました"),
-                                     {kindName(k)}));
+            said.push_back(spokenText(spoken::kDiedOut, {kindName(k)}));
     }
     return said;
 }

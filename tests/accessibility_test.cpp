@@ -166,15 +166,15 @@ TEST_P(AccessibilityTest, StartPauseAndStrikeAreAnnounced) {
     clickButton();
     EXPECT_EQ(run(), RunState::Running);
     EXPECT_EQ(board()->accessibleDescription(),
-              japanese() ? QStringLiteral("時間が動き始めました") : QStringLiteral("Time started"));
+              japanese() ? QStringLiteral("スタートしました") : QStringLiteral("Started"));
     clickButton();
     EXPECT_EQ(run(), RunState::Paused);
     EXPECT_EQ(board()->accessibleDescription(),
-              japanese() ? QStringLiteral("時間が止まりました") : QStringLiteral("Time stopped"));
+              japanese() ? QStringLiteral("一時停止しました") : QStringLiteral("Paused"));
     clickButton();
     game->session().meteoStart(s);
     EXPECT_EQ(run(), RunState::Striking);
-    EXPECT_EQ(board()->accessibleDescription(), japanese() ? QStringLiteral("隕石が落ちてきました")
+    EXPECT_EQ(board()->accessibleDescription(), japanese() ? QStringLiteral("隕石が落ちてきます")
                                                            : QStringLiteral("A meteor is falling"));
 }
 

@@ -248,10 +248,10 @@ TEST(SpokenRunTest, StartPauseAndStrikeAreAnnouncedOnly) {
         const char* said;  // "" for nothing
     };
     const Case cases[] = {
-        {RunState::Placed, RunState::Running, "時間が動き始めました"},
-        {RunState::Paused, RunState::Running, "時間が動き始めました"},
-        {RunState::Running, RunState::Paused, "時間が止まりました"},
-        {RunState::Running, RunState::Striking, "隕石が落ちてきました"},
+        {RunState::Placed, RunState::Running, "スタートしました"},
+        {RunState::Paused, RunState::Running, "スタートしました"},
+        {RunState::Running, RunState::Paused, "一時停止しました"},
+        {RunState::Running, RunState::Striking, "隕石が落ちてきます"},
         {RunState::Striking, RunState::Running, ""},
         {RunState::Held, RunState::Running, ""},
         {RunState::Running, RunState::Held, ""},

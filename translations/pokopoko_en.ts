@@ -228,28 +228,8 @@
         <translation>Day %1</translation>
     </message>
     <message>
-        <source>フィールド</source>
-        <translation>Field</translation>
-    </message>
-    <message>
         <source>%1、%2、%3、%4、%5</source>
         <translation>%1, %2, %3, %4, %5</translation>
-    </message>
-    <message>
-        <source>時間が動き始めました</source>
-        <translation>Time started</translation>
-    </message>
-    <message>
-        <source>時間が止まりました</source>
-        <translation>Time stopped</translation>
-    </message>
-    <message>
-        <source>隕石が落ちてきました</source>
-        <translation>A meteor is falling</translation>
-    </message>
-    <message>
-        <source>%1 が絶滅しました</source>
-        <translation>%1 died out</translation>
     </message>
     <message>
         <source>隕石</source>
@@ -765,7 +745,7 @@ from 1 to 10.</translation>
     </message>
     <message>
         <source>%1 が絶滅しました</source>
-        <translation>%1 have died out</translation>
+        <translation>%1 died out</translation>
     </message>
 </context>
 <context>

@@ -486,7 +486,7 @@ const cases = {
       { language: 'ja', kinds: 'カメの数', total: /^合計 [0０] 匹$/, red: 'Red 0 匹', field: 'フィールド', day: '経過日数 0 日', food: '食物料',
         cell: /^ﾏｽ \(\d+, \d+\) 草 \d+$/, news: ['スタートしました', '隕石が落ちてきます', '一時停止しました'], diedOut: 'Red が絶滅しました' },
       { language: 'en', kinds: 'Turtles', total: /^Total [0０]$/, red: 'Red 0', field: 'Field', day: 'Day 0', food: 'Food',
-        cell: /^Cell \(\d+, \d+\) Grass: \d+$/, news: ['Started', 'A meteor is falling', 'Paused'], diedOut: 'Red have died out' },
+        cell: /^Cell \(\d+, \d+\) Grass: \d+$/, news: ['Started', 'A meteor is falling', 'Paused'], diedOut: 'Red died out' },
     ];
     const whole = rows(pokosim('--seed', 7, '--days', 400));
     const strikeDay = whole.findIndex((r) => r.endsWith(',1'));
