@@ -223,9 +223,11 @@ TEST_F(KeyboardTest, EscapeClosesEveryToolWindow) {
           static_cast<QWidget*>(game->graph())}) {
         SCOPED_TRACE(w->objectName().toStdString());
         ASSERT_TRUE(activate(w));
+        // A tool window may be deleted once it closes.
+        const QPointer<QWidget> window(w);
         QTest::keyClick(w, Qt::Key_Escape);
         QApplication::processEvents();
-        EXPECT_FALSE(w->isVisible());
+        EXPECT_TRUE(!window || !window->isVisible());
     }
 }
 
