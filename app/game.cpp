@@ -319,7 +319,10 @@ void Game::openOnce(QPointer<Window>& slot, Make make) {
     if (raiseIfOpen(slot.data())) return;
     slot = make();
     slot->setAttribute(Qt::WA_DeleteOnClose);
-    connect(slot, &Window::closed, this, [&slot] { slot = nullptr; });
+    connect(slot, &Window::closed, this, [this, &slot] {
+        slot = nullptr;
+        giveBoardTheKeyboard();
+    });
     slot->load();
     slot->show();
 }
@@ -344,11 +347,20 @@ void Game::openSpeed() {
 void Game::openAbout() {
     if (raiseIfOpen(about_.data())) return;
     about_ = new AboutWindow(assets_);
-    // The board takes no input while the box is open, however the box is closed.
-    if (BoardWindow* b = board()) b->setEnabled(false);
-    connect(about_, &AboutWindow::closed, this, [this] {
+    // The board takes no input while the box is open, however the box is closed; the control
+    // that had the keyboard has it again afterwards.
+    QPointer<QWidget> had;
+    if (BoardWindow* b = board()) {
+        had = b->focusWidget();
+        b->setEnabled(false);
+    }
+    connect(about_, &AboutWindow::closed, this, [this, had] {
         about_ = nullptr;
-        if (BoardWindow* b = board()) b->setEnabled(true);
+        if (BoardWindow* b = board()) {
+            b->setEnabled(true);
+            if (had && had->window() == b) had->setFocus(Qt::OtherFocusReason);
+        }
+        giveBoardTheKeyboard();
     });
     about_->show();
     // The board it replaces as the window in use takes no input: the box must have the
@@ -358,8 +370,23 @@ void Game::openAbout() {
 }
 
 void Game::showHelp(int context) {
-    if (!help_) help_ = new HelpWindow(services_);
+    if (!help_) {
+        help_ = new HelpWindow(services_);
+        connect(help_, &HelpWindow::closed, this, &Game::giveBoardTheKeyboard);
+    }
     help_->showTopic(context);
+}
+
+// A tool window closed: the board takes the keyboard back, on the control that had it, else
+// on the field.
+void Game::giveBoardTheKeyboard() {
+    BoardWindow* b = board();
+    if (!b || !b->isVisible()) return;
+    QWidget* had = b->focusWidget();
+    if (!had || had == b || !had->isEnabled() || !had->isVisible())
+        b->controls().field->setFocus(Qt::OtherFocusReason);
+    b->raise();
+    b->activateWindow();
 }
 
 void Game::closeDialogs() {

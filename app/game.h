@@ -123,6 +123,8 @@ class Game : public QObject, public SessionFace {
     void refuse(QWidget* over, const QString& message);
     template <typename Window>
     bool raiseIfOpen(Window* window);
+    // A tool window closed: the board takes the keyboard back.
+    void giveBoardTheKeyboard();
     template <typename Window, typename Make>
     void openOnce(QPointer<Window>& slot, Make make);
     void boardShow();

@@ -2,6 +2,7 @@
 #include "dialogs/helpwindow.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QCloseEvent>
 #include <QFile>
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -127,6 +128,11 @@ void HelpWindow::followLink(const QUrl& url) {
     // Only "#name" links inside this document; anything that would leave it is ignored.
     if (url.isRelative() && url.path().isEmpty() && url.hasFragment())
         scrollToTopic(url.fragment());
+}
+
+void HelpWindow::closeEvent(QCloseEvent* event) {
+    event->accept();
+    emit closed();
 }
 
 }  // namespace poko

@@ -6,6 +6,7 @@
 
 #include "ui/services.h"
 
+class QCloseEvent;
 class QTextBrowser;
 class QUrl;
 
@@ -28,6 +29,13 @@ class HelpWindow : public QWidget {
     // cannot be loaded, tells the player once and returns false; the window stays hidden.
     bool showTopic(int context);
     int context() const { return context_; }
+
+  signals:
+    // The window closed (Escape, Ctrl+W or the close box); it stays, to be shown again.
+    void closed();
+
+  protected:
+    void closeEvent(QCloseEvent* event) override;
 
   private:
     bool loadDocument();

@@ -5,7 +5,9 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include "play/facemodel.h"
 #include "play/trendview.h"
+#include "ui/facetext.h"
 #include "ui/services.h"
 #include "ui/spritebox.h"
 
@@ -66,6 +68,8 @@ GraphWindow::GraphWindow(const WorldState& s, TrendView& trend, const Assets& as
     plot_->showCanvas(plotPicture_.canvas());
     plot_->setMouseTracking(false);
     plot_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    plot_->setAccessibleName(tr("ぽこぽこ推移グラフ"));
+    describePlot();
 
     legend(this, "Label7_1", twipsRect(90, 1485, 750, 255), tr("食物料"), 9.6, kLegendColour[1]);
     legend(this, "Label7_0", twipsRect(105, 2205, 750, 255), tr("合計数"), 9.6, kLegendColour[0]);
@@ -95,6 +99,7 @@ void GraphWindow::load() {
     trend_.open();
     labelAxis();
     plotPicture_.load(s_);
+    describePlot();
 }
 
 void GraphWindow::restart() {
@@ -112,6 +117,11 @@ void GraphWindow::drawColumns(int first, int last) {
     // draws; disabling the window around it would only repaint every control and take the
     // keyboard focus off OK each day.
     plotPicture_.drawColumns(s_, first, last);
+    describePlot();
+}
+
+void GraphWindow::describePlot() {
+    plot_->setAccessibleDescription(faceText(FaceModel::trendValues(s_)));
 }
 
 void GraphWindow::closeEvent(QCloseEvent* event) {

@@ -45,6 +45,8 @@ class GraphWindow : public QWidget {
 
   private:
     void labelAxis();
+    // The plot's text alternative: the latest value of each series.
+    void describePlot();
 
     const WorldState& s_;
     TrendView& trend_;

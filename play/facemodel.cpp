@@ -3,6 +3,7 @@
 #include "play/facemodel.h"
 
 #include <algorithm>
+#include <cmath>
 
 // The translation scanner reads the texts from this marker; without Qt it is the text itself.
 #ifndef QT_TRANSLATE_NOOP
@@ -157,6 +158,21 @@ std::vector<Text> FaceModel::extinctions(const Counters& before, const Counters&
             said.push_back(spokenText(spoken::kDiedOut, {kindName(k)}));
     }
     return said;
+}
+
+Text FaceModel::trendValues(const WorldState& s) {
+    constexpr const char* kGraph = "poko::GraphWindow";
+    const auto value = [&](const char* name, int n) {
+        return Text::of(kGraph, QT_TRANSLATE_NOOP("poko::GraphWindow", "%1 %2"),
+                        {Text::of(kGraph, name), Text::numeral(n)});
+    };
+    return Text::of(kGraph, QT_TRANSLATE_NOOP("poko::GraphWindow", "%1、%2、%3、%4、%5"),
+                    {value(QT_TRANSLATE_NOOP("poko::GraphWindow", "合計数"), s.Population),
+                     value(QT_TRANSLATE_NOOP("poko::GraphWindow", "食物料"),
+                           static_cast<int>(std::nearbyint(s.FoodSum))),
+                     value(QT_TRANSLATE_NOOP("poko::GraphWindow", "Blue"), s.KindCount[1]),
+                     value(QT_TRANSLATE_NOOP("poko::GraphWindow", "Red"), s.KindCount[2]),
+                     value(QT_TRANSLATE_NOOP("poko::GraphWindow", "Yellow"), s.KindCount[3])});
 }
 
 std::vector<Text> FaceModel::describe(const CellInfo& info) {

@@ -114,6 +114,10 @@ class FaceModel {
     static std::optional<Text> runAnnouncement(RunState from, RunState to);
     // What is announced when the counts go from before to now: each kind that has died out.
     static std::vector<Text> extinctions(const Counters& before, const Counters& now);
+    // The trend graph's text alternative: the latest value of each of its series (the total,
+    // the food, Blue, Red and Yellow) as the last census left them, named as its legend names
+    // them.
+    static Text trendValues(const WorldState& s);
 
     // ---- The keyboard on the field ----
     // The cursor's cell, kept over boards and games; it starts in the middle of the field.

@@ -3,6 +3,8 @@
 #include <QAccessible>
 #include <QKeyEvent>
 #include <QScrollBar>
+#include <functional>
+#include <string>
 
 #include "tests/gui_fixture.h"
 #include "ui/language.h"
@@ -228,6 +230,65 @@ TEST_F(KeyboardTest, EscapeClosesEveryToolWindow) {
         QTest::keyClick(w, Qt::Key_Escape);
         QApplication::processEvents();
         EXPECT_TRUE(!window || !window->isVisible());
+    }
+}
+
+// Each tool window closed with Escape gives the keyboard back to the board: to the control
+// that had it, or to the field when none had.
+TEST_F(KeyboardTest, EscapeGivesTheFocusBackToTheBoard) {
+    open(0);
+    struct Opener {
+        const char* name;
+        std::function<QWidget*()> open;
+    };
+    const Opener openers[] = {
+        {"conditions",
+         [&]() -> QWidget* {
+             game->openConditions();
+             return game->conditions();
+         }},
+        {"speed",
+         [&]() -> QWidget* {
+             game->openSpeed();
+             return game->speed();
+         }},
+        {"graph",
+         [&]() -> QWidget* {
+             game->openGraph();
+             return game->graph();
+         }},
+        {"about",
+         [&]() -> QWidget* {
+             game->openAbout();
+             return game->about();
+         }},
+        {"help",
+         [&]() -> QWidget* {
+             game->showHelp(1000);
+             return game->help();
+         }},
+    };
+    for (const bool buttonHadIt : {true, false}) {
+        for (const Opener& o : openers) {
+            SCOPED_TRACE(std::string(o.name) + (buttonHadIt ? " after the button" : ""));
+            ASSERT_TRUE(activate(board()));
+            if (buttonHadIt) {
+                button()->setFocus(Qt::TabFocusReason);
+            } else {
+                board()->setFocus();  // the window itself: no control has the keyboard
+            }
+            QWidget* w = o.open();
+            ASSERT_NE(w, nullptr);
+            ASSERT_TRUE(activate(w));
+            QTest::keyClick(w, Qt::Key_Escape);
+            QApplication::processEvents();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(board()));
+            QWidget* expected = buttonHadIt ? static_cast<QWidget*>(button()) : matrix();
+            EXPECT_EQ(QApplication::focusWidget(), expected)
+                << (QApplication::focusWidget()
+                        ? QApplication::focusWidget()->objectName().toStdString()
+                        : std::string("nothing"));
+        }
     }
 }
 

@@ -8,6 +8,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QWindow>
+#include <cmath>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "play/session.h"
 #include "sim/world.h"
 #include "ui/assets.h"
+#include "ui/language.h"
 
 namespace poko::test {
 namespace {
@@ -414,6 +416,49 @@ TEST_F(GraphTest, WindowShowsItsControlsAsDesigned) {
     EXPECT_TRUE(blankColumns(0, image().width() - 1));
     EXPECT_TRUE(window->plot()->testAttribute(Qt::WA_TransparentForMouseEvents));
 }
+
+// The plot's text alternative reads the latest value of each series in the window's language,
+// and follows the census as the graph draws.
+class GraphReaderTest : public GraphTest, public ::testing::WithParamInterface<Language> {
+  protected:
+    GraphReaderTest() { EXPECT_EQ(useLanguage(GetParam()), QString()); }
+    ~GraphReaderTest() override { EXPECT_EQ(useLanguage(Language::Japanese), QString()); }
+};
+
+TEST_P(GraphReaderTest, PlotReadsTheLatestValueOfEachSeries) {
+    const bool english = GetParam() == Language::English;
+    // Built after the language is chosen, as a window opened in that language is.
+    window = std::make_unique<GraphWindow>(s, session.trend(), Assets::get());
+    host.window = window.get();
+    open();
+    placeThirty();
+    days(3);
+    const auto expected = [&] {
+        const QString food = QString::number(static_cast<int>(std::nearbyint(s.FoodSum)));
+        const QString pattern =
+            english ? QStringLiteral("Total %1, Food %2, Blue %3, Red %4, Yellow %5")
+                    : QStringLiteral("合計数 %1、食物料 %2、Blue %3、Red %4、Yellow %5");
+        return pattern.arg(s.Population)
+            .arg(food)
+            .arg(s.KindCount[1])
+            .arg(s.KindCount[2])
+            .arg(s.KindCount[3]);
+    };
+    ASSERT_GT(s.Population, 0);
+    EXPECT_EQ(window->plot()->accessibleName(),
+              english ? QStringLiteral("Pokopoko Trends") : QStringLiteral("ぽこぽこ推移グラフ"));
+    EXPECT_EQ(window->plot()->accessibleDescription(), expected());
+    const QString before = window->plot()->accessibleDescription();
+    days(40);
+    EXPECT_EQ(window->plot()->accessibleDescription(), expected());
+    EXPECT_NE(window->plot()->accessibleDescription(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Graph, GraphReaderTest,
+                         ::testing::Values(Language::Japanese, Language::English),
+                         [](const ::testing::TestParamInfo<Language>& info) {
+                             return info.param == Language::Japanese ? "Japanese" : "English";
+                         });
 
 }  // namespace
 }  // namespace poko::test

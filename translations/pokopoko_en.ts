@@ -644,6 +644,14 @@
         <source>経過日数</source>
         <translation>Elapsed days</translation>
     </message>
+    <message>
+        <source>%1 %2</source>
+        <translation>%1 %2</translation>
+    </message>
+    <message>
+        <source>%1、%2、%3、%4、%5</source>
+        <translation>%1, %2, %3, %4, %5</translation>
+    </message>
 </context>
 <context>
     <name>poko::HelpWindow</name>

@@ -202,10 +202,8 @@ function showRun() {
   button.textContent = textOf(v.runCaption);
   button.disabled = !v.runEnabled;
   if ($('message')) $('message').textContent = game.board() === 0 ? textOf(v.message) : '';
-  for (const b of document.querySelectorAll('#kinds [data-kind]')) {
-    b.disabled = !v.placementOpen;
-    b.setAttribute('aria-checked', String(Number(b.dataset.kind) === v.selectedKind));
-  }
+  for (const b of document.querySelectorAll('#kinds [data-kind]')) b.disabled = !v.placementOpen;
+  markKinds(v.selectedKind);
   field.setAttribute('aria-disabled', String(!v.placementOpen));
   field.classList.toggle('placing', v.placing);
   showRecording(v.recordChecked);
@@ -246,10 +244,17 @@ function tellNews() {
   }
   if (news.length) say(news.join(' '));
 }
-function showKind() {
+// The kinds are one Tab stop, as a radio group is: the chosen kind takes the Tab and the arrows
+// move the choice (a picture beside its label never takes the keyboard).
+function markKinds(selected) {
   for (const b of document.querySelectorAll('#kinds [data-kind]')) {
-    b.setAttribute('aria-checked', String(Number(b.dataset.kind) === game.selectedKind()));
+    const chosen = Number(b.dataset.kind) === selected;
+    b.setAttribute('aria-checked', String(chosen));
+    if (b.getAttribute('aria-hidden') !== 'true') b.tabIndex = chosen ? 0 : -1;
   }
+}
+function showKind() {
+  markKinds(game.selectedKind());
 }
 let savedAt = 0;
 function show(c) {
@@ -530,7 +535,7 @@ $('kinds').addEventListener('keydown', (e) => {
   const kind = ((game.selectedKind() - 1 + step) % 3) + 1;
   game.chooseKind(kind);
   showKind();
-  document.querySelector(`#kinds [data-kind="${kind}"]:not([tabindex="-1"])`)?.focus();
+  document.querySelector(`#kinds [data-kind="${kind}"][tabindex="0"]`)?.focus();
 });
 
 // Placement: a mouse, a pen or a finger on the field.

@@ -210,11 +210,25 @@ const cases = {
       await letter('r');
       assert.equal(await game('board()'), 1);
 
+      // The kinds are one Tab stop, the chosen kind; the arrows move the choice and the stop.
+      const kindStops = () => page.eval(`[...document.querySelectorAll('#kinds [data-kind]')]
+        .filter((b) => b.tabIndex >= 0).map((b) => Number(b.dataset.kind))`);
+      assert.deepEqual(await kindStops(), [1]);
+      await page.eval(`[...document.querySelectorAll('#kinds [data-kind]')].find((b) => b.tabIndex >= 0).focus()`);
+      await page.key('ArrowRight', { keyCode: 39 });
+      assert.equal(await game('selectedKind()'), 2);
+      assert.equal(await page.eval('document.activeElement.dataset.kind'), '2');
+      assert.deepEqual(await kindStops(), [2]);
+      await page.key('ArrowLeft', { keyCode: 37 });
+      assert.equal(await game('selectedKind()'), 1);
+      assert.deepEqual(await kindStops(), [1]);
+
       await page.eval('document.getElementById("field").focus()');
       await letter('2');
       for (const key of ['ArrowDown', 'ArrowDown', 'ArrowLeft']) await page.key(key, { keyCode: { ArrowDown: 40, ArrowLeft: 37 }[key] });
       await page.key(' ', { code: 'Space', text: ' ', keyCode: 32 });
       assert.deepEqual([await game('kindCount(1)'), await game('kindCount(2)')], [0, 1]);
+      assert.deepEqual(await kindStops(), [2], 'the kind chosen on the field takes the Tab');
       assert.equal(await text(page, '#count2'), '1');
 
       await alt('s');  // 設定(S) → 速度(S)
