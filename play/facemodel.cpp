@@ -144,7 +144,9 @@ std::optional<Text> FaceModel::runAnnouncement(RunState from, RunState to) {
     if (from == to) return std::nullopt;
     if (to == RunState::Running && from != RunState::Striking && from != RunState::Held)
         return spokenText(spoken::kStarted);
-    if (to == RunState::Paused) return spokenText(spoken::kPaused);
+    // Only a run the player stops is paused news; an opened world merely stands still.
+    if (to == RunState::Paused && (from == RunState::Running || from == RunState::Held))
+        return spokenText(spoken::kPaused);
     if (to == RunState::Striking) return spokenText(spoken::kStrike);
     return std::nullopt;
 }
