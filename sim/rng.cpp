@@ -51,7 +51,9 @@ void Rng::restoreState(const StreamState& state) {
 }
 
 void Rng::reseedFromClock() {
-    twister_.seed(clockSeed());
+    lastClockSeed_ = preset_ ? presetSeed_ : clockSeed();
+    preset_ = false;
+    twister_.seed(lastClockSeed_);
     dropBlock();
 }
 

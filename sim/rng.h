@@ -82,6 +82,14 @@ class Rng {
     void feed(DrawSource* source);
     const DrawSource* source() const { return source_; }
 
+    // Clock mode: the seed the last reseed took from the clock, and a seed for the next reseed to
+    // take instead of the clock's, so that a run's days can be run again exactly.
+    std::uint32_t lastClockSeed() const { return lastClockSeed_; }
+    void presetClockSeed(std::uint32_t seed) {
+        presetSeed_ = seed;
+        preset_ = true;
+    }
+
     // Number of draws made since construction.
     std::uint64_t draws() const { return served_ - (end_ - next_); }
 
@@ -109,6 +117,9 @@ class Rng {
     std::uint64_t served_ = 0;  // numbers made ready to draw, drawn or not
     DrawSource* source_ = nullptr;
     bool seeded_ = false;
+    bool preset_ = false;
+    std::uint32_t presetSeed_ = 0;
+    std::uint32_t lastClockSeed_ = 0;
 };
 
 }  // namespace poko
