@@ -27,6 +27,7 @@ void Session::timingChanged() {
 }
 
 void Session::reset() {
+    forgetPast();
     mtrReset(world_);
     strike_ = {};
     selectedKind_ = 1;
@@ -102,6 +103,14 @@ void Session::pressButton() {
 }
 
 void Session::start() {
+    if (past_.empty()) {
+        // The run's first day: the world as placed.
+        SavedWorld first = *saved();
+        past_.begin(first);
+        shown_ = 0;
+    } else {
+        branch();
+    }
     setRun(RunState::Running);
     // A world opened inside a strike goes on with it where the file left it.
     if (strikePending()) {
@@ -121,6 +130,7 @@ void Session::stop() {
 
 void Session::replace() {
     cancelStrike();
+    forgetPast();
     strike_ = {};
     crater_.reset();
     // The field and the rows and columns round it the mouse can reach; the census waits for
@@ -150,6 +160,7 @@ std::optional<std::int64_t> Session::nextTick() const {
 void Session::tick() {
     if (run_ == RunState::Running) {
         mtrStep(world_, *this);
+        dayPassed();
     } else if (run_ == RunState::Striking) {
         strikeTick();
     }
@@ -210,6 +221,7 @@ void Session::strikeTick() {
     if (next.act == StrikeAct::Impact) {
         face_.strikeImpactComing(next.frame);
         mtrStep(world_, *this);  // the impact frames are full days of the world
+        dayPassed();
         face_.strikeImpact(next.frame);
         return;
     }
@@ -227,6 +239,7 @@ void Session::cancelStrike() {
     strike_ = {};
     flight_.clear();
     nextMove_ = 0;
+    if (!past_.empty()) past_.changed(world_, true);
     // Time stays as the player's action that cancelled it sets it.
     setRun(RunState::Running);
     face_.strikeEnded(true);
@@ -248,6 +261,10 @@ std::optional<SavedWorld> Session::saved() const {
 
 void Session::open(const SavedWorld& saved) {
     cancelStrike();
+    forgetPast();
+    // A world opened after its start has its past from here; one still being placed starts
+    // it when it starts.
+    if (!saved.placing) past_.begin(saved);
     world_ = saved.world;
     strike_ = {};
     crater_.reset();
@@ -257,6 +274,53 @@ void Session::open(const SavedWorld& saved) {
     setRun(!saved.placing                        ? RunState::Paused
            : world_.Population < kTurtlesToPlace ? RunState::Placing
                                                  : RunState::Placed);
+}
+
+void Session::dayPassed() {
+    past_.reached(world_, strike_);
+    shown_ = past_.last();
+}
+
+void Session::forgetPast() {
+    past_.clear();
+    shown_ = 0;
+    dropped_ = {};
+    present_.reset();
+}
+
+void Session::branch() {
+    present_.reset();
+    if (past_.empty() || shown_ == past_.last()) return;
+    const std::int64_t last = std::min(past_.last(), shown_ + kDroppedDays);
+    dropped_.firstDay = past_.dayOf(shown_ + 1);
+    dropped_.census = past_.census(shown_ + 1, last);
+    past_.truncate(shown_);
+}
+
+void Session::goTo(std::int64_t index) {
+    assert(canGoBack() && index >= past_.first() && index <= past_.last());
+    // The latest day comes back as the player left it, changes made on it included.
+    if (!present_) present_ = saved();
+    const SavedWorld then = index == past_.last() ? *present_ : past_.at(index);
+    if (index == past_.last()) present_.reset();
+    world_ = then.world;
+    strike_ = {};
+    crater_.reset();
+    if (then.strike.Frame >= 2 && then.strike.Frame <= 4) strike_ = then.strike;
+    if (then.strike.Frame == 5) crater_ = then.strike;
+    shown_ = index;
+}
+
+void Session::setConditions(const Conditions& conditions) {
+    branch();
+    conditions.applyTo(world_);
+    if (!past_.empty()) past_.changed(world_, false);
+}
+
+const std::array<int, kSeries>* Session::DroppedFuture::of(std::int32_t day) const {
+    const std::int64_t k = (std::int64_t{day} - firstDay + kLastDay + 1) % (kLastDay + 1);
+    return k < static_cast<std::int64_t>(census.size()) ? &census[static_cast<std::size_t>(k)]
+                                                         : nullptr;
 }
 
 void Session::mtrDraw(WorldState& s) {

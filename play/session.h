@@ -13,6 +13,7 @@
 #include "play/rules.h"
 #include "play/steppace.h"
 #include "play/strike.h"
+#include "play/timeline.h"
 #include "play/trendview.h"
 #include "sim/host.h"
 #include "sim/outcome.h"
@@ -138,6 +139,38 @@ class Session : public Host, public StepPace {
     TrendView& trend() { return trend_; }
     const TrendView& trend() const { return trend_; }
 
+    // ---- Conditions ----
+    // The condition window's settings take effect between two days. On a day the player went
+    // back to, they start a new future from it (see goTo).
+    void setConditions(const Conditions& conditions);
+
+    // ---- The past ----
+    // Every day of the run so far, from the day it started (or the file it was opened from);
+    // a new placement, a new game or an opened file starts a new past, a size switch keeps it.
+    const Timeline& past() const { return past_; }
+    // The day of the past the world stands on (an index of past()): its last day unless the
+    // player went back.
+    std::int64_t shownDay() const { return shown_; }
+    // Whether the player may go to another day of the past: time stopped by the player.
+    bool canGoBack() const { return run_ == RunState::Paused && !past_.empty(); }
+    // Puts the world back exactly as it was on day `index` of the past (first()..last()), time
+    // stopped; the face then shows it as an opened world. The days after it stay until the run
+    // goes on from there (Start, a size switch, or a change of conditions): then they are
+    // dropped, and the first of them kept as the dropped future.
+    void goTo(std::int64_t index);
+    // What the last branch dropped, for the trend graph to show beside the new future until a
+    // new past starts: the census of each dropped day from firstDay on (DayCount numbering).
+    struct DroppedFuture {
+        std::int32_t firstDay = 0;
+        std::vector<std::array<int, kSeries>> census;
+        bool empty() const { return census.empty(); }
+        // The census of `day`, if it was dropped and kept.
+        const std::array<int, kSeries>* of(std::int32_t day) const;
+    };
+    // The dropped future keeps at most this many days.
+    static constexpr int kDroppedDays = 800;
+    const DroppedFuture& dropped() const { return dropped_; }
+
     // ---- Files ----
     // The world as a saved file holds it, a strike still pending included; nothing while a
     // strike plays (the game does not save then).
@@ -164,6 +197,11 @@ class Session : public Host, public StepPace {
     void strikeTick();
     // Plays strike_ from its frame: the flight at frame 2, the frames after it.
     void playStrike();
+    // A day's step has been taken: the past gains it.
+    void dayPassed();
+    // The run goes on from the day shown: the days after it are dropped.
+    void branch();
+    void forgetPast();
 
     SessionFace& face_;
     StrikeTiming timing_;
@@ -183,6 +221,11 @@ class Session : public Host, public StepPace {
     // The crater of a strike that ended after the last census: a save records it, so that
     // the stale counts and the crater's grass are read back as what they are.
     std::optional<Strike> crater_;
+    Timeline past_;
+    std::int64_t shown_ = 0;
+    // The latest day as it stood when the player went back from it.
+    std::optional<SavedWorld> present_;
+    DroppedFuture dropped_;
 };
 
 }  // namespace poko

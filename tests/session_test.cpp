@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -371,6 +372,111 @@ TEST_F(SessionTest, FilesOpenIntoTheStateTheyWereSavedInAndGoOnAsTheHeadlessRunG
         EXPECT_EQ(bytes(), encodeWorld(SavedWorld{headless, false, {}}));
         session.pressButton();
     }
+}
+
+// The world and the strike it is in, as a file or the past keeps them.
+std::string dayBytes(const WorldState& world, const Strike& strike) {
+    SavedWorld day;
+    day.world = world;
+    if (strike.Frame >= 2 && strike.Frame <= 4) day.strike = strike;
+    return encodeWorld(day);
+}
+
+// The run the game plays, run without windows from `start`: each day's bytes.
+std::vector<std::string> headlessDays(SavedWorld start, int days,
+                                      std::optional<std::pair<int, Conditions>> change = {}) {
+    HeadlessHost host;
+    host.resume(start.strike);
+    std::vector<std::string> out{dayBytes(start.world, start.strike)};
+    for (int d = 0; d < days; ++d) {
+        if (change && change->first == d) change->second.applyTo(start.world);
+        host.advance(start.world);
+        out.push_back(dayBytes(start.world, host.pending()));
+    }
+    return out;
+}
+
+TEST_F(SessionTest, GoingBackShowsEachEarlierDayExactlyAndPlaysOnFromThere) {
+    placeThirty();
+    SavedWorld placed;
+    placed.world = w;
+    session.pressButton();
+    runDays(700);
+    ASSERT_NE(std::find(face.events.begin(), face.events.end(), "crater"), face.events.end())
+        << "a strike was played and is among the days gone back to";
+    session.pressButton();
+    ASSERT_TRUE(session.canGoBack());
+    const std::int64_t last = session.past().last();
+    EXPECT_EQ(session.shownDay(), last);
+    const std::string present = encodeWorld(*session.saved());
+    const std::vector<std::string> days = headlessDays(placed, static_cast<int>(last));
+
+    for (const std::int64_t day : {std::int64_t{250}, std::int64_t{0}, last - 1, std::int64_t{1}}) {
+        session.goTo(day);
+        EXPECT_EQ(session.shownDay(), day);
+        EXPECT_EQ(session.run(), RunState::Paused);
+        ASSERT_TRUE(dayBytes(w, session.strike()) == days[static_cast<std::size_t>(day)])
+            << "day " << day;
+    }
+    session.goTo(last);
+    EXPECT_TRUE(encodeWorld(*session.saved()) == present)
+        << "the latest day comes back as it was left";
+
+    // Day 400, red turtles made harmless, and on: the later days are dropped, the first of them
+    // kept for the graph, and the new future is the headless run's from that day.
+    session.goTo(400);
+    Conditions whatIf = Conditions::of(w);
+    whatIf.at[2] = 0.0f;
+    session.setConditions(whatIf);
+    EXPECT_EQ(session.past().last(), 400);
+    ASSERT_EQ(session.dropped().census.size(), std::min<std::size_t>(Session::kDroppedDays,
+                                                                     last - 400));
+    for (const std::int64_t day : {std::int64_t{401}, std::int64_t{600}}) {
+        SavedWorld then;
+        ASSERT_TRUE(decodeWorld(days[static_cast<std::size_t>(day)], then).ok());
+        const auto* census = session.dropped().of(then.world.DayCount);
+        ASSERT_NE(census, nullptr);
+        EXPECT_EQ(*census, historyValues(then.world)) << "day " << day;
+    }
+    session.pressButton();
+    runDays(150);
+    SavedWorld from;
+    ASSERT_TRUE(decodeWorld(days[400], from).ok());
+    const std::vector<std::string> branch =
+        headlessDays(from, static_cast<int>(session.past().last() - 400), {{0, whatIf}});
+    session.pressButton();
+    for (std::int64_t day = 400; day < session.past().last(); ++day) {
+        session.goTo(day);
+        ASSERT_TRUE(dayBytes(w, session.strike()) == branch[static_cast<std::size_t>(day - 400)])
+            << "day " << day << " of the branch";
+    }
+}
+
+TEST_F(SessionTest, ANewPlacementGameOrFileStartsANewPastAndASizeSwitchKeepsIt) {
+    placeThirty();
+    session.pressButton();
+    runDays(40);
+    session.pressButton();
+    session.goTo(10);
+    // The other board takes the run over from the day shown.
+    session.chooseSize(BoardSize::Mini);
+    session.loadBoard(true);
+    EXPECT_EQ(session.past().last(), 10);
+    EXPECT_EQ(session.past().first(), 0);
+    runDays(5);
+    EXPECT_EQ(session.past().last(), 15);
+
+    const SavedWorld saved = *session.saved();
+    session.newGame();
+    EXPECT_TRUE(session.past().empty());
+    EXPECT_TRUE(session.dropped().empty());
+    session.open(saved);
+    EXPECT_EQ(session.past().last(), 0);
+    EXPECT_TRUE(encodeWorld(session.past().at(0)) == encodeWorld(saved))
+        << "an opened world is the first day of its past";
+    session.pressButton();
+    runDays(3);
+    EXPECT_EQ(session.past().last(), 3);
 }
 
 }  // namespace
