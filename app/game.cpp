@@ -329,7 +329,10 @@ void Game::openOnce(QPointer<Window>& slot, Make make) {
 
 void Game::openGraph() {
     openOnce(graph_,
-             [this] { return new GraphWindow(session_.world(), session_.trend(), assets_); });
+             [this] {
+                 return new GraphWindow(session_.world(), session_.trend(), session_.dropped(),
+                                        assets_);
+             });
 }
 
 void Game::openConditions() {

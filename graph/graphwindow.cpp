@@ -38,9 +38,9 @@ QLabel* legend(QWidget* parent, const char* name, QRect geometry, const QString&
 
 }  // namespace
 
-GraphWindow::GraphWindow(const WorldState& s, TrendView& trend, const Assets& assets,
-                         QWidget* parent)
-    : QWidget(parent, Qt::Window), s_(s), trend_(trend) {
+GraphWindow::GraphWindow(const WorldState& s, TrendView& trend, const DroppedFuture& dropped,
+                         const Assets& assets, QWidget* parent)
+    : QWidget(parent, Qt::Window), s_(s), dropped_(dropped), trend_(trend) {
     setObjectName(QStringLiteral("Form4"));
     setWindowTitle(tr("Gragh"));
     setWindowIcon(QIcon(QPixmap::fromImage(assets.icon)));
@@ -98,12 +98,12 @@ GraphWindow::~GraphWindow() {
 void GraphWindow::load() {
     trend_.open();
     labelAxis();
-    plotPicture_.load(s_);
+    plotPicture_.load(s_, dropped_);
     describePlot();
 }
 
 void GraphWindow::restart() {
-    plotPicture_.clear();
+    plotPicture_.clear(s_, dropped_);
     labelAxis();
 }
 

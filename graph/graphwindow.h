@@ -19,8 +19,9 @@ namespace poko {
 class GraphWindow : public QWidget {
     Q_OBJECT
   public:
-    GraphWindow(const WorldState& s, TrendView& trend, const Assets& assets,
-                QWidget* parent = nullptr);
+    // `dropped`: a future the run dropped, drawn faint beside its own.
+    GraphWindow(const WorldState& s, TrendView& trend, const DroppedFuture& dropped,
+                const Assets& assets, QWidget* parent = nullptr);
     ~GraphWindow() override;
 
     // The load routine: opens the graph for the census, labels the axis, sets the series
@@ -49,6 +50,7 @@ class GraphWindow : public QWidget {
     void describePlot();
 
     const WorldState& s_;
+    const DroppedFuture& dropped_;
     TrendView& trend_;
     GraphRenderer plotPicture_;
     Surface* plot_ = nullptr;

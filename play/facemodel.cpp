@@ -140,6 +140,50 @@ SpokenCounts FaceModel::spokenCounts() const {
     return spoken;
 }
 
+namespace {
+Text timelineText(const char* source, std::vector<Text> args = {}) {
+    return Text::of("poko::TimelineWindow", source, std::move(args));
+}
+}  // namespace
+
+TimelineView FaceModel::timeline() const {
+    const Timeline& past = session_.past();
+    TimelineView v;
+    v.title = timelineText(QT_TRANSLATE_NOOP("poko::TimelineWindow", "タイムライン"));
+    v.playOn = timelineText(QT_TRANSLATE_NOOP("poko::TimelineWindow", "ここから続ける"));
+    v.available = !past.empty();
+    if (!v.available) {
+        v.hint = timelineText(
+            QT_TRANSLATE_NOOP("poko::TimelineWindow", "亀の生活が始まると、過ぎた日をふり返れます。"));
+        return v;
+    }
+    v.enabled = session_.canGoBack();
+    v.first = past.first();
+    v.last = past.last();
+    v.shown = session_.shownDay();
+    const Text shown = Text::numeral(past.dayOf(v.shown));
+    const Text last = Text::numeral(past.dayOf(v.last));
+    v.shownDay = timelineText(QT_TRANSLATE_NOOP("poko::TimelineWindow", "%1 日目"), {shown});
+    v.lastDay = timelineText(QT_TRANSLATE_NOOP("poko::TimelineWindow", "%1 日目まで"), {last});
+    v.spoken = timelineText(QT_TRANSLATE_NOOP("poko::TimelineWindow", "%1 日目（%2 日目まで）"),
+                            {shown, last});
+    v.playOnEnabled = v.enabled && v.shown < v.last;
+    v.hint = !v.enabled ? timelineText(QT_TRANSLATE_NOOP("poko::TimelineWindow",
+                                                         "時間を止めると、過ぎた日に戻れます。"))
+             : v.playOnEnabled
+                 ? timelineText(QT_TRANSLATE_NOOP(
+                       "poko::TimelineWindow",
+                       "Startで この日から続けます。この日より後の日は なくなります。"))
+                 : timelineText(QT_TRANSLATE_NOOP("poko::TimelineWindow",
+                                                  "つまみを動かして、過ぎた日に戻れます。"));
+    return v;
+}
+
+std::int64_t FaceModel::timelineStep(std::int64_t steps) const {
+    const Timeline& past = session_.past();
+    return std::clamp(session_.shownDay() + steps, past.first(), past.last());
+}
+
 std::optional<Text> FaceModel::runAnnouncement(RunState from, RunState to) {
     if (from == to) return std::nullopt;
     if (to == RunState::Running && from != RunState::Striking && from != RunState::Held)

@@ -82,6 +82,21 @@ struct SpokenCounts {
     Text fieldDescription;      // the day and the counts in one line
 };
 
+// The timeline: the days of the run's past and the one the field shows. Its days are counted
+// from the run's first (0), as Session::past() counts them; each is labelled with its day.
+struct TimelineView {
+    bool available = false;  // the run has a past: it has started, or was opened after its start
+    bool enabled = false;    // the player may move it now: time stopped by the player
+    std::int64_t first = 0, last = 0, shown = 0;
+    Text title;          // the timeline window's title
+    Text shownDay;       // the day shown: 300 日目
+    Text lastDay;        // the latest day: 812 日目まで
+    bool playOnEnabled = false;  // the day shown is an earlier one: Start plays on from it
+    Text playOn;                 // the button that does: ここから続ける
+    Text spoken;                 // what a screen reader reads as the slider's value
+    Text hint;                   // what the window tells the player as it stands
+};
+
 // The keys of the field.
 enum class FieldKey { Left, Right, Up, Down, Place, Kind1, Kind2, Kind3 };
 
@@ -118,6 +133,11 @@ class FaceModel {
     // the food, Blue, Red and Yellow) as the last census left them, named as its legend names
     // them.
     static Text trendValues(const WorldState& s);
+
+    // ---- The past ----
+    TimelineView timeline() const;
+    // The day `steps` days on (negative: back) from the one shown, kept within the past.
+    std::int64_t timelineStep(std::int64_t steps) const;
 
     // ---- The keyboard on the field ----
     // The cursor's cell, kept over boards and games; it starts in the middle of the field.

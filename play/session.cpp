@@ -292,9 +292,11 @@ void Session::branch() {
     present_.reset();
     if (past_.empty() || shown_ == past_.last()) return;
     const std::int64_t last = std::min(past_.last(), shown_ + kDroppedDays);
-    dropped_.firstDay = past_.dayOf(shown_ + 1);
-    dropped_.census = past_.census(shown_ + 1, last);
+    dropped_.firstDay = past_.dayOf(shown_);
+    dropped_.census = past_.census(shown_, last);
     past_.truncate(shown_);
+    // The graph starts over, to show the dropped days beside the new ones.
+    if (trend_.restart()) face_.graphRestart(world_);
 }
 
 void Session::goTo(std::int64_t index) {
@@ -315,12 +317,6 @@ void Session::setConditions(const Conditions& conditions) {
     branch();
     conditions.applyTo(world_);
     if (!past_.empty()) past_.changed(world_, false);
-}
-
-const std::array<int, kSeries>* Session::DroppedFuture::of(std::int32_t day) const {
-    const std::int64_t k = (std::int64_t{day} - firstDay + kLastDay + 1) % (kLastDay + 1);
-    return k < static_cast<std::int64_t>(census.size()) ? &census[static_cast<std::size_t>(k)]
-                                                         : nullptr;
 }
 
 void Session::mtrDraw(WorldState& s) {

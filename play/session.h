@@ -159,15 +159,7 @@ class Session : public Host, public StepPace {
     // dropped, and the first of them kept as the dropped future.
     void goTo(std::int64_t index);
     // What the last branch dropped, for the trend graph to show beside the new future until a
-    // new past starts: the census of each dropped day from firstDay on (DayCount numbering).
-    struct DroppedFuture {
-        std::int32_t firstDay = 0;
-        std::vector<std::array<int, kSeries>> census;
-        bool empty() const { return census.empty(); }
-        // The census of `day`, if it was dropped and kept.
-        const std::array<int, kSeries>* of(std::int32_t day) const;
-    };
-    // The dropped future keeps at most this many days.
+    // new past starts: the census of the day it branched on and of up to kDroppedDays after it.
     static constexpr int kDroppedDays = 800;
     const DroppedFuture& dropped() const { return dropped_; }
 

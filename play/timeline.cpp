@@ -36,6 +36,12 @@ void Conditions::applyTo(WorldState& s) const {
     s.MeteorOn = meteor;
 }
 
+const std::array<int, kSeries>* DroppedFuture::of(std::int32_t day) const {
+    const std::int64_t k = (std::int64_t{day} - firstDay + kDays) % kDays;
+    return k < static_cast<std::int64_t>(census.size()) ? &census[static_cast<std::size_t>(k)]
+                                                         : nullptr;
+}
+
 void Timeline::clear() {
     keys_.clear();
     changes_.clear();

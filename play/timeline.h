@@ -28,6 +28,17 @@ struct Conditions {
     friend bool operator==(const Conditions&, const Conditions&) = default;
 };
 
+// A future the run no longer has, as its census recorded it: each day from firstDay on
+// (numbered as WorldState::DayCount, going round after kLastDay), for the trend graph to show
+// beside the run's own.
+struct DroppedFuture {
+    std::int32_t firstDay = 0;
+    std::vector<std::array<int, kSeries>> census;
+    bool empty() const { return census.empty(); }
+    // The census of `day`, if it was dropped and kept.
+    const std::array<int, kSeries>* of(std::int32_t day) const;
+};
+
 class Timeline {
   public:
     // The most the past may take, in bytes, unless told otherwise.

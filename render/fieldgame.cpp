@@ -48,7 +48,7 @@ void FieldGame::open(const SavedWorld& saved) {
 void FieldGame::openGraph() {
     graphShown_ = true;
     session_.trend().open();
-    graph_.load(session_.world());
+    graph_.load(session_.world(), session_.dropped());
 }
 
 void FieldGame::closeGraph() {
@@ -57,7 +57,7 @@ void FieldGame::closeGraph() {
 }
 
 void FieldGame::graphRestart(const WorldState&) {
-    graph_.clear();
+    graph_.clear(session_.world(), session_.dropped());
 }
 
 void FieldGame::graphColumns(const WorldState& world, int first, int last) {

@@ -12,13 +12,27 @@ GraphRenderer::GraphRenderer() : canvas_(rgb(0, 0, 0)) {
     canvas_.setCoordinates({-1, kHeight - 1}, true);
 }
 
-void GraphRenderer::load(const WorldState& world) {
-    canvas_.clear();
+void GraphRenderer::load(const WorldState& world, const DroppedFuture& dropped) {
+    clear(world, dropped);
     drawColumns(world, 0, world.DayCount - world.GraphOrigin);
 }
 
-void GraphRenderer::clear() {
+void GraphRenderer::clear(const WorldState& world, const DroppedFuture& dropped) {
     canvas_.clear();
+    if (!dropped.empty()) drawDropped(world, dropped);
+}
+
+void GraphRenderer::drawDropped(const WorldState& world, const DroppedFuture& dropped) {
+    for (int i = 0; i + 1 < kHistoryColumns; ++i) {
+        const int day = (world.GraphOrigin + i) % (kLastDay + 1);
+        const auto* a = dropped.of(day);
+        const auto* b = dropped.of((day + 1) % (kLastDay + 1));
+        if (!a || !b) continue;
+        for (int series = 0; series < kSeries; ++series) {
+            const auto k = static_cast<std::size_t>(series);
+            canvas_.line(i, (*a)[k], i + 1, (*b)[k], faintOf(kSeriesColour[k]));
+        }
+    }
 }
 
 void GraphRenderer::drawColumns(const WorldState& world, int first, int last) {

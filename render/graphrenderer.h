@@ -2,6 +2,7 @@
 // on black, drawn column by column as the census records them.
 #pragma once
 
+#include "play/timeline.h"
 #include "render/canvas.h"
 #include "sim/world.h"
 
@@ -22,14 +23,18 @@ class GraphRenderer {
     const Canvas& canvas() const { return canvas_; }
 
     // The graph opens: an empty plot with every column recorded so far drawn on it.
-    void load(const WorldState& world);
+    void load(const WorldState& world, const DroppedFuture& dropped = {});
     // The History's window of days moved on: an empty plot.
-    void clear();
+    void clear(const WorldState& world, const DroppedFuture& dropped = {});
+    // A dropped future is drawn faint and one pixel thick where its days fall in the window,
+    // under the run's own lines.
     // The segments of columns first..last-1, each to the next column, column by column and
     // within a column series 0..4.
     void drawColumns(const WorldState& world, int first, int last);
 
   private:
+    void drawDropped(const WorldState& world, const DroppedFuture& dropped);
+
     Canvas canvas_;
 };
 

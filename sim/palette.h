@@ -46,6 +46,12 @@ inline constexpr Rgb kNameFill = rgb(255, 250, 220);
 // The History series wherever a trend is drawn: total, food, blue, red, yellow.
 inline constexpr std::array<Rgb, kSeries> kSeriesColour{
     rgb(255, 192, 128), rgb(128, 224, 128), kKindColour[1], kKindColour[2], kKindColour[3]};
+// A future the run dropped, drawn faint beside its own: each series' colour at a third of its
+// strength on the plot's black.
+constexpr Rgb faintOf(Rgb c) {
+    return rgb(static_cast<int>((c >> 16 & 0xFF) / 3), static_cast<int>((c >> 8 & 0xFF) / 3),
+               static_cast<int>((c & 0xFF) / 3));
+}
 // The colours of their legend labels: those of the lines, but for food's darker one.
 inline constexpr std::array<Rgb, kSeries> kLegendColour{
     kSeriesColour[0], rgb(0, 192, 0), kSeriesColour[2], kSeriesColour[3], kSeriesColour[4]};

@@ -15,12 +15,48 @@
 
 #include "graph/graphwindow.h"
 #include "play/session.h"
+#include "render/graphrenderer.h"
+#include "sim/palette.h"
 #include "sim/world.h"
 #include "ui/assets.h"
 #include "ui/language.h"
 
 namespace poko::test {
 namespace {
+
+// A future the run dropped shows faint and thin where its days fall in the window, under the
+// run's own lines, and nowhere without one.
+TEST(GraphRendererTest, ADroppedFutureIsDrawnFaintUnderTheRunsOwnLines) {
+    WorldState s;
+    s.GraphOrigin = 400;
+    s.DayCount = 500;
+    auto own = [](int series) { return 20 + 50 * series; };
+    auto other = [](int series) { return 40 + 50 * series; };
+    for (int series = 0; series < kSeries; ++series)
+        for (int column = 0; column <= 100; ++column)
+            s.History[static_cast<std::size_t>(series)][static_cast<std::size_t>(column)] =
+                static_cast<std::int16_t>(own(series));
+    DroppedFuture dropped;
+    dropped.firstDay = 450;  // column 50 on, 200 days
+    for (int day = 0; day < 200; ++day)
+        dropped.census.push_back({other(0), other(1), other(2), other(3), other(4)});
+
+    GraphRenderer plot;
+    plot.load(s, dropped);
+    for (int series = 0; series < kSeries; ++series) {
+        SCOPED_TRACE(series);
+        const auto k = static_cast<std::size_t>(series);
+        EXPECT_EQ(plot.canvas().pixelAt(30, own(series)), kSeriesColour[k]);
+        EXPECT_EQ(plot.canvas().pixelAt(30, other(series)), kPlotBackground) << "before it";
+        EXPECT_EQ(plot.canvas().pixelAt(80, other(series)), faintOf(kSeriesColour[k]));
+        EXPECT_EQ(plot.canvas().pixelAt(80, other(series) + 1), kPlotBackground) << "thin";
+        EXPECT_EQ(plot.canvas().pixelAt(200, other(series)), faintOf(kSeriesColour[k]));
+        EXPECT_EQ(plot.canvas().pixelAt(260, other(series)), kPlotBackground) << "after it";
+        EXPECT_EQ(plot.canvas().pixelAt(80, own(series)), kSeriesColour[k]) << "the run's own";
+    }
+    plot.load(s);
+    EXPECT_EQ(plot.canvas().pixelAt(200, other(0)), kPlotBackground);
+}
 
 constexpr Rgb kBlack = 0;
 constexpr Rgb kTotal = rgb(255, 192, 128);
@@ -62,7 +98,7 @@ class GraphTest : public ::testing::Test {
         s.rng.useSeed(7);
         condDefault(s);
         mtrReset(s);
-        window = std::make_unique<GraphWindow>(s, session.trend(), Assets::get());
+        window = std::make_unique<GraphWindow>(s, session.trend(), session.dropped(), Assets::get());
         host.window = window.get();
     }
     ~GraphTest() override {
@@ -100,7 +136,8 @@ class GraphTest : public ::testing::Test {
     QImage freshPlot() const {
         WorldState copy = s;
         TrendView trend;
-        GraphWindow fresh(copy, trend, Assets::get());
+        const DroppedFuture none;
+        GraphWindow fresh(copy, trend, none, Assets::get());
         fresh.load();
         return fresh.plot()->image();
     }
@@ -428,7 +465,7 @@ class GraphReaderTest : public GraphTest, public ::testing::WithParamInterface<L
 TEST_P(GraphReaderTest, PlotReadsTheLatestValueOfEachSeries) {
     const bool english = GetParam() == Language::English;
     // Built after the language is chosen, as a window opened in that language is.
-    window = std::make_unique<GraphWindow>(s, session.trend(), Assets::get());
+    window = std::make_unique<GraphWindow>(s, session.trend(), session.dropped(), Assets::get());
     host.window = window.get();
     open();
     placeThirty();

@@ -429,9 +429,9 @@ TEST_F(SessionTest, GoingBackShowsEachEarlierDayExactlyAndPlaysOnFromThere) {
     whatIf.at[2] = 0.0f;
     session.setConditions(whatIf);
     EXPECT_EQ(session.past().last(), 400);
-    ASSERT_EQ(session.dropped().census.size(), std::min<std::size_t>(Session::kDroppedDays,
-                                                                     last - 400));
-    for (const std::int64_t day : {std::int64_t{401}, std::int64_t{600}}) {
+    ASSERT_EQ(session.dropped().census.size(),
+              1 + std::min<std::size_t>(Session::kDroppedDays, last - 400));
+    for (const std::int64_t day : {std::int64_t{400}, std::int64_t{401}, std::int64_t{600}}) {
         SavedWorld then;
         ASSERT_TRUE(decodeWorld(days[static_cast<std::size_t>(day)], then).ok());
         const auto* census = session.dropped().of(then.world.DayCount);
