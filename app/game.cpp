@@ -328,11 +328,9 @@ void Game::openOnce(QPointer<Window>& slot, Make make) {
 }
 
 void Game::openGraph() {
-    openOnce(graph_,
-             [this] {
-                 return new GraphWindow(session_.world(), session_.trend(), session_.dropped(),
-                                        assets_);
-             });
+    openOnce(graph_, [this] {
+        return new GraphWindow(session_.world(), session_.trend(), session_.dropped(), assets_);
+    });
 }
 
 void Game::openConditions() {

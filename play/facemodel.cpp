@@ -153,8 +153,8 @@ TimelineView FaceModel::timeline() const {
     v.playOn = timelineText(QT_TRANSLATE_NOOP("poko::TimelineWindow", "ここから続ける"));
     v.available = !past.empty();
     if (!v.available) {
-        v.hint = timelineText(
-            QT_TRANSLATE_NOOP("poko::TimelineWindow", "亀の生活が始まると、過ぎた日をふり返れます。"));
+        v.hint = timelineText(QT_TRANSLATE_NOOP("poko::TimelineWindow",
+                                                "亀の生活が始まると、過ぎた日をふり返れます。"));
         return v;
     }
     v.enabled = session_.canGoBack();

@@ -88,9 +88,9 @@ struct TimelineView {
     bool available = false;  // the run has a past: it has started, or was opened after its start
     bool enabled = false;    // the player may move it now: time stopped by the player
     std::int64_t first = 0, last = 0, shown = 0;
-    Text title;          // the timeline window's title
-    Text shownDay;       // the day shown: 300 日目
-    Text lastDay;        // the latest day: 812 日目まで
+    Text title;                  // the timeline window's title
+    Text shownDay;               // the day shown: 300 日目
+    Text lastDay;                // the latest day: 812 日目まで
     bool playOnEnabled = false;  // the day shown is an earlier one: Start plays on from it
     Text playOn;                 // the button that does: ここから続ける
     Text spoken;                 // what a screen reader reads as the slider's value

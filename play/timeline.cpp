@@ -39,7 +39,7 @@ void Conditions::applyTo(WorldState& s) const {
 const std::array<int, kSeries>* DroppedFuture::of(std::int32_t day) const {
     const std::int64_t k = (std::int64_t{day} - firstDay + kDays) % kDays;
     return k < static_cast<std::int64_t>(census.size()) ? &census[static_cast<std::size_t>(k)]
-                                                         : nullptr;
+                                                        : nullptr;
 }
 
 void Timeline::clear() {
@@ -105,8 +105,9 @@ std::optional<std::int64_t> Timeline::indexOfDay(std::int32_t day) const {
 template <typename Visit>
 SavedWorld Timeline::replay(std::int64_t from, std::int64_t to, Visit visit) const {
     assert(!empty() && first() <= from && from <= to && to <= last_);
-    const auto key = std::prev(std::upper_bound(
-        keys_.begin(), keys_.end(), from, [](std::int64_t i, const Key& k) { return i < k.index; }));
+    const auto key =
+        std::prev(std::upper_bound(keys_.begin(), keys_.end(), from,
+                                   [](std::int64_t i, const Key& k) { return i < k.index; }));
     SavedWorld state;
     [[maybe_unused]] const Outcome read = decodeWorld(key->bytes, state);
     assert(read.ok());
@@ -172,9 +173,8 @@ void Timeline::fit() {
             // Every other kept world goes; the first, where the past begins, always stays.
             spacing_ *= 2;
             const std::int64_t begin = keys_.front().index;
-            std::erase_if(keys_, [&](const Key& k) {
-                return k.index != begin && k.index % spacing_ != 0;
-            });
+            std::erase_if(
+                keys_, [&](const Key& k) { return k.index != begin && k.index % spacing_ != 0; });
             keys_.shrink_to_fit();
         } else {
             if (keys_.size() < 2) {
@@ -189,8 +189,8 @@ void Timeline::fit() {
 }
 
 void Timeline::forgetBefore(std::int64_t index) {
-    const auto key = std::find_if(keys_.begin(), keys_.end(),
-                                  [&](const Key& k) { return k.index == index; });
+    const auto key =
+        std::find_if(keys_.begin(), keys_.end(), [&](const Key& k) { return k.index == index; });
     assert(key != keys_.end());
     keys_.erase(keys_.begin(), key);
     std::erase_if(changes_, [&](const Change& c) { return c.index < index; });

@@ -300,5 +300,47 @@ TEST_F(FaceModelTest, TheCountersAreSpokenWithTheirNumbers) {
                                  spoken.kinds[2]}));
 }
 
+// The timeline through a run: unavailable before it starts, held while time runs, movable when
+// the player stops it, and offering to play on only from an earlier day.
+TEST_F(FaceModelTest, TheTimelineFollowsTheRunAndOffersToPlayOnFromAnEarlierDay) {
+    auto spoken = [](const TimelineView& v) {
+        return v.spoken.args.size() == 2 ? std::to_string(*v.spoken.args[0].number) + "/" +
+                                               std::to_string(*v.spoken.args[1].number)
+                                         : std::string("-");
+    };
+    EXPECT_FALSE(model.timeline().available);
+    EXPECT_FALSE(model.timeline().enabled);
+    EXPECT_EQ(source(model.timeline().title), "タイムライン");
+    placeThirty();
+    session.pressButton();
+    for (int d = 0; d < 20; ++d) session.tick();
+    TimelineView v = model.timeline();
+    EXPECT_TRUE(v.available);
+    EXPECT_FALSE(v.enabled) << "time runs";
+    EXPECT_FALSE(v.playOnEnabled);
+    EXPECT_EQ(v.last, 20);
+    EXPECT_EQ(spoken(v), "20/20");
+
+    session.pressButton();
+    v = model.timeline();
+    EXPECT_TRUE(v.enabled);
+    EXPECT_FALSE(v.playOnEnabled) << "the latest day goes on as Start always did";
+    EXPECT_EQ(source(v.shownDay), "%1 日目");
+    EXPECT_EQ(model.timelineStep(-50), 0) << "kept within the past";
+    EXPECT_EQ(model.timelineStep(5), 20);
+    session.goTo(model.timelineStep(-8));
+    v = model.timeline();
+    EXPECT_EQ(v.shown, 12);
+    EXPECT_EQ(spoken(v), "12/20");
+    EXPECT_TRUE(v.playOnEnabled);
+    EXPECT_EQ(source(v.playOn), "ここから続ける");
+
+    session.pressButton();  // Start plays on from day 12
+    v = model.timeline();
+    EXPECT_EQ(v.last, 12);
+    EXPECT_FALSE(v.enabled);
+    EXPECT_FALSE(v.playOnEnabled);
+}
+
 }  // namespace
 }  // namespace poko::test

@@ -98,7 +98,8 @@ class GraphTest : public ::testing::Test {
         s.rng.useSeed(7);
         condDefault(s);
         mtrReset(s);
-        window = std::make_unique<GraphWindow>(s, session.trend(), session.dropped(), Assets::get());
+        window =
+            std::make_unique<GraphWindow>(s, session.trend(), session.dropped(), Assets::get());
         host.window = window.get();
     }
     ~GraphTest() override {

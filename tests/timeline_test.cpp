@@ -72,8 +72,8 @@ testing::AssertionResult sameWorld(const SavedWorld& got, const std::string& wan
     const std::string bytes = encodeWorld(got);
     if (bytes == want) return testing::AssertionSuccess();
     const auto [a, b] = std::mismatch(bytes.begin(), bytes.end(), want.begin(), want.end());
-    return testing::AssertionFailure() << "the bytes differ first at offset " << (a - bytes.begin())
-                                       << " of " << bytes.size();
+    return testing::AssertionFailure()
+           << "the bytes differ first at offset " << (a - bytes.begin()) << " of " << bytes.size();
 }
 
 struct Case {
@@ -157,7 +157,7 @@ TEST(TimelineTest, DaysAreFoundByTheirNumberAcrossTheWrap) {
     EXPECT_EQ(run.past.indexOfDay(kLastDay), 49);
     EXPECT_EQ(run.past.indexOfDay(0), 50);
     EXPECT_EQ(run.past.indexOfDay(10), 60);
-    EXPECT_EQ(run.past.indexOfDay(11), std::nullopt);  // not yet reached
+    EXPECT_EQ(run.past.indexOfDay(11), std::nullopt);             // not yet reached
     EXPECT_EQ(run.past.indexOfDay(kLastDay - 50), std::nullopt);  // before the start
     EXPECT_EQ(run.past.indexOfDay(-1), std::nullopt);
     EXPECT_EQ(run.past.indexOfDay(kLastDay + 1), std::nullopt);
