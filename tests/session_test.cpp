@@ -454,6 +454,8 @@ TEST_F(SessionTest, GoingBackShowsEachEarlierDayExactlyAndPlaysOnFromThere) {
 
 TEST_F(SessionTest, ANewPlacementGameOrFileStartsANewPastAndASizeSwitchKeepsIt) {
     placeThirty();
+    SavedWorld placed;
+    placed.world = w;
     session.pressButton();
     runDays(40);
     session.pressButton();
@@ -465,6 +467,14 @@ TEST_F(SessionTest, ANewPlacementGameOrFileStartsANewPastAndASizeSwitchKeepsIt) 
     EXPECT_EQ(session.past().first(), 0);
     runDays(5);
     EXPECT_EQ(session.past().last(), 15);
+    session.pressButton();
+    // Days on both boards come back exactly: a seeded run played on from day 10 repeats itself.
+    const std::vector<std::string> days = headlessDays(placed, 15);
+    for (std::int64_t day = 0; day <= 15; ++day) {
+        session.goTo(day);
+        ASSERT_TRUE(dayBytes(w, session.strike()) == days[static_cast<std::size_t>(day)])
+            << "day " << day;
+    }
 
     const SavedWorld saved = *session.saved();
     session.newGame();
