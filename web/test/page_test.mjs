@@ -65,6 +65,15 @@ async function axeFindings(page) {
     .flatMap((v) => v.nodes.map((n) => v.id + ' ' + n.target.join(' ') + ': ' + n.failureSummary.replace(/\\s+/g, ' '))))`);
 }
 const RUN = { Placing: 0, Placed: 1, Running: 2, Paused: 3, Held: 4, Striking: 5 };
+// What a screen reader finds, from Chromium's accessibility tree: each node's role, name and
+// description.
+const axTree = async (page) => (await page.send('Accessibility.getFullAXTree', {})).nodes
+  .filter((n) => !n.ignored).map((n) => ({ role: n.role?.value, name: n.name?.value ?? '', description: n.description?.value ?? '' }));
+// What the live region has said since the last call (window.heard), a line each time it spoke.
+const heard = (page) => page.eval('window.heard');
+const listen = (page) => page.eval(`(() => { const first = !window.heard; window.heard = []; const r = document.getElementById('spoken');
+  if (first) new MutationObserver(() => window.heard.push(r.textContent.trim())).observe(r, { childList: true, characterData: true, subtree: true });
+  return true; })()`);
 
 const cases = {
   // A seeded world run in the page gives pokosim's census rows, strikes and all.
@@ -355,7 +364,6 @@ const cases = {
     });
   },
 
-  // Japanese or English by the browser's languages, a switch over it that a reload keeps.
   // Every window in both languages, as axe-core sees it: no serious or critical finding.
   async axe() {
     const found = [];
@@ -489,17 +497,12 @@ const cases = {
   // words, the field's name and description, the graph's latest values, and the news of a run
   // (started, a strike, paused, a kind dying out) in the live region.
   async reader() {
-    const tree = async (page) => (await page.send('Accessibility.getFullAXTree', {})).nodes
-      .filter((n) => !n.ignored).map((n) => ({ role: n.role?.value, name: n.name?.value ?? '', description: n.description?.value ?? '' }));
+    const tree = axTree;
     const named = async (page, name) => (await tree(page)).find((n) => n.name === name);
-    const heard = (page) => page.eval('window.heard');
-    const listen = (page) => page.eval(`(() => { const first = !window.heard; window.heard = []; const r = document.getElementById('spoken');
-      if (first) new MutationObserver(() => window.heard.push(r.textContent.trim())).observe(r, { childList: true, characterData: true, subtree: true });
-      return true; })()`);
     const table = [
-      { language: 'ja', kinds: 'カメの数', total: /^合計 [0０] 匹$/, red: 'Red 0 匹', field: 'フィールド', day: '経過日数 0 日', food: '食物料',
+      { language: 'ja', kinds: 'カメの数', total: /^合計 [0０] 匹$/, red: 'Red 0 匹', field: 'フィールド', day: '0 日目', graphTotal: '合計数',
         cell: /^ﾏｽ \(\d+, \d+\) 草 \d+$/, news: ['スタートしました', '隕石が落ちてきます', '一時停止しました'], diedOut: 'Red が絶滅しました' },
-      { language: 'en', kinds: 'Turtles', total: /^Total [0０]$/, red: 'Red 0', field: 'Field', day: 'Day 0', food: 'Food',
+      { language: 'en', kinds: 'Turtles', total: /^Total [0０]$/, red: 'Red 0', field: 'Field', day: 'Day 0', graphTotal: 'Total',
         cell: /^Cell \(\d+, \d+\) Grass: \d+$/, news: ['Started', 'A meteor is falling', 'Paused'], diedOut: 'Red died out' },
     ];
     const whole = rows(pokosim('--seed', 7, '--days', 400));
@@ -545,10 +548,10 @@ const cases = {
         // The graph's picture is read as each series' latest value.
         await page.eval(`document.querySelector('[data-item="graph"]').click()`);
         const day = await page.eval('pokopoko.game.day()');
-        const plot = (await tree(page)).find((n) => n.role === 'image' && n.name.startsWith(c.food));
+        const plot = (await tree(page)).find((n) => n.role === 'image' && n.name.startsWith(c.graphTotal));
         assert.ok(plot, `${c.language}: the graph has a text`);
         const [, totalNow, blue, red, yellow, food] = whole[day].split(',');
-        assert.match(plot.name, new RegExp(`^\\S+ ${food}, \\S+ ${totalNow}, Blue ${blue}, Red ${red}, Yellow ${yellow}$`), `${c.language}: day ${day}`);
+        assert.match(plot.name, new RegExp(`^${c.graphTotal} ${totalNow}(, |、)\\S+ ${food}(, |、)Blue ${blue}\\1Red ${red}\\1Yellow ${yellow}$`), `${c.language}: day ${day}`);
         await page.eval(`document.querySelector('#graph .default').click()`);
 
         await openFile(page, beforeRedDies);
@@ -558,6 +561,65 @@ const cases = {
       });
     }
   },
+  // What the page tells a screen reader is the game's own words, as the desktop's windows tell
+  // them: for an opened world, the counters, the field's name and description and the graph's text
+  // are the face model's texts for the same world (written by field_dump from the native build),
+  // in the page's language. A run stopped after choosing the board in use is paused news, and a
+  // new game tells of no kind dying out.
+  async words() {
+    assert.ok(dumpProgram, 'field_dump is named by --dump');
+    const world = file('words.poko', '');
+    pokosim('--seed', 12, '--days', 60, '--save', world);
+    const [, total, blue, red, yellow, food] = rows(pokosim('--seed', 12, '--days', 60)).at(-1).split(',');
+    const dumped = path.join(work, 'words.json');
+    execFileSync(dumpProgram, [`open=${world}`, `words=${dumped}`]);
+    const core = fs.readFileSync(dumped, 'utf8');
+    const table = [
+      { language: 'ja', day: '60 日目', total: `合計 ${total} 匹`, red: `Red ${red} 匹`, field: 'フィールド',
+        trend: `合計数 ${total}、食物料 ${food}、Blue ${blue}、Red ${red}、Yellow ${yellow}`, news: ['スタートしました', '一時停止しました'] },
+      { language: 'en', day: 'Day 60', total: `Total ${total}`, red: `Red ${red}`, field: 'Field',
+        trend: `Total ${total}, Food ${food}, Blue ${blue}, Red ${red}, Yellow ${yellow}`, news: ['Started', 'Paused'] },
+    ];
+    for (const c of table) {
+      await withPage(c.language, async (page) => {
+        await page.send('Accessibility.enable');
+        await startBoard(page);
+        await openFile(page, world);
+        await page.eval(`document.querySelector('[data-item="graph"]').click()`);
+        // The face model's texts in the page's words: the same words the board shows a reader.
+        const words = await page.eval(`(() => { const w = ${core}, say = pokopoko.words;
+          return { counters: [say(w.day), say(w.total), ...w.kinds.map(say)], field: say(w.fieldName),
+            description: say(w.fieldDescription), trend: say(w.trend) }; })()`);
+        assert.deepEqual([words.counters[0], words.counters[1], words.counters[3], words.field, words.trend],
+          [c.day, c.total, c.red, c.field, c.trend], `${c.language}: the game's words`);
+        const nodes = await axTree(page);
+        const counters = nodes.filter((n) => n.role === 'status' && /\d/.test(n.name)).map((n) => n.name);
+        assert.deepEqual([...counters].sort(), [...words.counters].sort(), `${c.language}: the counters`);
+        const field = nodes.find((n) => n.role === 'application');
+        assert.deepEqual([field?.name, field?.description], [words.field, words.description], `${c.language}: the field`);
+        assert.equal(nodes.find((n) => n.role === 'image' && n.name.includes(blue))?.name, words.trend, `${c.language}: the graph`);
+        await page.eval(`document.querySelector('#graph .default').click()`);
+
+        // Started, then held by choosing the board in use, then stopped: the game's news.
+        await page.eval('pokopoko.manualClock = true');
+        await listen(page);
+        await page.clickOn('#run');
+        await page.eval(`document.querySelector('[data-item="standard"]').click()`);
+        assert.equal(await page.eval('pokopoko.game.run()'), RUN.Held, `${c.language}: held`);
+        await page.clickOn('#run');
+        assert.equal(await page.eval('pokopoko.game.run()'), RUN.Paused, `${c.language}: stopped`);
+        await page.waitFor(`window.heard.length >= ${c.news.length}`, 3000).catch(() => {});
+        assert.deepEqual(await heard(page), c.news, `${c.language}: the run's news`);
+        // A new game empties the field: nothing died.
+        await listen(page);
+        await page.eval(`document.querySelector('[data-item="new"]').click()`);
+        await page.waitFor('pokopoko.game.population() === 0', 3000);
+        await new Promise((r) => setTimeout(r, 300));
+        assert.deepEqual(await heard(page), [], `${c.language}: a new game's news`);
+      });
+    }
+  },
+  // Japanese or English by the browser's languages, a switch over it that a reload keeps.
   async languages() {
     const table = [
       { languages: 'ja,en-US', expect: { menu: 'ﾌｧｲﾙ(F)', run: '再配置', total: '合計', lang: 'ja' } },
