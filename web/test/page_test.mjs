@@ -57,10 +57,18 @@ async function openFile(page, f) {
 const text = (page, selector) => page.eval(`document.querySelector(${JSON.stringify(selector)}).textContent`);
 const noticeText = (page) => page.eval('document.getElementById("notice").open ? document.querySelector("#notice p").textContent : null');
 const saveBytes = async (page) => Buffer.from(await page.eval('Array.from(pokopoko.game.save())'));
-// axe-core's serious and critical findings on what the page shows now, one line per element.
-async function axeFindings(page) {
-  if (!await page.eval('typeof axe === "object"')) await page.eval(fs.readFileSync(axeProgram, 'utf8') + ';true');
-  return page.eval(`axe.run(document, { iframes: false, resultTypes: ['violations'] }).then((r) => r.violations
+// axe-core's serious and critical findings on what the page shows now, one line per element; with
+// `frame`, a selector of an iframe, on the document shown inside it (a document of its own, which
+// axe-core checks from within), once it has loaded.
+async function axeFindings(page, frame) {
+  const inside = frame ? `document.querySelector(${JSON.stringify(frame)}).contentWindow` : 'window';
+  if (frame) {
+    await page.waitFor(`(() => { const w = ${inside}; return !!w && w.location.href !== 'about:blank' && w.document.readyState === 'complete'; })()`, 10000);
+  }
+  if (!await page.eval(`typeof ${inside}.axe === "object"`)) {
+    await page.eval(`${inside}.eval(${JSON.stringify(fs.readFileSync(axeProgram, 'utf8'))});true`);
+  }
+  return page.eval(`${inside}.axe.run(${inside}.document, { iframes: false, resultTypes: ['violations'] }).then((r) => r.violations
     .filter((v) => v.impact === 'serious' || v.impact === 'critical')
     .flatMap((v) => v.nodes.map((n) => v.id + ' ' + n.target.join(' ') + ': ' + n.failureSummary.replace(/\\s+/g, ' '))))`);
 }
@@ -369,7 +377,7 @@ const cases = {
     const found = [];
     for (const language of ['ja', 'en']) {
       await withPage(language, async (page) => {
-        const check = async (name) => { for (const f of await axeFindings(page)) found.push(`${language} ${name}: ${f}`); };
+        const check = async (name, frame) => { for (const f of await axeFindings(page, frame)) found.push(`${language} ${name}: ${f}`); };
         const item = (name) => page.eval(`document.querySelector('[data-item="${name}"]').click()`);
         const close = (id) => page.eval(`document.querySelector('#${id} .default').click()`);
         await check('start');
@@ -390,6 +398,9 @@ const cases = {
         await close('about');
         await item('guide');
         await check('help');
+        // The help itself, a document of its own in the window's frame, in the page's language.
+        await check('help document', '#help iframe');
+        assert.match(await page.eval(`document.querySelector('#help iframe').contentDocument.documentElement.lang`), new RegExp(`^${language}`));
         await close('help');
         await item('mini');
         await page.waitFor('!document.getElementById("board").hidden');
