@@ -437,6 +437,18 @@ const cases = {
           .filter(Boolean)`);
         for (const s of small) faults.push(`${where}: ${s} is smaller than a finger`);
       };
+      // The language switch heads the page with the top bar: above the start window, or no lower
+      // than the board's menu bar, on the first screen, so that nobody scrolls past the field for it.
+      const languageOnTop = async (where) => {
+        const at = await page.eval(`(() => { const box = (id) => { const r = document.getElementById(id).getBoundingClientRect();
+            return { top: r.top + scrollY, bottom: r.bottom + scrollY }; };
+          const onBoard = !document.getElementById('board').hidden;
+          return { language: box('language'), bar: onBoard ? box('menubar').bottom : box('start').top,
+            field: onBoard ? box('field').top : null, screen: innerHeight }; })()`);
+        if (at.language.bottom > at.bar || (at.field !== null && at.language.bottom > at.field) || at.language.bottom > at.screen) {
+          faults.push(`${where}: the language switch lies at ${Math.round(at.language.top)}–${Math.round(at.language.bottom)} px, the top bar ends at ${Math.round(at.bar)}${at.field === null ? '' : `, the field starts at ${Math.round(at.field)}`}`);
+        }
+      };
       const shot = async (name) => { if (shotsPrefix) await page.screenshot(`${shotsPrefix}-${name}.png`); };
       // The phone's layout passes axe-core's checks as the desktop's does.
       const look = async (where) => {
@@ -444,9 +456,11 @@ const cases = {
         for (const f of await axeFindings(page)) faults.push(`${where}: ${f}`);
       };
       await look('start');
+      await languageOnTop('start');
       await shot('start');
       await startBoard(page);
       await look('board');
+      await languageOnTop('board');
       await shot('board');
       for (const name of ['conditions', 'speed', 'graph', 'about', 'guide']) {
         await item(name);
@@ -494,6 +508,12 @@ const cases = {
       await page.send('Emulation.setDeviceMetricsOverride', { width: 360, height: 740, deviceScaleFactor: 2, mobile: true });
       await page.waitFor('document.getElementById("field").getBoundingClientRect().right <= 360');
       await look('board at 360 px');
+      await languageOnTop('board at 360 px');
+      for (const name of ['conditions', 'speed', 'graph', 'about', 'guide']) {
+        await item(name);
+        await look(`${name} at 360 px`);
+        await page.eval(`document.querySelector('dialog[open] .default').click()`);
+      }
       await page.eval(`document.querySelector('[data-item="close"], [data-item="new"]').click()`);
       await look('start at 360 px');
       assert.deepEqual(faults, [], 'the page does not fit a phone 360 px wide');
