@@ -198,6 +198,8 @@ std::optional<Text> FaceModel::runAnnouncement(RunState from, RunState to) {
 std::vector<Text> FaceModel::extinctions(const Counters& before, const Counters& now) {
     std::vector<Text> said;
     if (before.fresh || now.fresh) return said;
+    // An empty field on day 0 is a new game or a field cleared for placing again: no turtle died.
+    if (now.day == 0 && now.population == 0) return said;
     for (int k = 1; k <= 3; ++k) {
         const auto i = static_cast<std::size_t>(k - 1);
         if (before.kinds[i] > 0 && now.kinds[i] == 0)

@@ -127,7 +127,8 @@ class FaceModel {
     // What is announced as the run goes from one state to another: a start, a pause or a
     // strike; nothing for other changes.
     static std::optional<Text> runAnnouncement(RunState from, RunState to);
-    // What is announced when the counts go from before to now: each kind that has died out.
+    // What is announced when the counts go from before to now: each kind that has died out;
+    // nothing when the field is emptied for a new game or for placing again.
     static std::vector<Text> extinctions(const Counters& before, const Counters& now);
     // The trend graph's text alternative: the latest value of each of its series (the total,
     // the food, Blue, Red and Yellow) as the last census left them, named as its legend names

@@ -1,6 +1,6 @@
 // What a screen reader is told besides what the windows show: the field's name and the news of
 // a run (started, paused, a strike, a kind dying out). Both faces say these words, translated
-// under poko::Spoken; the page names them by id (translations/page-texts.tsv).
+// under poko::Spoken, as the face model hands them over.
 #pragma once
 
 #ifndef QT_TRANSLATE_NOOP

@@ -1,6 +1,7 @@
 // What a screen reader reads of the windows: every control's role and name in the window's
 // language, the counters' numbers, the kinds as radio buttons, and the game's events.
 #include <QAccessible>
+#include <QAction>
 #include <QKeyEvent>
 #include <QScrollBar>
 #include <functional>
@@ -191,6 +192,20 @@ TEST_P(AccessibilityTest, AKindDyingOutIsAnnouncedWithTheCounts) {
                                                            : QStringLiteral("Yellow died out"));
     EXPECT_EQ(board()->controls().kindCounts[3]->accessibleName(),
               japanese() ? QStringLiteral("Yellow 0 匹") : QStringLiteral("Yellow 0"));
+}
+
+TEST_P(AccessibilityTest, ANewGameAnnouncesNoKindDyingOut) {
+    open(0);
+    placeThirty();
+    clickButton();
+    ASSERT_TRUE(spinUntil([&] { return s.DayCount >= 1; }));
+    // 始めから empties the field: the turtles are gone, but none of them died out.
+    board()->findChild<QAction*>(QStringLiteral("mnuFileItem0"))->trigger();
+    ASSERT_EQ(run(), RunState::Placing);
+    ASSERT_EQ(s.Population, 0);
+    const QString said = board()->accessibleDescription();
+    EXPECT_FALSE(said.contains(japanese() ? QStringLiteral("絶滅") : QStringLiteral("died out")))
+        << said.toStdString();
 }
 
 class KeyboardTest : public GameTest {

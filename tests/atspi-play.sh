@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs tests/atspi_play.py on the X server in DISPLAY, with a session bus of its own, the AT-SPI
 # bus started at once and a window manager that gives the focus.
-#   atspi-play.sh POKOPOKO LANG
+#   atspi-play.sh POKOPOKO LANG [--tree FILE]
 set -euo pipefail
 here=$(dirname "$0")
 exec dbus-run-session -- bash -c '
@@ -11,6 +11,6 @@ exec dbus-run-session -- bash -c '
     wm=$!
     sleep 1
     status=0
-    /usr/bin/python3 "$0" "$1" --lang "$2" || status=$?
+    /usr/bin/python3 "$0" "$1" --lang "$2" "${@:3}" || status=$?
     kill "$wm" "$bus" 2>/dev/null || true
-    exit "$status"' "$here/atspi_play.py" "$1" "$2"
+    exit "$status"' "$here/atspi_play.py" "$@"

@@ -284,6 +284,28 @@ TEST(SpokenRunTest, AKindIsAnnouncedOnceAsItDiesOut) {
     EXPECT_EQ(all.size(), 2U);
 }
 
+TEST_F(FaceModelTest, ANewGameOrAClearedFieldIsNoExtinction) {
+    model.countsShown();
+    for (int i = 0; i < 10; ++i) session.place(2 + i * 3, 2);
+    const Counters some = model.counters();
+    ASSERT_EQ(some.kinds[0], 10);
+    // 再配置 empties the field for placing again; 始めから starts a new game: neither census of
+    // the empty field tells of a kind dying out.
+    session.pressButton();
+    ASSERT_EQ(session.run(), RunState::Placing);
+    ASSERT_EQ(model.counters().population, 0);
+    EXPECT_EQ(FaceModel::extinctions(some, model.counters()), std::vector<Text>{});
+    placeThirty();
+    const Counters placed = model.counters();
+    session.newGame();
+    ASSERT_EQ(model.counters().population, 0);
+    EXPECT_EQ(FaceModel::extinctions(placed, model.counters()), std::vector<Text>{});
+    // A day's census that finds the field empty does: every kind that had turtles died out.
+    EXPECT_EQ(
+        FaceModel::extinctions({30, {10, 10, 10}, 11, false}, {0, {0, 0, 0}, 12, false}).size(),
+        3U);
+}
+
 TEST_F(FaceModelTest, TheCountersAreSpokenWithTheirNumbers) {
     model.countsShown();
     placeThirty();

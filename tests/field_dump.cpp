@@ -9,11 +9,15 @@
 //     press=X,Y      a press there               dump=FILE  write the picture's bytes
 //     graph          open the trend graph        graphdump=FILE  write the graph's plot
 //     startdump=FILE write the start screen's picture (without the name)
+//     words=FILE     write what the face model gives a screen reader: the counters and the
+//                    field in words and the trend graph's text, as JSON texts {context,
+//                    source, args, number}
 #include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "render/fieldgame.h"
 #include "render/startpicture.h"
@@ -23,6 +27,31 @@ namespace {
 
 bool pair(const std::string& text, int& x, int& y) {
     return std::sscanf(text.c_str(), "%d,%d", &x, &y) == 2;
+}
+
+std::string quoted(std::string_view text) {
+    std::string q = "\"";
+    for (const char c : text) {
+        if (c == '"' || c == '\\') {
+            q += '\\';
+            q += c;
+        } else if (static_cast<unsigned char>(c) < 0x20) {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
+            q += escaped;
+        } else {
+            q += c;
+        }
+    }
+    return q + '"';
+}
+
+std::string json(const poko::Text& t) {
+    std::string args;
+    for (const poko::Text& a : t.args) args += (args.empty() ? "" : ",") + json(a);
+    return "{\"context\":" + quoted(t.context) + ",\"source\":" + quoted(t.source) + ",\"args\":[" +
+           args + "],\"number\":" + (t.number ? std::to_string(*t.number) : std::string("null")) +
+           "}";
 }
 
 }  // namespace
@@ -58,6 +87,19 @@ int main(int argc, char** argv) {
             game.press({x, y});
         } else if (name == "graph") {
             game.openGraph();
+        } else if (name == "words") {
+            const poko::SpokenCounts spoken = game.face().spokenCounts();
+            std::ofstream out(value, std::ios::binary);
+            out << "{\"total\":" << json(spoken.total) << ",\"kinds\":[" << json(spoken.kinds[0])
+                << ',' << json(spoken.kinds[1]) << ',' << json(spoken.kinds[2])
+                << "],\"day\":" << json(spoken.day) << ",\"fieldName\":" << json(spoken.fieldName)
+                << ",\"fieldDescription\":" << json(spoken.fieldDescription)
+                << ",\"trend\":" << json(poko::FaceModel::trendValues(game.session().world()))
+                << "}\n";
+            if (!out) {
+                std::fprintf(stderr, "field_dump: cannot write %s\n", value.c_str());
+                return 1;
+            }
         } else if (name == "dump" || name == "graphdump" || name == "startdump") {
             std::vector<std::uint8_t> picture;
             poko::Canvas start(0);

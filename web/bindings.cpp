@@ -161,6 +161,30 @@ class PageApi {
         v.set("y", p.y);
         return v;
     }
+    // ---- Screen readers, in the face model's words ----
+    // The counters and the field: {total, kinds: [Blue, Red, Yellow], day, fieldName,
+    // fieldDescription}, each a text.
+    val spokenCounts() const {
+        const SpokenCounts spoken = game_.face().spokenCounts();
+        val v = val::object();
+        v.set("total", textValue(spoken.total));
+        val kinds = val::array();
+        for (const Text& kind : spoken.kinds) kinds.call<void>("push", textValue(kind));
+        v.set("kinds", kinds);
+        v.set("day", textValue(spoken.day));
+        v.set("fieldName", textValue(spoken.fieldName));
+        v.set("fieldDescription", textValue(spoken.fieldDescription));
+        return v;
+    }
+    // The news of the run since the last call, oldest first: an array of texts.
+    val news() {
+        val a = val::array();
+        for (const Text& said : game_.takeNews()) a.call<void>("push", textValue(said));
+        return a;
+    }
+    // The trend graph's text alternative: each series' latest value.
+    val trendValues() const { return textValue(FaceModel::trendValues(w())); }
+
     int speedSetting() const { return poko::speedSetting(s()); }
     void setSpeed(int setting) {
         if (validSpeed(setting)) poko::setSpeed(game_.session(), setting);
@@ -359,6 +383,9 @@ EMSCRIPTEN_BINDINGS(pokopoko) {
         .function("inspector", &PageApi::inspector)
         .function("key", &PageApi::key)
         .function("cursorPoint", &PageApi::cursorPoint)
+        .function("spokenCounts", &PageApi::spokenCounts)
+        .function("news", &PageApi::news)
+        .function("trendValues", &PageApi::trendValues)
         .function("speedSetting", &PageApi::speedSetting)
         .function("setSpeed", &PageApi::setSpeed)
         .function("saveName", &PageApi::saveName)

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
+#include <utility>
 
 namespace poko {
 
@@ -13,13 +15,18 @@ std::uint32_t PageGame::changes() {
 }
 
 void PageGame::openBoard(BoardSize size) {
+    // A board opened is a new window on the desktop: its counters start from nothing.
+    spokenCounts_ = {};
     FieldGame::openBoard(size);
     changes_ |= FieldChanged | CountsChanged | GraphChanged | RunChanged;
 }
 
 void PageGame::chooseSize(BoardSize size) {
     // A recording is of one board's field: it ends with that board.
-    if (size != session().board()) setRecording(false);
+    if (size != session().board()) {
+        setRecording(false);
+        spokenCounts_ = {};
+    }
     FieldGame::chooseSize(size);
     changes_ |= FieldChanged | CountsChanged | RunChanged;
 }
@@ -63,6 +70,7 @@ bool PageGame::open(const std::string& bytes, std::size_t size, Phrase& refusal)
         return false;
     }
     FieldGame::open(*saved);
+    countsShown();
     changes_ |= FieldChanged | CountsChanged | GraphChanged | RunChanged;
     return true;
 }
@@ -109,7 +117,20 @@ void PageGame::drawField(WorldState& world) {
 
 void PageGame::showCounts(const WorldState& world) {
     FieldGame::showCounts(world);
+    countsShown();
     changes_ |= CountsChanged;
+}
+
+void PageGame::countsShown() {
+    const Counters now = face().counters();
+    for (Text& gone : FaceModel::extinctions(spokenCounts_, now)) news_.push_back(std::move(gone));
+    spokenCounts_ = now;
+}
+
+std::vector<Text> PageGame::takeNews() {
+    std::vector<Text> told;
+    told.swap(news_);
+    return told;
 }
 
 void PageGame::openGraph() {
@@ -133,6 +154,8 @@ void PageGame::graphColumns(const WorldState& world, int first, int last) {
 
 void PageGame::runChanged(RunState from, RunState to) {
     FieldGame::runChanged(from, to);
+    if (std::optional<Text> said = FaceModel::runAnnouncement(from, to))
+        news_.push_back(std::move(*said));
     changes_ |= RunChanged | FieldChanged;
 }
 

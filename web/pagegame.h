@@ -60,6 +60,12 @@ class PageGame final : public FieldGame {
     bool updateGraph(RgbaView::Area& changed) { return graphBytes_.update(changed); }
     const std::vector<std::uint8_t>& graphBytes() const { return graphBytes_.bytes(); }
 
+    // ---- Screen readers ----
+    // The news of the run told since the last call, oldest first, in the face model's words: a
+    // start, a pause or a strike as the run changed, each kind that died out as the counters
+    // changed (as the desktop's board announces them).
+    std::vector<Text> takeNews();
+
     // ---- Recording (ﾌｧｲﾙ → 録画) ----
     // While on, the frames the desktop's recording takes are kept for the page to encode: the
     // field after each day's step, and after each impact frame of a strike instead of its
@@ -89,6 +95,11 @@ class PageGame final : public FieldGame {
 
   private:
     void keepFrame(int milliseconds);
+    // The counters as now shown, and the kinds that died out since those last shown.
+    void countsShown();
+
+    std::vector<Text> news_;
+    Counters spokenCounts_;  // the counters the news last compared with
 
     std::uint32_t changes_ = 0;
     std::vector<std::uint8_t> picture_;

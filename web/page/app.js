@@ -210,39 +210,29 @@ function showRun() {
 }
 function showCounts() {
   const c = game.counters();
-  // Each counter is read with its words (the total as "Total 418"); the labels beside it are for
-  // the eye.
-  const counter = (el, value, name, unit) => {
+  const spoken = game.spokenCounts();
+  // Each counter is read with the game's words (the total as "Total 418"); the labels beside it
+  // are for the eye.
+  const counter = (el, value, words) => {
     el.textContent = value;
-    el.setAttribute('aria-label', `${name} ${value} ${unit}`.trim());
+    el.setAttribute('aria-label', textOf(words));
   };
-  counter($('total'), c.total, t('layout.total'), t('layout.unit-turtles'));
-  counter($('day'), c.day, $('lblDay').textContent, t('layout.unit-days'));
-  for (let k = 1; k <= 3; ++k) counter($(`count${k}`), c.kindCounts[k - 1], t(KIND_LABELS[k - 1]), t('layout.unit-turtles'));
+  counter($('total'), c.total, spoken.total);
+  counter($('day'), c.day, spoken.day);
+  for (let k = 1; k <= 3; ++k) counter($(`count${k}`), c.kindCounts[k - 1], spoken.kinds[k - 1]);
+  field.setAttribute('aria-label', textOf(spoken.fieldName));
+  $('fieldWords').textContent = textOf(spoken.fieldDescription);
 }
-// The news of a run, told through the page's live region: started (or going on after a pause),
-// paused, a strike, and a kind that had turtles while the world ran and has none now.
-let spokenRun = null;
-let spokenCounts = null;
+// The news of a run, in the game's words, told through the page's live region: started, paused,
+// a strike, a kind dying out.
 function say(words) {
   const region = $('spoken');
   // A region is read when its text changes: the same words twice are said twice.
   region.textContent = region.textContent === words ? `${words}\u00a0` : words;
 }
 function tellNews() {
-  const run = game.run(), counts = [...game.counters().kindCounts];
-  const was = spokenRun, before = spokenCounts;
-  spokenRun = run;
-  spokenCounts = counts;
-  if (was === null) return;
-  const news = [];
-  if (run === kRun.Striking && was !== kRun.Striking) news.push(t('spoken.strike'));
-  else if (run === kRun.Running && (was === kRun.Placed || was === kRun.Paused)) news.push(t('spoken.started'));
-  else if (run === kRun.Paused && was === kRun.Running) news.push(t('spoken.paused'));
-  if (run !== kRun.Placing && run !== kRun.Placed) {
-    counts.forEach((n, i) => { if (n === 0 && before[i] > 0) news.push(fill(t('spoken.died-out'), t(KIND_LABELS[i]))); });
-  }
-  if (news.length) say(news.join(' '));
+  const news = game.news();
+  if (news.length) say(news.map(textOf).join(' '));
 }
 // The kinds are one Tab stop, as a radio group is: the chosen kind takes the Tab and the arrows
 // move the choice (a picture beside its label never takes the keyboard).
@@ -261,7 +251,7 @@ function show(c) {
   if (!onBoard) return;
   if (c & Change.Field) drawField();
   if (c & Change.Counts) showCounts();
-  if (c & (Change.Counts | Change.Run)) tellNews();
+  tellNews();
   if (c & Change.Run) { showRun(); keep(); }
   if (c & Change.Graph) drawGraph();
   if ((c & Change.Counts) && performance.now() - savedAt > 2000) keep();
@@ -990,8 +980,7 @@ function drawGraph() {
     plot.getContext('2d', { alpha: false }).putImageData(graphImage, 0, 0, area.x, area.y, area.width, area.height);
   }
   // What the lines show, for a reader: each series' latest value (the plot's heights are scaled).
-  const latest = [game.population(), game.food(), game.kindCount(1), game.kindCount(2), game.kindCount(3)];
-  plot.setAttribute('aria-label', GRAPH_SERIES.map(([series, text]) => `${t(text)} ${latest[series]}`).join(', '));
+  plot.setAttribute('aria-label', textOf(game.trendValues()));
   const spans = document.querySelectorAll('#graph .axis span');
   if (spans[0].textContent !== String(game.graphOrigin())) {
     const days = game.graphAxis();
@@ -1077,7 +1066,6 @@ function translateStatic() {
   // Each language by its own name.
   for (const option of $('language').options) option.textContent = new Intl.DisplayNames([option.value], { type: 'language' }).of(option.value);
   $('language').value = lang;
-  field.setAttribute('aria-label', t('spoken.field'));
   $('kinds').setAttribute('aria-label', t('layout.turtles'));
   if (onBoard) showCounts();
 }
@@ -1120,6 +1108,8 @@ window.pokopoko = {
     return rows;
   },
   census() { return censusRow(0); },
+  // A text of the game's face model ({context, source, args, number}) in the page's words.
+  words(text) { return textOf(text); },
   // One day as the clock runs it (a tick, or a strike's whole schedule) and its picture shown;
   // for the benchmark.
   day() {

@@ -57,14 +57,31 @@ async function openFile(page, f) {
 const text = (page, selector) => page.eval(`document.querySelector(${JSON.stringify(selector)}).textContent`);
 const noticeText = (page) => page.eval('document.getElementById("notice").open ? document.querySelector("#notice p").textContent : null');
 const saveBytes = async (page) => Buffer.from(await page.eval('Array.from(pokopoko.game.save())'));
-// axe-core's serious and critical findings on what the page shows now, one line per element.
-async function axeFindings(page) {
-  if (!await page.eval('typeof axe === "object"')) await page.eval(fs.readFileSync(axeProgram, 'utf8') + ';true');
-  return page.eval(`axe.run(document, { iframes: false, resultTypes: ['violations'] }).then((r) => r.violations
+// axe-core's serious and critical findings on what the page shows now, one line per element; with
+// `frame`, a selector of an iframe, on the document shown inside it (a document of its own, which
+// axe-core checks from within), once it has loaded.
+async function axeFindings(page, frame) {
+  const inside = frame ? `document.querySelector(${JSON.stringify(frame)}).contentWindow` : 'window';
+  if (frame) {
+    await page.waitFor(`(() => { const w = ${inside}; return !!w && w.location.href !== 'about:blank' && w.document.readyState === 'complete'; })()`, 10000);
+  }
+  if (!await page.eval(`typeof ${inside}.axe === "object"`)) {
+    await page.eval(`${inside}.eval(${JSON.stringify(fs.readFileSync(axeProgram, 'utf8'))});true`);
+  }
+  return page.eval(`${inside}.axe.run(${inside}.document, { iframes: false, resultTypes: ['violations'] }).then((r) => r.violations
     .filter((v) => v.impact === 'serious' || v.impact === 'critical')
     .flatMap((v) => v.nodes.map((n) => v.id + ' ' + n.target.join(' ') + ': ' + n.failureSummary.replace(/\\s+/g, ' '))))`);
 }
 const RUN = { Placing: 0, Placed: 1, Running: 2, Paused: 3, Held: 4, Striking: 5 };
+// What a screen reader finds, from Chromium's accessibility tree: each node's role, name and
+// description.
+const axTree = async (page) => (await page.send('Accessibility.getFullAXTree', {})).nodes
+  .filter((n) => !n.ignored).map((n) => ({ role: n.role?.value, name: n.name?.value ?? '', description: n.description?.value ?? '' }));
+// What the live region has said since the last call (window.heard), a line each time it spoke.
+const heard = (page) => page.eval('window.heard');
+const listen = (page) => page.eval(`(() => { const first = !window.heard; window.heard = []; const r = document.getElementById('spoken');
+  if (first) new MutationObserver(() => window.heard.push(r.textContent.trim())).observe(r, { childList: true, characterData: true, subtree: true });
+  return true; })()`);
 
 const cases = {
   // A seeded world run in the page gives pokosim's census rows, strikes and all.
@@ -355,13 +372,12 @@ const cases = {
     });
   },
 
-  // Japanese or English by the browser's languages, a switch over it that a reload keeps.
   // Every window in both languages, as axe-core sees it: no serious or critical finding.
   async axe() {
     const found = [];
     for (const language of ['ja', 'en']) {
       await withPage(language, async (page) => {
-        const check = async (name) => { for (const f of await axeFindings(page)) found.push(`${language} ${name}: ${f}`); };
+        const check = async (name, frame) => { for (const f of await axeFindings(page, frame)) found.push(`${language} ${name}: ${f}`); };
         const item = (name) => page.eval(`document.querySelector('[data-item="${name}"]').click()`);
         const close = (id) => page.eval(`document.querySelector('#${id} .default').click()`);
         await check('start');
@@ -382,6 +398,9 @@ const cases = {
         await close('about');
         await item('guide');
         await check('help');
+        // The help itself, a document of its own in the window's frame, in the page's language.
+        await check('help document', '#help iframe');
+        assert.match(await page.eval(`document.querySelector('#help iframe').contentDocument.documentElement.lang`), new RegExp(`^${language}`));
         await close('help');
         await item('mini');
         await page.waitFor('!document.getElementById("board").hidden');
@@ -418,6 +437,18 @@ const cases = {
           .filter(Boolean)`);
         for (const s of small) faults.push(`${where}: ${s} is smaller than a finger`);
       };
+      // The language switch heads the page with the top bar: above the start window, or no lower
+      // than the board's menu bar, on the first screen, so that nobody scrolls past the field for it.
+      const languageOnTop = async (where) => {
+        const at = await page.eval(`(() => { const box = (id) => { const r = document.getElementById(id).getBoundingClientRect();
+            return { top: r.top + scrollY, bottom: r.bottom + scrollY }; };
+          const onBoard = !document.getElementById('board').hidden;
+          return { language: box('language'), bar: onBoard ? box('menubar').bottom : box('start').top,
+            field: onBoard ? box('field').top : null, screen: innerHeight }; })()`);
+        if (at.language.bottom > at.bar || (at.field !== null && at.language.bottom > at.field) || at.language.bottom > at.screen) {
+          faults.push(`${where}: the language switch lies at ${Math.round(at.language.top)}–${Math.round(at.language.bottom)} px, the top bar ends at ${Math.round(at.bar)}${at.field === null ? '' : `, the field starts at ${Math.round(at.field)}`}`);
+        }
+      };
       const shot = async (name) => { if (shotsPrefix) await page.screenshot(`${shotsPrefix}-${name}.png`); };
       // The phone's layout passes axe-core's checks as the desktop's does.
       const look = async (where) => {
@@ -425,9 +456,11 @@ const cases = {
         for (const f of await axeFindings(page)) faults.push(`${where}: ${f}`);
       };
       await look('start');
+      await languageOnTop('start');
       await shot('start');
       await startBoard(page);
       await look('board');
+      await languageOnTop('board');
       await shot('board');
       for (const name of ['conditions', 'speed', 'graph', 'about', 'guide']) {
         await item(name);
@@ -475,6 +508,12 @@ const cases = {
       await page.send('Emulation.setDeviceMetricsOverride', { width: 360, height: 740, deviceScaleFactor: 2, mobile: true });
       await page.waitFor('document.getElementById("field").getBoundingClientRect().right <= 360');
       await look('board at 360 px');
+      await languageOnTop('board at 360 px');
+      for (const name of ['conditions', 'speed', 'graph', 'about', 'guide']) {
+        await item(name);
+        await look(`${name} at 360 px`);
+        await page.eval(`document.querySelector('dialog[open] .default').click()`);
+      }
       await page.eval(`document.querySelector('[data-item="close"], [data-item="new"]').click()`);
       await look('start at 360 px');
       assert.deepEqual(faults, [], 'the page does not fit a phone 360 px wide');
@@ -489,17 +528,12 @@ const cases = {
   // words, the field's name and description, the graph's latest values, and the news of a run
   // (started, a strike, paused, a kind dying out) in the live region.
   async reader() {
-    const tree = async (page) => (await page.send('Accessibility.getFullAXTree', {})).nodes
-      .filter((n) => !n.ignored).map((n) => ({ role: n.role?.value, name: n.name?.value ?? '', description: n.description?.value ?? '' }));
+    const tree = axTree;
     const named = async (page, name) => (await tree(page)).find((n) => n.name === name);
-    const heard = (page) => page.eval('window.heard');
-    const listen = (page) => page.eval(`(() => { const first = !window.heard; window.heard = []; const r = document.getElementById('spoken');
-      if (first) new MutationObserver(() => window.heard.push(r.textContent.trim())).observe(r, { childList: true, characterData: true, subtree: true });
-      return true; })()`);
     const table = [
-      { language: 'ja', kinds: 'カメの数', total: /^合計 [0０] 匹$/, red: 'Red 0 匹', field: 'フィールド', day: '経過日数 0 日', food: '食物料',
+      { language: 'ja', kinds: 'カメの数', total: /^合計 [0０] 匹$/, red: 'Red 0 匹', field: 'フィールド', day: '0 日目', graphTotal: '合計数',
         cell: /^ﾏｽ \(\d+, \d+\) 草 \d+$/, news: ['スタートしました', '隕石が落ちてきます', '一時停止しました'], diedOut: 'Red が絶滅しました' },
-      { language: 'en', kinds: 'Turtles', total: /^Total [0０]$/, red: 'Red 0', field: 'Field', day: 'Day 0', food: 'Food',
+      { language: 'en', kinds: 'Turtles', total: /^Total [0０]$/, red: 'Red 0', field: 'Field', day: 'Day 0', graphTotal: 'Total',
         cell: /^Cell \(\d+, \d+\) Grass: \d+$/, news: ['Started', 'A meteor is falling', 'Paused'], diedOut: 'Red died out' },
     ];
     const whole = rows(pokosim('--seed', 7, '--days', 400));
@@ -545,10 +579,10 @@ const cases = {
         // The graph's picture is read as each series' latest value.
         await page.eval(`document.querySelector('[data-item="graph"]').click()`);
         const day = await page.eval('pokopoko.game.day()');
-        const plot = (await tree(page)).find((n) => n.role === 'image' && n.name.startsWith(c.food));
+        const plot = (await tree(page)).find((n) => n.role === 'image' && n.name.startsWith(c.graphTotal));
         assert.ok(plot, `${c.language}: the graph has a text`);
         const [, totalNow, blue, red, yellow, food] = whole[day].split(',');
-        assert.match(plot.name, new RegExp(`^\\S+ ${food}, \\S+ ${totalNow}, Blue ${blue}, Red ${red}, Yellow ${yellow}$`), `${c.language}: day ${day}`);
+        assert.match(plot.name, new RegExp(`^${c.graphTotal} ${totalNow}(, |、)\\S+ ${food}(, |、)Blue ${blue}\\1Red ${red}\\1Yellow ${yellow}$`), `${c.language}: day ${day}`);
         await page.eval(`document.querySelector('#graph .default').click()`);
 
         await openFile(page, beforeRedDies);
@@ -558,6 +592,65 @@ const cases = {
       });
     }
   },
+  // What the page tells a screen reader is the game's own words, as the desktop's windows tell
+  // them: for an opened world, the counters, the field's name and description and the graph's text
+  // are the face model's texts for the same world (written by field_dump from the native build),
+  // in the page's language. A run stopped after choosing the board in use is paused news, and a
+  // new game tells of no kind dying out.
+  async words() {
+    assert.ok(dumpProgram, 'field_dump is named by --dump');
+    const world = file('words.poko', '');
+    pokosim('--seed', 12, '--days', 60, '--save', world);
+    const [, total, blue, red, yellow, food] = rows(pokosim('--seed', 12, '--days', 60)).at(-1).split(',');
+    const dumped = path.join(work, 'words.json');
+    execFileSync(dumpProgram, [`open=${world}`, `words=${dumped}`]);
+    const core = fs.readFileSync(dumped, 'utf8');
+    const table = [
+      { language: 'ja', day: '60 日目', total: `合計 ${total} 匹`, red: `Red ${red} 匹`, field: 'フィールド',
+        trend: `合計数 ${total}、食物料 ${food}、Blue ${blue}、Red ${red}、Yellow ${yellow}`, news: ['スタートしました', '一時停止しました'] },
+      { language: 'en', day: 'Day 60', total: `Total ${total}`, red: `Red ${red}`, field: 'Field',
+        trend: `Total ${total}, Food ${food}, Blue ${blue}, Red ${red}, Yellow ${yellow}`, news: ['Started', 'Paused'] },
+    ];
+    for (const c of table) {
+      await withPage(c.language, async (page) => {
+        await page.send('Accessibility.enable');
+        await startBoard(page);
+        await openFile(page, world);
+        await page.eval(`document.querySelector('[data-item="graph"]').click()`);
+        // The face model's texts in the page's words: the same words the board shows a reader.
+        const words = await page.eval(`(() => { const w = ${core}, say = pokopoko.words;
+          return { counters: [say(w.day), say(w.total), ...w.kinds.map(say)], field: say(w.fieldName),
+            description: say(w.fieldDescription), trend: say(w.trend) }; })()`);
+        assert.deepEqual([words.counters[0], words.counters[1], words.counters[3], words.field, words.trend],
+          [c.day, c.total, c.red, c.field, c.trend], `${c.language}: the game's words`);
+        const nodes = await axTree(page);
+        const counters = nodes.filter((n) => n.role === 'status' && /\d/.test(n.name)).map((n) => n.name);
+        assert.deepEqual([...counters].sort(), [...words.counters].sort(), `${c.language}: the counters`);
+        const field = nodes.find((n) => n.role === 'application');
+        assert.deepEqual([field?.name, field?.description], [words.field, words.description], `${c.language}: the field`);
+        assert.equal(nodes.find((n) => n.role === 'image' && n.name.includes(blue))?.name, words.trend, `${c.language}: the graph`);
+        await page.eval(`document.querySelector('#graph .default').click()`);
+
+        // Started, then held by choosing the board in use, then stopped: the game's news.
+        await page.eval('pokopoko.manualClock = true');
+        await listen(page);
+        await page.clickOn('#run');
+        await page.eval(`document.querySelector('[data-item="standard"]').click()`);
+        assert.equal(await page.eval('pokopoko.game.run()'), RUN.Held, `${c.language}: held`);
+        await page.clickOn('#run');
+        assert.equal(await page.eval('pokopoko.game.run()'), RUN.Paused, `${c.language}: stopped`);
+        await page.waitFor(`window.heard.length >= ${c.news.length}`, 3000).catch(() => {});
+        assert.deepEqual(await heard(page), c.news, `${c.language}: the run's news`);
+        // A new game empties the field: nothing died.
+        await listen(page);
+        await page.eval(`document.querySelector('[data-item="new"]').click()`);
+        await page.waitFor('pokopoko.game.population() === 0', 3000);
+        await new Promise((r) => setTimeout(r, 300));
+        assert.deepEqual(await heard(page), [], `${c.language}: a new game's news`);
+      });
+    }
+  },
+  // Japanese or English by the browser's languages, a switch over it that a reload keeps.
   async languages() {
     const table = [
       { languages: 'ja,en-US', expect: { menu: 'ﾌｧｲﾙ(F)', run: '再配置', total: '合計', lang: 'ja' } },
