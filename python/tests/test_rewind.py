@@ -69,6 +69,18 @@ def test_running_the_same_days_again_repeats_them(tmp_path, make, days, back):
     pd.testing.assert_frame_equal(world.run(days), rows)
 
 
+def test_in_a_past_longer_than_the_day_count_a_day_is_its_latest(tmp_path):
+    # Days 0..99999, then 0..60 again: day 30 is the one 100,030 days on.
+    world = pokopoko.World(seed=9, meteor=False)
+    world.step(100_030)
+    day30 = saved_bytes(world, tmp_path)
+    world.step(30)
+    world.rewind(30)
+    assert saved_bytes(world, tmp_path) == day30
+    world.rewind(99_999)  # still there, before it
+    assert world.day == 99_999
+
+
 def test_a_strike_in_the_past_is_where_it_was(tmp_path):
     # The rows above already hold seed 1's strike on day 323; going back into it brings back
     # the strike's frames to come, not only its world.
