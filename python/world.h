@@ -68,7 +68,7 @@ class World {
     std::unique_ptr<poko::WorldState> s_;
     poko::HeadlessHost host_;
     bool placing_ = true;  // no day has run since the turtles were placed
-    bool busy_ = false;    // a step(), run() or rewind() is under way
+    bool busy_ = false;    // a step(), run(), rewind() or set_conditions() is under way
     // Every day since the world was made or loaded, the day it was made or loaded first.
     poko::Timeline past_;
 };
