@@ -10,6 +10,7 @@
 #include <bit>
 #include <cassert>
 #include <cerrno>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <type_traits>
@@ -116,15 +117,15 @@ class Writer {
     void text(std::string_view t) {
         for (const char c : t) u8(static_cast<unsigned char>(c));
     }
-    // The blocks are written through a pointer of their own: a byte stored through the
-    // writer's count would make it be read again after every byte.
     void grid(const Grid& g) {
-        char* p = out_.data() + pos_;
-        for (int x = kGridMinX; x <= kGridMaxX; ++x)
-            for (int y = kGridMinY; y <= kGridMaxY; ++y) *p++ = static_cast<char>(g(x, y));
-        pos_ = static_cast<std::size_t>(p - out_.data());
+        // The grid lies in memory as the file holds it: column by column, margins included.
+        static_assert(Grid::kColumnStride == kGridH &&
+                      Grid::holds(kGridMinX, kGridMinY, kGridBytes));
+        std::memcpy(out_.data() + pos_, g.cells(kGridMinX, kGridMinY), kGridBytes);
+        pos_ += kGridBytes;
     }
-    // Whole numbers of one type, each little-endian.
+    // Whole numbers of one type, each little-endian, written through a pointer of their own:
+    // a byte stored through the writer's count would make it be read again after every byte.
     template <typename Values>
     void block(const Values& values) {
         char* p = out_.data() + pos_;
