@@ -36,26 +36,27 @@ def late_world(tmp_path, shift):
     return path
 
 
-# How a world is made, how many days it runs, and the days it goes back to (each earlier than
-# the one before: the days after a day gone back to are forgotten).
+# How a world is made, how many days it runs, a day a strike starts on, and the days it goes
+# back to (each earlier than the one before: the days after a day gone back to are forgotten).
 RUNS = [
-    pytest.param(lambda tmp: pokopoko.World(seed=1), 1000, [900, 324, 323, 300, 0],
+    pytest.param(lambda tmp: pokopoko.World(seed=1), 1000, 323, [900, 324, 323, 300, 0],
                  id="seeded, back into and before a strike"),
-    pytest.param(lambda tmp: pokopoko.World.load(late_world(tmp, 99_600)), 500,
+    pytest.param(lambda tmp: pokopoko.World.load(late_world(tmp, 99_600)), 500, 99_923,
                  [350, 0, 99_999, 99_924, 99_900],
                  id="across the wrap of the day count, a strike before it"),
-    pytest.param(lambda tmp: pokopoko.World.load(CORPUS / "seed3-strike.poko"), 400,
+    pytest.param(lambda tmp: pokopoko.World.load(CORPUS / "seed3-strike.poko"), 400, 283,
                  [300, 243, 242], id="loaded inside a strike"),
-    pytest.param(lambda tmp: pokopoko.World.load(CORPUS / "placing.poko"), 300, [299, 1, 0],
-                 id="loaded while placing"),
+    pytest.param(lambda tmp: pokopoko.World.load(CORPUS / "placing.poko"), 300, 126,
+                 [299, 1, 0], id="loaded while placing"),
 ]
 
 
-@pytest.mark.parametrize("make, days, back", RUNS)
-def test_running_the_same_days_again_repeats_them(tmp_path, make, days, back):
+@pytest.mark.parametrize("make, days, strike, back", RUNS)
+def test_running_the_same_days_again_repeats_them(tmp_path, make, days, strike, back):
     world = make(tmp_path)
     first_day = world.day
     rows = world.run(days)
+    assert rows["meteor"][rows["day"] == strike].tolist() == [1]
     end = saved_bytes(world, tmp_path)
     for day in back:
         world.rewind(day)
