@@ -81,6 +81,41 @@ world, pokosim --days DAYS prints the same numbers. days is 0..2**63-1 as for po
 (ValueError otherwise, before anything is run); the table grows with the days run. Ctrl-C
 stops between two days with KeyboardInterrupt; the world keeps the days already run. As
 for step(), the world is not stepped again while it runs (RuntimeError).)")
+        .def("rewind", &World::rewind, py::arg("day"), R"(rewind(day) -> None
+
+Takes the world back to the day of its past numbered `day` (as world.day shows it): exactly
+as it stood when it reached that day, before any set_conditions() made on it, its random
+stream and a meteor strike in progress included. The past begins on the day the world was
+made or loaded and ends on its latest day; within a past of more than 100,000 days, where
+the day numbers come round, it is the latest day of that number. The days after it are
+forgotten: the world goes on from there as one line of time, and rewinding again goes no
+further than that day. A day outside the past raises ValueError naming the past's first
+and last day, one that is not a whole number TypeError. Refused while the world runs days
+(RuntimeError), as step() is.)")
+        .def(
+            "set_conditions",
+            [](World& world, const py::object& blue, const py::object& red,
+               const py::object& yellow, const py::object& mutation, const py::object& meteor) {
+                WorldKeywords conditions;
+                conditions.blue = blue;
+                conditions.red = red;
+                conditions.yellow = yellow;
+                conditions.mutation = mutation;
+                conditions.meteor = meteor;
+                world.setConditions(conditions);
+            },
+            py::kw_only(), py::arg("blue") = py::none(), py::arg("red") = py::none(),
+            py::arg("yellow") = py::none(), py::arg("mutation") = py::none(),
+            py::arg("meteor") = py::none(),
+            R"(set_conditions(*, blue=None, red=None, yellow=None, mutation=None, meteor=None)
+    -> None
+
+Changes the conditions between two days, as the game's condition window does: the next day
+runs with them. Each kind takes four whole numbers 0..100 (aggressiveness, gregariousness,
+activity, egg-laying rate) and the switches True or False, as World() takes them; None
+leaves one as it is. A strike in progress plays on. The change is part of the world's past:
+rewind() to this day or an earlier one undoes it. Bad input raises ValueError with pokosim's message, or
+TypeError, and changes nothing. Refused while the world runs days (RuntimeError).)")
         .def_property_readonly("day", &World::day,
                                "The day count of the census (it returns to 0 after 99999).")
         .def_property_readonly(

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cmath>
+#include <optional>
 #include <stdexcept>
 #include <string_view>
 #include <vector>
@@ -50,6 +51,15 @@ std::vector<std::string> rowColumns() {
 World::World(const pokosim::Options& options) : s_(std::make_unique<poko::WorldState>()) {
     pokosim::startWorld(options, *s_, host_);
     placing_ = !options.loaded || options.loaded->placing;
+    past_.begin(saved());
+}
+
+poko::SavedWorld World::saved() const {
+    poko::SavedWorld saved;
+    saved.world = *s_;
+    saved.strike = host_.pending();
+    saved.placing = placing_;
+    return saved;
 }
 
 World::Running::Running(World& world, const char* call) : busy_(world.busy_) {
@@ -67,6 +77,7 @@ void World::advance(std::int64_t days, Visit visit) {
     for (std::int64_t done = 0; done < days;) {
         const bool started = host_.advance(*s_);
         placing_ = false;
+        past_.reached(*s_, host_.pending());
         visit(started);
         if (++done % kDaysPerSignalCheck == 0 && PyErr_CheckSignals() != 0) {
             throw py::error_already_set();
@@ -106,11 +117,47 @@ py::object World::run(const py::object& days) {
     return py::module_::import("pandas").attr("DataFrame")(table);
 }
 
+void World::rewind(const py::object& day) {
+    const Running running(*this, "rewind");
+    const py::object number = wholeNumber("day", day);
+    int overflow = 0;
+    const long long value = PyLong_AsLongLongAndOverflow(number.ptr(), &overflow);
+    if (value == -1 && PyErr_Occurred()) throw py::error_already_set();
+    std::optional<std::int64_t> index;
+    if (overflow == 0 && value >= 0 && value <= poko::kLastDay) {
+        index = past_.indexOfDay(static_cast<std::int32_t>(value));
+    }
+    if (!index) {
+        throw py::value_error("rewind: day " + std::string(py::str(number)) +
+                              " is not in the World's past, which runs from day " +
+                              std::to_string(past_.dayOf(past_.first())) + " to day " +
+                              std::to_string(past_.dayOf(past_.last())));
+    }
+    const poko::SavedWorld then = past_.at(*index);
+    past_.truncate(*index);
+    *s_ = then.world;
+    host_ = poko::HeadlessHost();
+    host_.resume(then.strike);
+    placing_ = then.placing;
+}
+
+void World::setConditions(const WorldKeywords& conditions) {
+    const Running running(*this, "set_conditions");
+    Arguments arguments;
+    arguments.world(conditions);
+    const pokosim::Options options = readOptions(arguments);
+    for (int kind = 1; kind <= 3; ++kind) {
+        if (const auto& c = options.conditions[kind]) {
+            poko::setConditions(*s_, kind, (*c)[0], (*c)[1], (*c)[2], (*c)[3]);
+        }
+    }
+    if (options.switchGiven[0]) s_->MutationOn = options.mutation ? 1 : 0;
+    if (options.switchGiven[1]) s_->MeteorOn = options.meteor ? 1 : 0;
+    past_.changed(*s_, false);
+}
+
 void World::save(const std::string& path) const {
-    poko::SavedWorld saved;
-    saved.world = *s_;
-    saved.strike = host_.pending();
-    saved.placing = placing_;
+    const poko::SavedWorld saved = this->saved();
     poko::Outcome r;
     {
         // The world is copied; the file is written while other Python threads go on.

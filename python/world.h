@@ -1,4 +1,5 @@
-// One world held by Python: made, stepped, run, saved and looked at.
+// One world held by Python: made, stepped, run, taken back to a day of its past, saved and
+// looked at.
 #pragma once
 
 #include <pybind11/pybind11.h>
@@ -8,6 +9,8 @@
 #include <string>
 
 #include "play/headless.h"
+#include "play/timeline.h"
+#include "python/arguments.h"
 #include "runs/options.h"
 #include "sim/world.h"
 
@@ -24,6 +27,11 @@ class World {
     void step(const py::object& days);
     // The row of the world as it stands, then one row per day: the DataFrame pokosim prints.
     py::object run(const py::object& days);
+    // Back to the world as it stood when it reached `day` (a day number as day() shows it);
+    // the days after it are forgotten. ValueError for a day outside the past.
+    void rewind(const py::object& day);
+    // Conditions and switches changed between two days, as World() takes them; None keeps one.
+    void setConditions(const WorldKeywords& conditions);
     void save(const std::string& path) const;
 
     std::int32_t day() const { return s_->DayCount; }
@@ -36,7 +44,8 @@ class World {
   private:
     // Marks the world as running days for the life of a step() or run(): Python code that runs
     // meanwhile (a signal handler between two days, a thread it lets in) may look at the world
-    // and save it, but another step() or run() of it raises RuntimeError.
+    // and save it, but another step(), run(), rewind() or set_conditions() of it raises
+    // RuntimeError.
     class Running {
       public:
         Running(World& world, const char* call);
@@ -53,10 +62,15 @@ class World {
     template <typename Visit>
     void advance(std::int64_t days, Visit visit);
 
+    // The world as a saved file holds it now.
+    poko::SavedWorld saved() const;
+
     std::unique_ptr<poko::WorldState> s_;
     poko::HeadlessHost host_;
     bool placing_ = true;  // no day has run since the turtles were placed
-    bool busy_ = false;    // a step() or run() is under way
+    bool busy_ = false;    // a step(), run(), rewind() or set_conditions() is under way
+    // Every day since the world was made or loaded, the day it was made or loaded first.
+    poko::Timeline past_;
 };
 
 void bindWorld(py::module_& m);

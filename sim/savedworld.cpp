@@ -8,9 +8,12 @@
 
 #include <array>
 #include <bit>
+#include <cassert>
 #include <cerrno>
+#include <cstring>
 #include <memory>
 #include <optional>
+#include <type_traits>
 
 #include "fileio/wholefile.h"
 #include "sim/invariants.h"
@@ -45,14 +48,22 @@ constexpr int kMaxFoodColumn = kAreaW * kAreaH * (kGrassMax - kGrassMin) / kFood
 constexpr float kMinFood = -float{kGrassMin - 90} * 10 * 10;
 constexpr float kMaxFood = float{kGrassMax - kGrassMin} * kAreaW * kAreaH;
 
-constexpr std::array<std::uint32_t, 256> makeCrcTable() {
-    std::array<std::uint32_t, 256> table{};
+// Table k gives the CRC of a byte followed by k zero bytes: eight bytes are taken at once, each
+// through its own table, so that a byte need not wait for the one before it (a kept past
+// checksums a world every few days).
+using CrcTables = std::array<std::array<std::uint32_t, 256>, 8>;
+constexpr CrcTables makeCrcTables() {
+    CrcTables t{};
     for (std::uint32_t n = 0; n < 256; ++n) {
         std::uint32_t c = n;
         for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-        table[n] = c;
+        t[0][n] = c;
     }
-    return table;
+    for (std::size_t k = 1; k < t.size(); ++k) {
+        for (std::size_t n = 0; n < 256; ++n)
+            t[k][n] = (t[k - 1][n] >> 8) ^ t[0][t[k - 1][n] & 0xFF];
+    }
+    return t;
 }
 
 // A saved world lives in a regular file, read or written: a folder is no file, and a pipe or a
@@ -66,17 +77,32 @@ std::optional<Fault::Reason> notAWorldFile(const struct stat& st) {
 }  // namespace
 
 std::uint32_t saveChecksum(std::string_view bytes) {
-    static constexpr std::array<std::uint32_t, 256> kTable = makeCrcTable();
+    static constexpr CrcTables kT = makeCrcTables();
+    const auto byte = [&](std::size_t i) {
+        return std::uint32_t{static_cast<std::uint8_t>(bytes[i])};
+    };
+    const auto word = [&](std::size_t i) {
+        return byte(i) | byte(i + 1) << 8 | byte(i + 2) << 16 | byte(i + 3) << 24;
+    };
     std::uint32_t c = 0xFFFFFFFFu;
-    for (const char ch : bytes) c = kTable[(c ^ static_cast<std::uint8_t>(ch)) & 0xFF] ^ (c >> 8);
+    std::size_t i = 0;
+    for (; i + 8 <= bytes.size(); i += 8) {
+        const std::uint32_t lo = c ^ word(i), hi = word(i + 4);
+        c = kT[7][lo & 0xFF] ^ kT[6][lo >> 8 & 0xFF] ^ kT[5][lo >> 16 & 0xFF] ^ kT[4][lo >> 24] ^
+            kT[3][hi & 0xFF] ^ kT[2][hi >> 8 & 0xFF] ^ kT[1][hi >> 16 & 0xFF] ^ kT[0][hi >> 24];
+    }
+    for (; i < bytes.size(); ++i) c = kT[0][(c ^ byte(i)) & 0xFF] ^ (c >> 8);
     return c ^ 0xFFFFFFFFu;
 }
 
 namespace {
 
+// Writes into a file of a known length, made at once: a kept past writes a world every few
+// days, and a byte appended at a time cost as much as the rest of the writing.
 class Writer {
   public:
-    void u8(unsigned v) { out_.push_back(static_cast<char>(v & 0xFF)); }
+    explicit Writer(std::size_t size) : out_(size, '\0') {}
+    void u8(unsigned v) { out_[pos_++] = static_cast<char>(v & 0xFF); }
     void u16(unsigned v) {
         u8(v);
         u8(v >> 8);
@@ -88,14 +114,37 @@ class Writer {
     void i16(int v) { u16(static_cast<std::uint16_t>(v)); }
     void i32(std::int32_t v) { u32(static_cast<std::uint32_t>(v)); }
     void f32(float v) { u32(std::bit_cast<std::uint32_t>(v)); }
-    void grid(const Grid& g) {
-        for (int x = kGridMinX; x <= kGridMaxX; ++x)
-            for (int y = kGridMinY; y <= kGridMaxY; ++y) u8(g(x, y));
+    void text(std::string_view t) {
+        for (const char c : t) u8(static_cast<unsigned char>(c));
     }
-    std::string& bytes() { return out_; }
+    void grid(const Grid& g) {
+        // The grid lies in memory as the file holds it: column by column, margins included.
+        static_assert(Grid::kColumnStride == kGridH &&
+                      Grid::holds(kGridMinX, kGridMinY, kGridBytes));
+        std::memcpy(out_.data() + pos_, g.cells(kGridMinX, kGridMinY), kGridBytes);
+        pos_ += kGridBytes;
+    }
+    // Whole numbers of one type, each little-endian, written through a pointer of their own:
+    // a byte stored through the writer's count would make it be read again after every byte.
+    template <typename Values>
+    void block(const Values& values) {
+        char* p = out_.data() + pos_;
+        for (const auto v : values) {
+            auto u = static_cast<std::make_unsigned_t<std::remove_cvref_t<decltype(v)>>>(v);
+            for (std::size_t b = 0; b < sizeof u; ++b, u >>= 8) *p++ = static_cast<char>(u & 0xFF);
+        }
+        pos_ = static_cast<std::size_t>(p - out_.data());
+    }
+    // The bytes written so far.
+    std::string_view written() const { return std::string_view(out_).substr(0, pos_); }
+    std::string take() {
+        assert(pos_ == out_.size());
+        return std::move(out_);
+    }
 
   private:
     std::string out_;
+    std::size_t pos_ = 0;
 };
 
 // Reads from bytes whose length has been checked against the layout beforehand.
@@ -205,15 +254,13 @@ std::optional<Fault> checkRanges(const SavedWorld& saved, unsigned placing, unsi
 
 std::string encodeWorld(const SavedWorld& saved) {
     const WorldState& w = saved.world;
-    Writer out;
-    out.bytes().reserve(kSaveBytes);
-    out.bytes().append(kSaveMagic);
+    Writer out(kSaveBytes);
+    out.text(kSaveMagic);
     out.u16(kSaveFormat);
     out.grid(w.World);
     out.grid(w.StageTimer);
     out.grid(w.Grass);
-    for (const auto& series : w.History)
-        for (const std::int16_t v : series) out.i16(v);
+    for (const auto& series : w.History) out.block(series);
     for (int kind = 1; kind <= 3; ++kind) {
         out.f32(w.prmAt[kind]);
         out.f32(w.prmGr[kind]);
@@ -235,9 +282,9 @@ std::string encodeWorld(const SavedWorld& saved) {
     const Rng::StreamState stream = w.rng.saveState();
     out.u8(stream.seeded ? 1 : 0);
     out.u16(stream.position);
-    for (const std::uint32_t word : stream.words) out.u32(word);
-    out.u32(saveChecksum(out.bytes()));
-    return std::move(out.bytes());
+    out.block(stream.words);
+    out.u32(saveChecksum(out.written()));
+    return out.take();
 }
 
 Outcome decodeWorld(std::string_view bytes, SavedWorld& out) {

@@ -527,6 +527,29 @@ TEST(SavedWorldCorpus, FieldsSitWhereTheFormatPageSays) {
 namespace poko::test {
 namespace {
 
+// The checksum is CRC-32 as zip and PNG compute it, for any length and any start in memory:
+// held to the standard check value and to the bit-by-bit definition.
+TEST(SavedWorldChecksum, IsTheCrc32OfZipAndPng) {
+    EXPECT_EQ(saveChecksum("123456789"), 0xCBF43926u);
+    EXPECT_EQ(saveChecksum(""), 0u);
+    const auto bitwise = [](std::string_view bytes) {
+        std::uint32_t c = 0xFFFFFFFFu;
+        for (const char ch : bytes) {
+            c ^= static_cast<std::uint8_t>(ch);
+            for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+        }
+        return c ^ 0xFFFFFFFFu;
+    };
+    std::string bytes;
+    for (int i = 0; i < 64; ++i) bytes.push_back(static_cast<char>(i * 167 + 13));
+    for (std::size_t start = 0; start < 8; ++start) {
+        for (std::size_t length = 0; start + length <= bytes.size(); ++length) {
+            const std::string_view part = std::string_view(bytes).substr(start, length);
+            ASSERT_EQ(saveChecksum(part), bitwise(part)) << start << ", " << length;
+        }
+    }
+}
+
 std::string fileBytes(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), {}};
