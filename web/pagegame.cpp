@@ -67,6 +67,19 @@ bool PageGame::open(const std::string& bytes, std::size_t size, Phrase& refusal)
     return true;
 }
 
+void PageGame::goTo(std::int64_t index) {
+    const Timeline& past = session().past();
+    if (!session().canGoBack() || index < past.first() || index > past.last()) return;
+    FieldGame::goTo(index);
+    changes_ |= FieldChanged | CountsChanged | GraphChanged | RunChanged;
+}
+
+void PageGame::setConditions(const Conditions& conditions) {
+    session().setConditions(conditions);
+    // What the timeline offers changes with a branch.
+    changes_ |= RunChanged;
+}
+
 const std::vector<std::uint8_t>& PageGame::picture() {
     if (field()) {
         field()->composeRgba(picture_);
