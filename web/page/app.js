@@ -807,9 +807,16 @@ function showWindow(d, modal) {
 for (const d of document.querySelectorAll('dialog.tool')) {
   d.addEventListener('pointerdown', () => raise(d));
   d.addEventListener('focusin', () => { if (!d.matches(':modal')) raise(d); });
+  // Whether the window held the keyboard as it closed: the browser may give the focus to an
+  // element of its own choosing before the close event comes (where it stood when the window
+  // first opened), which is no move of the player's.
+  const close = d.close.bind(d);
+  d.close = (value) => { d.heldFocus = d.contains(document.activeElement); close(value); };
   d.addEventListener('close', () => {
     const now = document.activeElement;
-    if (now && now !== document.body && !d.contains(now)) return;  // the player moved on
+    const held = d.heldFocus;
+    d.heldFocus = false;
+    if (!held && now && now !== document.body && !d.contains(now)) return;  // the player moved on
     const back = d.returnFocus;
     d.returnFocus = null;
     const usable = (el) => el?.isConnected && el.getClientRects().length > 0 && !el.closest('dialog:not([open])') && !el.disabled;

@@ -792,11 +792,13 @@ const cases = {
         }
 
         // Escape closes it and the keyboard goes back to where it was.
-        await page.eval(`document.getElementById('timeline').close(); document.getElementById('field').focus()`);
+        await page.eval(`document.getElementById('field').focus()`);
         await item('timeline');
         assert.equal(await page.eval('document.activeElement.type'), 'range', 'the bar takes the keyboard');
         await page.key('Escape', { keyCode: 27 });
         assert.equal(await page.eval(`document.getElementById('timeline').open`), false, 'Escape closes the window');
+        // The window's close event comes after the key, in a task of its own.
+        await page.waitFor(`document.activeElement.id === 'field'`, 2000).catch(() => {});
         assert.equal(await page.eval('document.activeElement.id'), 'field', 'the keyboard is back on the board');
       });
     }
