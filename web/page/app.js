@@ -979,7 +979,13 @@ function openTimeline() {
   hint.className = 'hint';
   const row = document.createElement('div');
   row.className = 'buttons';
-  const playOn = button('', () => { if (held() || !game.timeline().playOnEnabled) return; game.pressButton(); after(); }, 'playOn');
+  const playOn = button('', () => {
+    if (held() || !game.timeline().playOnEnabled) return;
+    game.pressButton();
+    after();
+    // The window takes no input while time runs: the keyboard goes to the button that stops it.
+    if (playOn.disabled && document.activeElement === playOn) $('run').focus();
+  }, 'playOn');
   row.append(playOn);
   body.append(days, bar, hint, row);
   showWindow($('timeline'));

@@ -748,6 +748,7 @@ const cases = {
         assert.equal(await page.eval(`document.activeElement.className`), 'playOn', 'Tab goes on to the button');
         await page.key('Enter', { keyCode: 13, text: '\r' });
         assert.equal(await game('run()'), RUN.Running, 'the button plays on');
+        assert.equal(await page.eval('document.activeElement.id'), 'run', 'the keyboard goes to the button that stops time');
         await page.eval('pokopoko.ticks(10)');
         assert.equal(await counters(), counted(62), 'the days played again are the same days');
         s = await shown();
