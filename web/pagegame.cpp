@@ -71,7 +71,8 @@ void PageGame::goTo(std::int64_t index) {
     const Timeline& past = session().past();
     if (!session().canGoBack() || index < past.first() || index > past.last()) return;
     FieldGame::goTo(index);
-    changes_ |= FieldChanged | CountsChanged | GraphChanged | RunChanged;
+    // Time stays stopped: the run's state is what it was.
+    changes_ |= FieldChanged | CountsChanged | GraphChanged;
 }
 
 void PageGame::setConditions(const Conditions& conditions) {
