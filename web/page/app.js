@@ -997,6 +997,8 @@ function goToDay(index) {
   const v = game.timeline();
   if (!v.enabled || index === v.shown) { showTimeline(); return; }
   game.goTo(index);
+  // A day of the past is no news: a kind gone on the day gone to did not die out just now.
+  spokenCounts = [...game.counters().kindCounts];
   after();
 }
 // The window as the game's past stands: called with the counters, so it follows the run.

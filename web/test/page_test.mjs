@@ -792,6 +792,20 @@ const cases = {
           assert.ok((await pageBytes()).equals(fs.readFileSync(then)), `day ${day}: the world the changed condition made`);
         }
 
+        // A reader hears a kind die out as the run goes on, not as the bar goes over that day.
+        const dying = file(`dying-${language}.poko`, '');
+        pokosim('--seed', 4, '--meteor', 'off', '--red', '100,0,100,0', '--days', 0, '--save', dying);
+        await openFile(page, dying);
+        const spoken = () => page.eval(`document.getElementById('spoken').textContent`);
+        const diedOut = language === 'ja' ? 'Red が絶滅しました' : 'Red died out';
+        await page.eval('pokopoko.days(70)');
+        assert.match(await spoken(), new RegExp(diedOut), 'the run tells it');
+        await runButton();
+        await bar();
+        for (const k of ['Home', 'End', 'Home', 'End']) await page.key(k, { keyCode: keys[k] });
+        await stoppedOn(70, 70, 'over the days and back');
+        assert.doesNotMatch(await spoken(), new RegExp(diedOut), 'the bar does not tell it again');
+
         // Escape closes it and the keyboard goes back to where it was.
         await page.eval(`document.getElementById('field').focus()`);
         await item('timeline');
