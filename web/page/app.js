@@ -997,6 +997,8 @@ function goToDay(index) {
   const v = game.timeline();
   if (!v.enabled || index === v.shown) { showTimeline(); return; }
   game.goTo(index);
+  // That day's conditions replace those the window shows, as an opened world's do.
+  closeTools(['conditions']);
   // A day of the past is no news: a kind gone on the day gone to did not die out just now.
   spokenCounts = [...game.counters().kindCounts];
   after();

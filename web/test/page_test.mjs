@@ -768,8 +768,11 @@ const cases = {
         // A condition changed on an earlier day: the run branches there, and coming back to the
         // days after it, they are the days the new condition made.
         await runButton();  // stopped on day 62
+        // The condition window open over another day closes: its values are that day's.
+        await item('conditions');
         await bar();
         await page.key('Home', { keyCode: 36 });
+        assert.equal(await page.eval(`document.getElementById('conditions').open`), false, 'the condition window closes');
         for (let i = 0; i < 30; ++i) await page.key('ArrowRight', { keyCode: 39 });
         await stoppedOn(30, 62, 'day 30');
         await item('conditions');
