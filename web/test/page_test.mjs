@@ -705,6 +705,12 @@ const cases = {
           [w.day(120), w.to(120), '0 120 120', false, false, w.stop], 'the window follows the run, shut while time runs');
         await runButton();  // stopped
         await stoppedOn(120, 120, 'time stopped on the latest day');
+        // The counters stay in sight beside the window.
+        for (const id of ['total', 'count1', 'count2', 'count3', 'day']) {
+          assert.equal(await page.eval(`(() => { const r = document.getElementById('${id}').getBoundingClientRect();
+            return document.getElementById('timeline').contains(document.elementFromPoint(r.left + r.width / 2, r.top + r.height / 2)); })()`),
+          false, `the counter ${id} in sight`);
+        }
 
         // The keys: a day, fifty days, the first and the latest day, kept within the past.
         await bar();
