@@ -40,6 +40,15 @@ void FieldGame::newGame() {
 
 void FieldGame::open(const SavedWorld& saved) {
     session_.open(saved);
+    showWorld();
+}
+
+void FieldGame::goTo(std::int64_t index) {
+    session_.goTo(index);
+    showWorld();
+}
+
+void FieldGame::showWorld() {
     if (field_) field_->showOpened(session_);
     face_.countsShown();
     if (graphShown_) openGraph();  // the graph on screen takes up the opened world's History

@@ -3,6 +3,7 @@
 // derives from it, shows the field's pixels and the session's counts, and keeps the clock.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 
@@ -35,6 +36,9 @@ class FieldGame : public SessionFace {
     // Takes over a saved world on the board in use and shows it, time stopped (a strike it was
     // saved inside plays on when time starts).
     void open(const SavedWorld& saved);
+    // Goes back (or on) to day `index` of the run's past, time stopped by the player
+    // (Session::canGoBack), and shows it as an opened world: the field, the counts and the graph.
+    void goTo(std::int64_t index);
 
     // The trend graph's plot, drawn while the graph is open: opening it (or a world while it
     // is open) draws every column recorded so far, and the census draws the new ones.
@@ -68,6 +72,8 @@ class FieldGame : public SessionFace {
     void timingChanged() override {}
 
   private:
+    // The world the session now holds, shown afresh as an opened one.
+    void showWorld();
     // The board of this size, fresh, with its load routine run.
     void loadBoard(BoardSize size, bool resumeRun);
 

@@ -8,6 +8,7 @@
 //     move=X,Y       the pointer at the field's logical pixel (X, Y)
 //     press=X,Y      a press there               dump=FILE  write the picture's bytes
 //     graph          open the trend graph        graphdump=FILE  write the graph's plot
+//     goto=N         the run's past shown at its day N (time stopped by the button first)
 //     startdump=FILE write the start screen's picture (without the name)
 //     words=FILE     write what the face model gives a screen reader: the counters and the
 //                    field in words and the trend graph's text, as JSON texts {context,
@@ -85,6 +86,15 @@ int main(int argc, char** argv) {
             game.pointerMoved({x, y});
         } else if (name == "press" && pair(value, x, y)) {
             game.press({x, y});
+        } else if (name == "goto") {
+            long long index = -1;
+            const poko::Timeline& past = game.session().past();
+            if (std::sscanf(value.c_str(), "%lld", &index) != 1 || !game.session().canGoBack() ||
+                index < past.first() || index > past.last()) {
+                std::fprintf(stderr, "field_dump: no day %s to go to\n", value.c_str());
+                return 1;
+            }
+            game.goTo(index);
         } else if (name == "graph") {
             game.openGraph();
         } else if (name == "words") {

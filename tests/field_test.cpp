@@ -127,6 +127,61 @@ TEST(CanvasTest, SpritesShowTheirPictureOverTheirBackgroundHoweverManyAreKept) {
                 for (int size : {17, 5}) expectSprite(box, grassColour(grass), size);
 }
 
+// Going back to a day of the run's past shows it as a game opened on that day's world shows it:
+// every cell of the field, the counters and the trend graph, on a day a kept world holds, on days
+// run again from one and on the latest day. (The field's edge keeps what earlier days drew there,
+// as on any day; the first day is a placement when opened, a stopped run when gone back to.)
+TEST(FieldGameTest, GoingBackShowsADayAsTheGameOpenedOnItShowsIt) {
+    FieldGame game;
+    game.openBoard(BoardSize::Standard);
+    game.session().world().rng.useSeed(31);
+    game.session().world().MeteorOn = 0;
+    for (int i = 0; game.session().world().Population < kTurtlesToPlace; ++i) {
+        game.session().chooseKind(1 + i % 3);
+        game.session().place(2 + (i * 3) % 31, 2 + (i / 10) * 7);
+    }
+    game.openGraph();
+    game.session().pressButton();
+    while (game.session().world().DayCount < 70) game.session().tick();
+    game.session().pressButton();
+    ASSERT_TRUE(game.session().canGoBack());
+    const std::int64_t last = game.session().past().last();
+
+    // The cells' pixels, row by row.
+    const auto field = [](FieldGame& g) {
+        std::vector<std::uint8_t> rgba, cells;
+        g.field()->composeRgba(rgba);
+        const int width = g.field()->width(), cell = g.session().cell();
+        for (int y = 2; y < 2 + kAreaH * cell; ++y) {
+            const auto row = rgba.begin() + (static_cast<std::ptrdiff_t>(y) * width + 2) * 4;
+            cells.insert(cells.end(), row, row + static_cast<std::ptrdiff_t>(kAreaW) * cell * 4);
+        }
+        return cells;
+    };
+    const auto plot = [](const FieldGame& g) {
+        const Canvas& c = g.graph().canvas();
+        std::vector<std::uint8_t> rgba(static_cast<std::size_t>(c.width()) * c.height() * 4);
+        c.toRgba(rgba.data());
+        return rgba;
+    };
+    for (const std::int64_t index :
+         {std::int64_t{32}, std::int64_t{45}, last - 1, std::int64_t{3}, std::int64_t{1}, last}) {
+        const SavedWorld then = game.session().past().at(index);
+        game.goTo(index);
+        FieldGame opened;
+        opened.openBoard(BoardSize::Standard);
+        opened.openGraph();
+        opened.open(then);
+        const std::string day = "day " + std::to_string(index);
+        EXPECT_EQ(game.session().shownDay(), index) << day;
+        EXPECT_EQ(game.session().world().DayCount, then.world.DayCount) << day;
+        EXPECT_EQ(game.face().counters().kinds, opened.face().counters().kinds) << day;
+        EXPECT_EQ(game.face().counters().fresh, opened.face().counters().fresh) << day;
+        EXPECT_TRUE(field(game) == field(opened)) << day << ": the field";
+        EXPECT_TRUE(plot(game) == plot(opened)) << day << ": the trend graph";
+    }
+}
+
 // A game played twice in step: through the desktop's windows, and on a session with its field
 // drawn and no window. After every action both have the same world, the same run state, the
 // same drawing calls, and the board shows the very pixels the field alone composes.

@@ -2,6 +2,7 @@
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "play/cellinfo.h"
@@ -230,18 +231,74 @@ class PageApi {
         const std::array<float, 4>* rows[] = {&w().prmAt, &w().prmGr, &w().prmMv, &w().prmBir};
         return static_cast<int>(std::nearbyint(static_cast<double>((*rows[row])[kind]) * 100.0));
     }
+    // Each goes through the session, as the condition window's OK does: on a day the player went
+    // back to, the run branches there.
     void setConditions(int kind, int at, int gr, int mv, int bir) {
         auto ok = [](int p) { return p >= 0 && p <= 100; };
         if (kind < 1 || kind > 3 || !ok(at) || !ok(gr) || !ok(mv) || !ok(bir)) return;
-        poko::setConditions(game_.session().world(), kind, at, gr, mv, bir);
+        Conditions c = Conditions::of(w());
+        c.at[kind] = conditionFromPercent(at);
+        c.gr[kind] = conditionFromPercent(gr);
+        c.mv[kind] = conditionFromPercent(mv);
+        c.bir[kind] = conditionFromPercent(bir);
+        game_.setConditions(c);
     }
     bool mutation() const { return w().MutationOn != 0; }
     bool meteor() const { return w().MeteorOn != 0; }
     void setSwitches(bool mutation, bool meteor) {
-        game_.session().world().MutationOn = mutation ? 1 : 0;
-        game_.session().world().MeteorOn = meteor ? 1 : 0;
+        Conditions c = Conditions::of(w());
+        c.mutation = mutation ? 1 : 0;
+        c.meteor = meteor ? 1 : 0;
+        game_.setConditions(c);
     }
-    void defaultConditions() { condDefault(game_.session().world()); }
+    void defaultConditions() {
+        Conditions c;
+        for (int kind = 1; kind <= 3; ++kind) {
+            const auto& d = kDefaultConditions[kind];
+            c.at[kind] = conditionFromPercent(d[0]);
+            c.gr[kind] = conditionFromPercent(d[1]);
+            c.mv[kind] = conditionFromPercent(d[2]);
+            c.bir[kind] = conditionFromPercent(d[3]);
+        }
+        c.mutation = 1;
+        c.meteor = 1;
+        game_.setConditions(c);
+    }
+
+    // ---- The past ----
+    // The timeline window as it stands: {available, enabled, first, last, shown, title, shownDay,
+    // lastDay, playOnEnabled, playOn, spoken, hint}, the texts as {context, source, args, number};
+    // first, last and shown are days of the past counted from the run's first (0).
+    val timeline() const {
+        const TimelineView t = game_.face().timeline();
+        val v = val::object();
+        v.set("available", t.available);
+        v.set("enabled", t.enabled);
+        v.set("first", static_cast<double>(t.first));
+        v.set("last", static_cast<double>(t.last));
+        v.set("shown", static_cast<double>(t.shown));
+        v.set("title", textValue(t.title));
+        v.set("shownDay", textValue(t.shownDay));
+        v.set("lastDay", textValue(t.lastDay));
+        v.set("playOnEnabled", t.playOnEnabled);
+        v.set("playOn", textValue(t.playOn));
+        v.set("spoken", textValue(t.spoken));
+        v.set("hint", textValue(t.hint));
+        return v;
+    }
+    // The day of the past `steps` days on (negative: back) from the one shown, within the past.
+    double timelineStep(double steps) const {
+        if (!std::isfinite(steps)) return static_cast<double>(s().shownDay());
+        return static_cast<double>(
+            game_.face().timelineStep(static_cast<std::int64_t>(std::clamp(steps, -1e15, 1e15))));
+    }
+    // Goes to day `index` of the past (first..last) while time is stopped by the player: the
+    // world as it was that day, shown as an opened world. Nothing otherwise.
+    void goTo(double index) {
+        if (!std::isfinite(index) || index != std::floor(index)) return;
+        if (index < -1e15 || index > 1e15) return;
+        game_.goTo(static_cast<std::int64_t>(index));
+    }
 
     // The trend graph: the History and its window of days.
     int history(int series, int column) const {
@@ -413,6 +470,9 @@ EMSCRIPTEN_BINDINGS(pokopoko) {
         .function("meteor", &PageApi::meteor)
         .function("setSwitches", &PageApi::setSwitches)
         .function("defaultConditions", &PageApi::defaultConditions)
+        .function("timeline", &PageApi::timeline)
+        .function("timelineStep", &PageApi::timelineStep)
+        .function("goTo", &PageApi::goTo)
         .function("history", &PageApi::history)
         .function("graphOrigin", &PageApi::graphOrigin)
         .function("graphAxis", &PageApi::graphAxis)

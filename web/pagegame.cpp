@@ -75,6 +75,20 @@ bool PageGame::open(const std::string& bytes, std::size_t size, Phrase& refusal)
     return true;
 }
 
+void PageGame::goTo(std::int64_t index) {
+    const Timeline& past = session().past();
+    if (!session().canGoBack() || index < past.first() || index > past.last()) return;
+    FieldGame::goTo(index);
+    // Time stays stopped: the run's state is what it was.
+    changes_ |= FieldChanged | CountsChanged | GraphChanged;
+}
+
+void PageGame::setConditions(const Conditions& conditions) {
+    session().setConditions(conditions);
+    // What the timeline offers changes with a branch.
+    changes_ |= RunChanged;
+}
+
 const std::vector<std::uint8_t>& PageGame::picture() {
     if (field()) {
         field()->composeRgba(picture_);

@@ -49,6 +49,14 @@ class PageGame final : public FieldGame {
     // translations' poko::FaultWords context.
     bool open(const std::string& bytes, std::size_t size, Phrase& refusal);
 
+    // ---- The past ----
+    // Day `index` of the run's past shown, as an opened world is (FieldGame::goTo); nothing
+    // unless the player may go back now, or for a day the past does not hold.
+    void goTo(std::int64_t index);
+    // The conditions from now on, as the condition window sets them: on an earlier day the run
+    // branches there and the graph starts over.
+    void setConditions(const Conditions& conditions);
+
     // The picture as the player sees it, R, G, B, A bytes a pixel.
     const std::vector<std::uint8_t>& picture();
 

@@ -254,6 +254,7 @@ function show(c) {
   tellNews();
   if (c & Change.Run) { showRun(); keep(); }
   if (c & Change.Graph) drawGraph();
+  if (c & (Change.Counts | Change.Run)) showTimeline();
   if ((c & Change.Counts) && performance.now() - savedAt > 2000) keep();
 }
 
@@ -368,6 +369,7 @@ function buildMenus() {
       [t('board.trend-graph'), 'graph', openGraph],
       [t('board.standard'), 'standard', () => chooseSize(0), null, size === 0],
       [t('board.mini'), 'mini', () => chooseSize(1), null, size === 1],
+      [t('timeline.timeline'), 'timeline', openTimeline],
     ]],
     [t('board.settings'), [
       [t('board.conditions'), 'conditions', openConditions],
@@ -795,9 +797,16 @@ function showWindow(d, modal) {
 for (const d of document.querySelectorAll('dialog.tool')) {
   d.addEventListener('pointerdown', () => raise(d));
   d.addEventListener('focusin', () => { if (!d.matches(':modal')) raise(d); });
+  // Whether the window held the keyboard as it closed: the browser may give the focus to an
+  // element of its own choosing before the close event comes (where it stood when the window
+  // first opened), which is no move of the player's.
+  const close = d.close.bind(d);
+  d.close = (value) => { d.heldFocus = d.contains(document.activeElement); close(value); };
   d.addEventListener('close', () => {
     const now = document.activeElement;
-    if (now && now !== document.body && !d.contains(now)) return;  // the player moved on
+    const held = d.heldFocus;
+    d.heldFocus = false;
+    if (!held && now && now !== document.body && !d.contains(now)) return;  // the player moved on
     const back = d.returnFocus;
     d.returnFocus = null;
     const usable = (el) => el?.isConnected && el.getClientRects().length > 0 && !el.closest('dialog:not([open])') && !el.disabled;
@@ -815,7 +824,7 @@ function tool(id, title) {
   d.append(body);
   return body;
 }
-function closeTools(ids = ['conditions', 'speed', 'graph']) {
+function closeTools(ids = ['conditions', 'speed', 'graph', 'timeline']) {
   for (const id of ids) if ($(id).open) $(id).close();
 }
 function button(text, onClick, cls) {
@@ -853,11 +862,13 @@ function openConditions() {
     meteor.checked = game.meteor();
   };
   // The defaults are in force at once, whatever happens to the window afterwards.
-  const defaults = button(t('conditions.defaults'), () => notice(t('conditions.change-settings'), t('conditions.go-back-to-the'), () => { game.defaultConditions(); load(); keep(); }, 'Cancel'));
+  const defaults = button(t('conditions.defaults'), () => notice(t('conditions.change-settings'), t('conditions.go-back-to-the'), () => { game.defaultConditions(); load(); after(); keep(); }, 'Cancel'));
   const ok = button(t('conditions.ok'), () => {
     bars.forEach((row, i) => game.setConditions(i + 1, ...row.map((b) => Number(b.value))));
     game.setSwitches(mutation.checked, meteor.checked);
     $('conditions').close();
+    // On a day gone back to, the run branches: the timeline and the graph show it.
+    after();
     keep();
   }, 'default');
   head.append(h, defaults, ok);
@@ -925,6 +936,82 @@ function openSpeed() {
   body.append(top, scale, bar);
   showWindow($('speed'));
   bar.focus();
+}
+
+// The run's past: a bar over its days, the day shown and the latest, what the window tells the
+// player, and the button that plays on from the day shown. Every word and state is the game's
+// (game.timeline()); moving the bar shows that day as an opened world.
+const TIMELINE_PAGE = 50;
+function openTimeline() {
+  const v = game.timeline();
+  const body = tool('timeline', textOf(v.title));
+  const days = document.createElement('div');
+  days.className = 'days';
+  const shown = document.createElement('output');
+  shown.className = 'shownDay';
+  const last = document.createElement('span');
+  last.className = 'lastDay';
+  days.append(shown, last);
+  const bar = document.createElement('input');
+  bar.type = 'range'; bar.step = 1;
+  bar.addEventListener('input', () => goToDay(Number(bar.value)));
+  // The keys move by the game's steps: a day, fifty days, the first or the latest day.
+  bar.addEventListener('keydown', (e) => {
+    const steps = { ArrowLeft: -1, ArrowDown: -1, ArrowRight: 1, ArrowUp: 1, PageDown: -TIMELINE_PAGE, PageUp: TIMELINE_PAGE }[e.key];
+    const view = game.timeline();
+    const to = steps !== undefined ? game.timelineStep(steps)
+      : e.key === 'Home' ? view.first : e.key === 'End' ? view.last : null;
+    if (to === null || e.altKey || e.ctrlKey || e.metaKey) return;
+    e.preventDefault();
+    goToDay(to);
+  });
+  const hint = document.createElement('p');
+  hint.className = 'hint';
+  const row = document.createElement('div');
+  row.className = 'buttons';
+  const playOn = button('', () => {
+    if (held() || !game.timeline().playOnEnabled) return;
+    game.pressButton();
+    after();
+    // The window takes no input while time runs: the keyboard goes to the button that stops it.
+    if (playOn.disabled && document.activeElement === playOn) $('run').focus();
+  }, 'playOn');
+  row.append(playOn);
+  body.append(days, bar, hint, row);
+  showWindow($('timeline'));
+  showTimeline();
+  if (!bar.disabled) bar.focus(); else if (!playOn.disabled) playOn.focus();
+}
+function goToDay(index) {
+  if (held()) return;
+  const v = game.timeline();
+  if (!v.enabled || index === v.shown) { showTimeline(); return; }
+  game.goTo(index);
+  // That day's conditions replace those the window shows, as an opened world's do.
+  closeTools(['conditions']);
+  // A day of the past is no news: a kind gone on the day gone to did not die out just now.
+  spokenCounts = [...game.counters().kindCounts];
+  after();
+}
+// The window as the game's past stands: called with the counters, so it follows the run.
+function showTimeline() {
+  const d = $('timeline');
+  if (!d.open) return;
+  const bar = d.querySelector('input[type=range]');
+  if (!bar) return;
+  const v = game.timeline();
+  const name = textOf(v.title);
+  bar.setAttribute('aria-label', name);
+  bar.min = v.first; bar.max = v.last;
+  bar.value = v.shown;
+  bar.disabled = !v.enabled;
+  if (v.available) bar.setAttribute('aria-valuetext', textOf(v.spoken)); else bar.removeAttribute('aria-valuetext');
+  d.querySelector('.shownDay').textContent = v.available ? textOf(v.shownDay) : '';
+  d.querySelector('.lastDay').textContent = v.available ? textOf(v.lastDay) : '';
+  d.querySelector('.hint').textContent = textOf(v.hint);
+  const playOn = d.querySelector('.playOn');
+  playOn.textContent = textOf(v.playOn);
+  playOn.disabled = !v.playOnEnabled;
 }
 
 // The graph's series as its legend lists them: the series' number and its name.
@@ -1072,7 +1159,7 @@ function translateStatic() {
 $('language').addEventListener('change', () => {
   lang = $('language').value;
   store?.setItem('pokopoko.language', lang);
-  closeTools(['conditions', 'speed', 'graph', 'about', 'help']);
+  closeTools(['conditions', 'speed', 'graph', 'timeline', 'about', 'help']);
   translateStatic();
   if (onBoard) buildBoard(); else showStart();
 });

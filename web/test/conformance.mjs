@@ -24,6 +24,13 @@ function pictureHash(base64) {
   return h.toString(16).padStart(8, '0');
 }
 const oneLine = (text) => text.replaceAll('\n', '\\n');
+// A text of the game's face model as its Japanese source words it, numbers plain.
+const plain = (t) => (t.number !== null ? String(t.number)
+  : t.source.replace(/%(\d)/g, (m, d) => (t.args[d - 1] ? plain(t.args[d - 1]) : m)));
+// The timeline as the transcript writes it: "-" while the run has no past, else what a reader
+// hears for the bar, and whether the bar and the button take input.
+const timelineField = ({ available, spoken, enabled, playOn }) =>
+  `${available ? spoken : '-'}${enabled ? '' : ' (disabled)'}${playOn ? ' playon' : ''}`;
 
 const KEYS = {
   left: ['ArrowLeft', 37], right: ['ArrowRight', 39], up: ['ArrowUp', 38], down: ['ArrowDown', 40],
@@ -62,11 +69,17 @@ async function play(page) {
       placementOpen: !kinds[0].disabled && $('field').getAttribute('aria-disabled') !== 'true',
       kind: checked ? Number(checked.dataset.kind) : 0,
       counts: [$('total'), $('count1'), $('count2'), $('count3'), $('day')].map((e) => e.textContent).join(','),
-      board: g.board(), interval: g.stepInterval(), field: f };
-  })()`);
+      board: g.board(), interval: g.stepInterval(), field: f,
+      // The window's own bar and button where it is open; else the game's view of them.
+      timeline: $('timeline').open ? (() => { const bar = $('timeline').querySelector('input[type=range]');
+        return { available: bar.hasAttribute('aria-valuetext'), spoken: bar.getAttribute('aria-valuetext'),
+          enabled: !bar.disabled, playOn: !$('timeline').querySelector('.playOn').disabled }; })() : null,
+      timelineView: g.timeline() };
+  })()`).then((s) => ({ ...s, timeline: s.timeline || { available: s.timelineView.available,
+    spoken: plain(s.timelineView.spoken), enabled: s.timelineView.enabled, playOn: s.timelineView.playOnEnabled } }));
   const line = (action, s) => `${action} | run=${oneLine(s.run)}${s.runEnabled ? '' : ' (disabled)'} | message=${oneLine(s.message)}`
     + ` | placement=${s.placementOpen ? 'open' : 'shut'} | kind=${s.kind} | counts=${s.counts} | board=${s.board}`
-    + ` | interval=${s.interval} | field=${pictureHash(s.field)}`;
+    + ` | interval=${s.interval} | field=${pictureHash(s.field)} | timeline=${timelineField(s.timeline)}`;
 
   await page.eval('pokopoko.manualClock = true');
   const lines = [];
@@ -108,6 +121,22 @@ async function play(page) {
       assert.deepEqual(bytes, fs.readFileSync(path.join(desktopDir, 'saved.poko')), 'the saved world');
     } else if (verb === 'new') {
       await item('new');
+    } else if (verb === 'timeline') {
+      await item('timeline');
+      assert.ok(await page.eval(`document.getElementById('timeline').open`), 'the timeline window opens');
+    } else if (verb === 'back') {
+      // The bar's own key, as often as days back.
+      await page.eval(`document.querySelector('#timeline input[type=range]').focus()`);
+      for (let i = 0; i < Number(args[0]); ++i) await page.key('ArrowLeft', { keyCode: 37 });
+    } else if (verb === 'playon') {
+      await page.clickOn('#timeline .playOn');
+    } else if (verb === 'condition') {
+      const [kind, row, value] = args.map(Number);
+      await item('conditions');
+      await page.eval(`(() => { const bar = document.querySelectorAll('#conditions fieldset')[${kind - 1}]
+        .querySelectorAll('input[type=range]')[${row}];
+        bar.value = ${value}; bar.dispatchEvent(new Event('input')); })()`);
+      await page.eval(`document.querySelector('#conditions .conditionsHead .default').click()`);
     } else {
       throw new Error(`no action ${verb}`);
     }

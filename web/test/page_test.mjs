@@ -393,6 +393,16 @@ const cases = {
         await item('graph');
         await check('graph');
         await close('graph');
+        await item('timeline');
+        await check('timeline before the run');
+        const world = file('axe.poko', '');
+        pokosim('--seed', 2, '--days', 0, '--save', world);
+        await openFile(page, world);
+        await page.eval(`pokopoko.manualClock = true; document.getElementById('run').click(); pokopoko.ticks(3);
+          document.getElementById('run').click()`);
+        await page.eval(`document.querySelector('#timeline input').dispatchEvent(new KeyboardEvent('keydown', { key: 'ArrowLeft' }))`);
+        await check('timeline on an earlier day');
+        await page.eval(`document.getElementById('timeline').close()`);
         await item('about');
         await check('about');
         await close('about');
@@ -462,11 +472,11 @@ const cases = {
       await look('board');
       await languageOnTop('board');
       await shot('board');
-      for (const name of ['conditions', 'speed', 'graph', 'about', 'guide']) {
+      for (const name of ['conditions', 'speed', 'graph', 'timeline', 'about', 'guide']) {
         await item(name);
         await look(name);
         if (name === 'conditions') await shot('conditions');
-        await page.eval(`document.querySelector('dialog[open] .default').click()`);
+        await page.eval(`(document.querySelector('dialog[open] .default') || document.querySelector('dialog[open] header .close')).click()`);
       }
       assert.deepEqual(faults, [], 'the page does not fit a phone');
 
@@ -722,6 +732,194 @@ const cases = {
   // the desktop shows them: the plot opened on a world, fed day by day across a scroll of its
   // days, closed and opened again; the picture below the name the page writes over it. The
   // board's caption names the window.
+  // The timeline: any earlier day of the run by the keys, the bar's pointer and its button, the
+  // board then showing that day as pokosim counts it; playing on from it drops the later days,
+  // which the graph shows faint; a condition changed on an earlier day stays part of the past.
+  async timeline() {
+    assert.ok(dumpProgram, '--dump names the field_dump program');
+    const seeded = ['--seed', 4, '--meteor', 'off'];  // no strike: each tick is a day
+    const start = file('timeline.poko', '');
+    pokosim(...seeded, '--days', 0, '--save', start);
+    const census = rows(pokosim(...seeded, '--days', 120));  // census[d]: day d
+    const native = (what, ...actions) => {
+      const dump = path.join(work, 'native.rgba');
+      execFileSync(dumpProgram, [`open=${start}`, ...actions, `${what}=${dump}`]);
+      return fs.readFileSync(dump);
+    };
+    const WORDS = {
+      ja: { title: 'タイムライン', playOn: 'ここから続ける', day: (d) => `${d} 日目`, to: (d) => `${d} 日目まで`,
+        spoken: (d, l) => `${d} 日目（${l} 日目まで）`, notYet: '亀の生活が始まると、過ぎた日をふり返れます。',
+        stop: '時間を止めると、過ぎた日に戻れます。', move: 'つまみを動かして、過ぎた日に戻れます。',
+        earlier: 'Startで この日から続けます。この日より後の日は なくなります。' },
+      en: { title: 'Timeline', playOn: 'Play on from here', day: (d) => `Day ${d}`, to: (d) => `to day ${d}`,
+        spoken: (d, l) => `Day ${d} (to day ${l})`, notYet: 'Once the turtles\' life begins, you can look back on the days gone by.',
+        stop: 'Stop time to go back to a day gone by.', move: 'Move the slider to go back to a day gone by.',
+        earlier: 'Start plays on from this day. The days after it will be gone.' },
+    };
+    for (const language of ['ja', 'en']) {
+      const w = WORDS[language];
+      await withPage(language, async (page) => {
+        const game = (e) => page.eval(`pokopoko.game.${e}`);
+        const item = (name) => page.eval(`document.querySelector('[data-item="${name}"]').click()`);
+        const shown = () => page.eval(`(() => { const d = document.getElementById('timeline'), bar = d.querySelector('input[type=range]');
+          const playOn = d.querySelector('.playOn');
+          return { open: d.open, title: d.querySelector('header').firstChild.textContent, name: bar.getAttribute('aria-label'),
+            spoken: bar.getAttribute('aria-valuetext'), day: d.querySelector('.shownDay').textContent,
+            last: d.querySelector('.lastDay').textContent, hint: d.querySelector('.hint').textContent,
+            range: [bar.min, bar.max, bar.value].join(' '), barEnabled: !bar.disabled,
+            playOn: playOn.textContent, playOnEnabled: !playOn.disabled }; })()`);
+        // The counters as census rows count them: population, the kinds, the day.
+        const counters = () => page.eval(`['total', 'count1', 'count2', 'count3', 'day'].map((id) => document.getElementById(id).textContent).join(',')`);
+        const counted = (day) => { const c = census[day].split(','); return [c[1], c[2], c[3], c[4], c[0]].join(','); };
+        // The window standing on `day` of a past up to `last`, time stopped.
+        const stoppedOn = async (day, last, why) => {
+          const s = await shown();
+          assert.deepEqual([s.day, s.last, s.spoken, s.range, s.barEnabled, s.playOnEnabled, s.hint],
+            [w.day(day), w.to(last), w.spoken(day, last), `0 ${last} ${day}`, true, day < last, day < last ? w.earlier : w.move], why);
+        };
+        const pageBytes = async () => Buffer.from(await page.eval('Array.from(pokopoko.game.save())'));
+        // The run button, under the windows where they open.
+        const runButton = () => page.eval(`document.getElementById('run').click()`);
+        const bar = () => page.eval(`document.querySelector('#timeline input[type=range]').focus()`);
+
+        await startBoard(page);
+        await page.eval('pokopoko.manualClock = true');
+        await openFile(page, start);
+        await item('graph');
+        assert.equal(await page.eval(`document.querySelector('[data-item="timeline"]').textContent`), w.title, 'the item of 表示');
+        await item('timeline');
+        let s = await shown();
+        assert.deepEqual([s.open, s.title, s.name, s.spoken, s.day, s.barEnabled, s.playOnEnabled, s.playOn, s.hint],
+          [true, w.title, w.title, null, '', false, false, w.playOn, w.notYet], 'before the run has a past');
+
+        await page.eval('pokopoko.days(120)');
+        s = await shown();
+        assert.deepEqual([s.day, s.last, s.range, s.barEnabled, s.playOnEnabled, s.hint],
+          [w.day(120), w.to(120), '0 120 120', false, false, w.stop], 'the window follows the run, shut while time runs');
+        await runButton();  // stopped
+        await stoppedOn(120, 120, 'time stopped on the latest day');
+        // The counters stay in sight beside the window.
+        for (const id of ['total', 'count1', 'count2', 'count3', 'day']) {
+          assert.equal(await page.eval(`(() => { const r = document.getElementById('${id}').getBoundingClientRect();
+            return document.getElementById('timeline').contains(document.elementFromPoint(r.left + r.width / 2, r.top + r.height / 2)); })()`),
+          false, `the counter ${id} in sight`);
+        }
+
+        // The keys: a day, fifty days, the first and the latest day, kept within the past.
+        await bar();
+        const keys = { ArrowLeft: 37, ArrowRight: 39, ArrowDown: 40, ArrowUp: 38, PageUp: 33, PageDown: 34, Home: 36, End: 35 };
+        const table = [
+          { keys: ['ArrowLeft'], day: 119 }, { keys: ['ArrowLeft', 'ArrowDown'], day: 117 },
+          { keys: ['PageDown'], day: 67 }, { keys: ['PageDown', 'PageDown'], day: 0 }, { keys: ['ArrowLeft'], day: 0 },
+          { keys: ['End'], day: 120 }, { keys: ['PageUp', 'ArrowRight'], day: 120 }, { keys: ['Home'], day: 0 },
+          { keys: ['ArrowRight', 'ArrowUp'], day: 2 }, { keys: ['PageUp'], day: 52 },
+        ];
+        for (const c of table) {
+          for (const k of c.keys) await page.key(k, { keyCode: keys[k] });
+          await stoppedOn(c.day, 120, `${c.keys} to day ${c.day}`);
+          assert.equal(await counters(), counted(c.day), `${c.keys}: the counters of day ${c.day}`);
+        }
+        assert.equal(await page.eval('pokopoko.fieldPixels()'), native('dump', 'button', 'ticks=120', 'button', 'goto=52').toString('base64'),
+          'the field of day 52, as the game without windows draws it');
+
+        // The pointer: a click on the bar, then a drag along it.
+        const r = await page.eval(`(() => { const b = document.querySelector('#timeline input[type=range]').getBoundingClientRect();
+          return { left: b.left, width: b.width, y: b.top + b.height / 2 }; })()`);
+        const along = (f) => r.left + r.width * f;
+        await page.click(along(0.25), r.y);
+        const clicked = Number((await shown()).range.split(' ')[2]);
+        assert.ok(clicked > 15 && clicked < 45, `a click a quarter along goes to day ${clicked}`);
+        await stoppedOn(clicked, 120, 'clicked');
+        assert.equal(await counters(), counted(clicked), `clicked: the counters of day ${clicked}`);
+        await page.mouse('mousePressed', along(0.25), r.y);
+        for (const f of [0.4, 0.55, 0.7]) await page.send('Input.dispatchMouseEvent', { type: 'mouseMoved', x: along(f), y: r.y, button: 'left', buttons: 1 });
+        await page.mouse('mouseReleased', along(0.7), r.y);
+        const dragged = Number((await shown()).range.split(' ')[2]);
+        assert.ok(dragged > 70 && dragged < 100, `dragged to day ${dragged}`);
+        await stoppedOn(dragged, 120, 'dragged');
+        assert.equal(await counters(), counted(dragged), `dragged: the counters of day ${dragged}`);
+
+        // Tab reaches the button; it plays on from the day shown, and the later days are dropped.
+        await bar();
+        for (let i = 0; i < dragged - 52; ++i) await page.key('ArrowLeft', { keyCode: 37 });
+        await stoppedOn(52, 120, 'back on day 52');
+        await page.key('Tab', { keyCode: 9 });
+        assert.equal(await page.eval(`document.activeElement.className`), 'playOn', 'Tab goes on to the button');
+        await page.key('Enter', { keyCode: 13, text: '\r' });
+        assert.equal(await game('run()'), RUN.Running, 'the button plays on');
+        assert.equal(await page.eval('document.activeElement.id'), 'run', 'the keyboard goes to the button that stops time');
+        await page.eval('pokopoko.ticks(10)');
+        assert.equal(await counters(), counted(62), 'the days played again are the same days');
+        s = await shown();
+        assert.deepEqual([s.last, s.range, s.barEnabled], [w.to(62), '0 62 62', false], 'the later days dropped');
+        // The graph: the run's own lines over the dropped days' faint ones.
+        const plot = Buffer.from(await page.eval(`(() => { const c = document.getElementById('plot');
+          const d = c.getContext('2d', { willReadFrequently: true }).getImageData(0, 0, c.width, c.height).data;
+          let text = ''; for (let i = 0; i < d.length; i += 0x8000) text += String.fromCharCode(...d.subarray(i, i + 0x8000));
+          return btoa(text); })()`), 'base64');
+        const expectedPlot = native('graphdump', 'graph', 'button', 'ticks=120', 'button', 'goto=52', 'button', 'ticks=10');
+        assert.ok(plot.equals(expectedPlot), 'the plot as the game without windows draws it');
+        const straight = native('graphdump', 'graph', 'button', 'ticks=62');
+        let faint = 0;
+        for (let i = 0; i < plot.length; i += 4) faint += plot.readUInt32BE(i) !== straight.readUInt32BE(i);
+        assert.ok(faint > 100, `the dropped days show: ${faint} pixels more than a run without them`);
+
+        // A condition changed on an earlier day: the run branches there, and coming back to the
+        // days after it, they are the days the new condition made.
+        await runButton();  // stopped on day 62
+        // The condition window open over another day closes: its values are that day's.
+        await item('conditions');
+        await bar();
+        await page.key('Home', { keyCode: 36 });
+        assert.equal(await page.eval(`document.getElementById('conditions').open`), false, 'the condition window closes');
+        for (let i = 0; i < 30; ++i) await page.key('ArrowRight', { keyCode: 39 });
+        await stoppedOn(30, 62, 'day 30');
+        await item('conditions');
+        await page.eval(`(() => { const bar = document.querySelector('#conditions fieldset:nth-of-type(2) input[type=range]');
+          bar.value = 0; bar.dispatchEvent(new Event('input')); })()`);
+        await page.eval(`document.querySelector('#conditions .conditionsHead .default').click()`);
+        assert.equal(await game('condition(2, 0)'), 0);
+        await stoppedOn(30, 30, 'the days after the change dropped');
+        const branch = file(`branch-${language}.poko`, await pageBytes());
+        await runButton();
+        await page.eval('pokopoko.ticks(20)');
+        await runButton();
+        await stoppedOn(50, 50, 'twenty days on from the change');
+        for (const day of [31, 45, 50]) {
+          await page.eval(`(() => { const bar = document.querySelector('#timeline input[type=range]');
+            bar.value = ${day}; bar.dispatchEvent(new Event('input')); })()`);
+          await stoppedOn(day, 50, `day ${day} by the bar`);
+          const then = file('then.poko', '');
+          pokosim('--load', branch, '--days', day - 30, '--save', then);
+          assert.ok((await pageBytes()).equals(fs.readFileSync(then)), `day ${day}: the world the changed condition made`);
+        }
+
+        // A reader hears a kind die out as the run goes on, not as the bar goes over that day.
+        const dying = file(`dying-${language}.poko`, '');
+        pokosim('--seed', 4, '--meteor', 'off', '--red', '100,0,100,0', '--days', 0, '--save', dying);
+        await openFile(page, dying);
+        const spoken = () => page.eval(`document.getElementById('spoken').textContent`);
+        const diedOut = language === 'ja' ? 'Red が絶滅しました' : 'Red died out';
+        await page.eval('pokopoko.days(70)');
+        assert.match(await spoken(), new RegExp(diedOut), 'the run tells it');
+        await runButton();
+        await bar();
+        for (const k of ['Home', 'End', 'Home', 'End']) await page.key(k, { keyCode: keys[k] });
+        await stoppedOn(70, 70, 'over the days and back');
+        assert.doesNotMatch(await spoken(), new RegExp(diedOut), 'the bar does not tell it again');
+
+        // Escape closes it and the keyboard goes back to where it was.
+        await page.eval(`document.getElementById('field').focus()`);
+        await item('timeline');
+        assert.equal(await page.eval('document.activeElement.type'), 'range', 'the bar takes the keyboard');
+        await page.key('Escape', { keyCode: 27 });
+        assert.equal(await page.eval(`document.getElementById('timeline').open`), false, 'Escape closes the window');
+        // The window's close event comes after the key, in a task of its own.
+        await page.waitFor(`document.activeElement.id === 'field'`, 2000).catch(() => {});
+        assert.equal(await page.eval('document.activeElement.id'), 'field', 'the keyboard is back on the board');
+      });
+    }
+  },
   async graph() {
     assert.ok(dumpProgram, '--dump names the field_dump program');
     const world = file('graph.poko', '');
