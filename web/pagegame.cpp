@@ -70,7 +70,8 @@ bool PageGame::open(const std::string& bytes, std::size_t size, Phrase& refusal)
         return false;
     }
     FieldGame::open(*saved);
-    countsShown();
+    // Another world is no news: a kind it lacks did not die out just now.
+    spokenCounts_ = face().counters();
     changes_ |= FieldChanged | CountsChanged | GraphChanged | RunChanged;
     return true;
 }
@@ -79,6 +80,8 @@ void PageGame::goTo(std::int64_t index) {
     const Timeline& past = session().past();
     if (!session().canGoBack() || index < past.first() || index > past.last()) return;
     FieldGame::goTo(index);
+    // A day of the past is no news: a kind gone on that day did not die out just now.
+    spokenCounts_ = face().counters();
     // Time stays stopped: the run's state is what it was.
     changes_ |= FieldChanged | CountsChanged | GraphChanged;
 }

@@ -989,8 +989,6 @@ function goToDay(index) {
   game.goTo(index);
   // That day's conditions replace those the window shows, as an opened world's do.
   closeTools(['conditions']);
-  // A day of the past is no news: a kind gone on the day gone to did not die out just now.
-  spokenCounts = [...game.counters().kindCounts];
   after();
 }
 // The window as the game's past stands: called with the counters, so it follows the run.
