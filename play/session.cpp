@@ -314,6 +314,8 @@ void Session::goTo(std::int64_t index) {
 }
 
 void Session::setConditions(const Conditions& conditions) {
+    // Confirmed as they stand, they change nothing: the days after the one shown stay.
+    if (conditions == Conditions::of(world_)) return;
     branch();
     conditions.applyTo(world_);
     if (!past_.empty()) past_.changed(world_, false);

@@ -479,5 +479,27 @@ TEST_F(SessionTest, ANewPlacementGameOrFileStartsANewPastAndASizeSwitchKeepsIt) 
     EXPECT_EQ(session.past().last(), 3);
 }
 
+// The condition window confirmed as it opened changes nothing, so that looking at a day's
+// conditions does not cost the days after it; a real change does.
+TEST_F(SessionTest, ConditionsConfirmedAsTheyStandKeepTheDaysAfterTheOneShown) {
+    placeThirty();
+    session.pressButton();
+    runDays(20);
+    session.pressButton();
+    session.goTo(5);
+    session.setConditions(Conditions::of(w));
+    EXPECT_EQ(session.past().last(), 20);
+    EXPECT_TRUE(session.dropped().empty());
+    session.goTo(12);
+    EXPECT_EQ(w.DayCount, 12);
+
+    Conditions noMeteors = Conditions::of(w);
+    noMeteors.meteor = 0;
+    session.setConditions(noMeteors);
+    EXPECT_EQ(session.past().last(), 12);
+    EXPECT_FALSE(session.dropped().empty());
+    EXPECT_EQ(Conditions::of(w), noMeteors);
+}
+
 }  // namespace
 }  // namespace poko::test

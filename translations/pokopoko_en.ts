@@ -235,6 +235,10 @@
         <source>隕石</source>
         <translation>Meteor</translation>
     </message>
+    <message>
+        <source>タイムライン(&amp;T)</source>
+        <translation>&amp;Timeline</translation>
+    </message>
 </context>
 <context>
     <name>poko::ConditionWindow</name>
@@ -769,6 +773,45 @@ from 1 to 10.</translation>
     <message>
         <source>Start</source>
         <translation>Start</translation>
+    </message>
+</context>
+<context>
+    <name>poko::TimelineWindow</name>
+    <message>
+        <source>タイムライン</source>
+        <translation>Timeline</translation>
+    </message>
+    <message>
+        <source>ここから続ける</source>
+        <translation>Play on from here</translation>
+    </message>
+    <message>
+        <source>亀の生活が始まると、過ぎた日をふり返れます。</source>
+        <translation>Once the turtles&apos; life has begun, you can look back on the days gone by.</translation>
+    </message>
+    <message>
+        <source>%1 日目</source>
+        <translation>Day %1</translation>
+    </message>
+    <message>
+        <source>%1 日目まで</source>
+        <translation>to day %1</translation>
+    </message>
+    <message>
+        <source>%1 日目（%2 日目まで）</source>
+        <translation>Day %1 (to day %2)</translation>
+    </message>
+    <message>
+        <source>時間を止めると、過ぎた日に戻れます。</source>
+        <translation>Stop time to go back to a day gone by.</translation>
+    </message>
+    <message>
+        <source>Startで この日から続けます。この日より後の日は なくなります。</source>
+        <translation>Start plays on from this day. The days after it will be dropped.</translation>
+    </message>
+    <message>
+        <source>つまみを動かして、過ぎた日に戻れます。</source>
+        <translation>Move the slider to go back to a day gone by.</translation>
     </message>
 </context>
 <context>
