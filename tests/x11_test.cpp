@@ -456,7 +456,7 @@ TEST(ReadmePictures, AreWhatTheProgramShowsNow) {
         ASSERT_EQ(shots.exitCode(), 0) << language;
     }
     const char* pictures[] = {"start",      "board", "board-mini", "graph",
-                              "conditions", "speed", "board-en"};
+                              "conditions", "speed", "timeline",   "board-en"};
     for (const char* name : pictures) {
         SCOPED_TRACE(name);
         const QString file = QLatin1String(name) + QStringLiteral(".png");
