@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QScrollBar>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -218,6 +219,48 @@ TEST_F(TimelineTest, PlayingOnFromAnEarlierDayDropsTheDaysAfterIt) {
     runTo(30);
     EXPECT_EQ(bar()->maximum(), 30);
     EXPECT_EQ(s.DayCount, 30);
+}
+
+// A branch keeps the days up to the one shown drawn, beside the dropped ones: the graph shows at
+// once what it shows when opened afresh, not only the faint lines until the next day.
+TEST_F(TimelineTest, ABranchKeepsTheGraphOfTheDaysBeforeIt) {
+    const auto plot = [&] {
+        QImage picture(game->graph()->plot()->size(), QImage::Format_RGB32);
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x)
+                picture.setPixel(x, y, game->graph()->plot()->pixelAt(x, y));
+        return picture;
+    };
+    const auto openedAfresh = [&] {
+        game->graph()->close();
+        QApplication::processEvents();
+        game->openGraph();
+        return plot();
+    };
+    const struct {
+        const char* name;
+        std::function<void()> branch;
+    } branches[] = {
+        {"ここから続ける", [&] { QTest::mouseClick(playOn(), Qt::LeftButton); }},
+        {"a condition changed",
+         [&] {
+             game->openConditions();
+             game->conditions()->findChild<QScrollBar*>(QStringLiteral("at0"))->setValue(0);
+             game->conditions()->findChild<QPushButton*>(QStringLiteral("Command1"))->click();
+         }},
+    };
+    for (const auto& b : branches) {
+        SCOPED_TRACE(b.name);
+        if (board()) game->newGame(board());
+        runAndStop(60);
+        game->openGraph();
+        bar()->setValue(30);
+        b.branch();
+        ASSERT_EQ(game->session().past().last(), 30);
+        ASSERT_FALSE(game->session().dropped().empty());
+        const QImage branched = plot();
+        EXPECT_TRUE(branched == openedAfresh());
+    }
 }
 
 TEST_F(TimelineTest, KeysMoveTheBarByADayAPageOrToEitherEnd) {
