@@ -199,7 +199,10 @@ void Game::showReplacedWorld() {
 }
 
 void Game::goToDay(std::int64_t index) {
-    if (!session_.canGoBack()) return;
+    if (!session_.canGoBack()) {
+        showTimeline();  // the bar back on the day shown
+        return;
+    }
     // Closed first, as for an opened world: it would show the conditions of another day.
     if (conditions_) conditions_->close();
     session_.goTo(index);

@@ -159,6 +159,12 @@ TEST_F(TimelineTest, TheMenuOfEitherBoardOpensItOnceAndTheBarFollowsTheRun) {
         EXPECT_FALSE(playOn()->isEnabled());
     };
     runTo(12, following);
+    // Moved while time runs, by a program or a screen reader, it goes back to the day shown.
+    bar()->setValue(3);
+    EXPECT_EQ(bar()->value(), 12);
+    QAccessible::queryAccessibleInterface(bar())->valueInterface()->setCurrentValue(4);
+    EXPECT_EQ(bar()->value(), 12);
+    EXPECT_EQ(shown(), 12);
     clickButton();
     EXPECT_TRUE(bar()->isEnabled());
     EXPECT_FALSE(playOn()->isEnabled()) << "the latest day has nothing to play on from";
