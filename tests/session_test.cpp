@@ -209,6 +209,22 @@ TEST_F(SessionTest, ARePlaceOrASwitchDuringPlacementOrTheLastTurtleGoneStartsOve
     EXPECT_EQ(w.DayCount, 0);
 }
 
+// A placement the other board starts over is saved with the census of the field it emptied:
+// opened again, it is still being placed, not a run ready to start on an empty field.
+TEST_F(SessionTest, APlacementStartedOverByASizeSwitchOpensAgainForPlacing) {
+    placeThirty();
+    ASSERT_EQ(session.run(), RunState::Placed);
+    session.chooseSize(BoardSize::Mini);
+    session.loadBoard(session.runStarted());
+    ASSERT_EQ(session.run(), RunState::Placing);
+    ASSERT_EQ(w.Population, kTurtlesToPlace) << "the census waits for the next turtle placed";
+    session.open(*session.saved());
+    EXPECT_EQ(session.run(), RunState::Placing);
+    session.place(3, 3);
+    EXPECT_EQ(w.Population, 1);
+    EXPECT_EQ(session.run(), RunState::Placing);
+}
+
 // A strike plays by its schedule: the flight, then each frame after it, a day for each impact
 // and the crater last; its world is the one the headless run makes of the same moment.
 TEST_F(SessionTest, AStrikePlaysItsScheduleAndEndsWhereTheHeadlessRunEnds) {
