@@ -16,7 +16,7 @@
 namespace poko::test {
 namespace {
 
-class TimelineTest : public GameTest {
+class TimelineWindowTest : public GameTest {
   protected:
     // The standard board with thirty turtles placed; meteors off, so that a day is one tick.
     void placeTurtles() {
@@ -68,13 +68,16 @@ class TimelineTest : public GameTest {
     }
 };
 
-class TimelineLanguageTest : public TimelineTest, public ::testing::WithParamInterface<Language> {
+class TimelineWindowLanguageTest : public TimelineWindowTest,
+                                   public ::testing::WithParamInterface<Language> {
   protected:
-    TimelineLanguageTest() { EXPECT_EQ(useLanguage(GetParam()), QString()); }
-    ~TimelineLanguageTest() override { EXPECT_EQ(useLanguage(Language::Japanese), QString()); }
+    TimelineWindowLanguageTest() { EXPECT_EQ(useLanguage(GetParam()), QString()); }
+    ~TimelineWindowLanguageTest() override {
+        EXPECT_EQ(useLanguage(Language::Japanese), QString());
+    }
 };
 
-TEST_P(TimelineLanguageTest, ItsTextsTellWhereTheRunStandsInTheLanguage) {
+TEST_P(TimelineWindowLanguageTest, ItsTextsTellWhereTheRunStandsInTheLanguage) {
     const bool ja = GetParam() == Language::Japanese;
     struct Expected {
         const char* when;
@@ -131,13 +134,13 @@ TEST_P(TimelineLanguageTest, ItsTextsTellWhereTheRunStandsInTheLanguage) {
     EXPECT_EQ(item->text(), ja ? QStringLiteral("タイムライン(&T)") : QStringLiteral("&Timeline"));
 }
 
-INSTANTIATE_TEST_SUITE_P(BothLanguages, TimelineLanguageTest,
+INSTANTIATE_TEST_SUITE_P(BothLanguages, TimelineWindowLanguageTest,
                          ::testing::Values(Language::Japanese, Language::English),
                          [](const auto& info) {
                              return info.param == Language::Japanese ? "Japanese" : "English";
                          });
 
-TEST_F(TimelineTest, TheMenuOfEitherBoardOpensItOnceAndTheBarFollowsTheRun) {
+TEST_F(TimelineWindowTest, TheMenuOfEitherBoardOpensItOnceAndTheBarFollowsTheRun) {
     placeTurtles();
     const auto openFromMenu = [&] {
         auto* item = board()->findChild<QAction*>(QStringLiteral("mnuTimeline"));
@@ -180,7 +183,7 @@ TEST_F(TimelineTest, TheMenuOfEitherBoardOpensItOnceAndTheBarFollowsTheRun) {
 
 // The board, the graph and the field show the day the bar is moved to exactly as they showed
 // it when the run passed it.
-TEST_F(TimelineTest, MovingTheBarShowsThatDayOnTheBoardAndTheGraph) {
+TEST_F(TimelineWindowTest, MovingTheBarShowsThatDayOnTheBoardAndTheGraph) {
     placeTurtles();
     game->openTimeline();
     game->openGraph();
@@ -203,14 +206,16 @@ TEST_F(TimelineTest, MovingTheBarShowsThatDayOnTheBoardAndTheGraph) {
         const auto i = static_cast<std::size_t>(day);
         EXPECT_EQ(counters(), counts[i]);
         // Day 0 was never drawn: the field of the placement shows no grass until a day passes.
-        if (day > 0) EXPECT_TRUE(field() == fields[i]) << "the field differs";
+        if (day > 0) {
+            EXPECT_TRUE(field() == fields[i]) << "the field differs";
+        }
         EXPECT_EQ(game->graph()->plot()->accessibleDescription(), graph[i]);
         EXPECT_EQ(bar()->value(), day);
         EXPECT_EQ(bar()->maximum(), 40) << "the later days stay until the run goes on";
     }
 }
 
-TEST_F(TimelineTest, PlayingOnFromAnEarlierDayDropsTheDaysAfterIt) {
+TEST_F(TimelineWindowTest, PlayingOnFromAnEarlierDayDropsTheDaysAfterIt) {
     runAndStop(40);
     bar()->setValue(25);
     ASSERT_TRUE(playOn()->isEnabled());
@@ -229,7 +234,7 @@ TEST_F(TimelineTest, PlayingOnFromAnEarlierDayDropsTheDaysAfterIt) {
 
 // A branch keeps the days up to the one shown drawn, beside the dropped ones: the graph shows at
 // once what it shows when opened afresh, not only the faint lines until the next day.
-TEST_F(TimelineTest, ABranchKeepsTheGraphOfTheDaysBeforeIt) {
+TEST_F(TimelineWindowTest, ABranchKeepsTheGraphOfTheDaysBeforeIt) {
     const auto plot = [&] {
         QImage picture(game->graph()->plot()->size(), QImage::Format_RGB32);
         for (int y = 0; y < picture.height(); ++y)
@@ -269,19 +274,25 @@ TEST_F(TimelineTest, ABranchKeepsTheGraphOfTheDaysBeforeIt) {
     }
 }
 
-TEST_F(TimelineTest, KeysMoveTheBarByADayAPageOrToEitherEnd) {
+TEST_F(TimelineWindowTest, KeysMoveTheBarByADayAPageOrToEitherEnd) {
     runAndStop(120);
     const struct {
+        const char* name;
         Qt::Key key;
         int from, to;
     } cases[] = {
-        {Qt::Key_Left, 60, 59},    {Qt::Key_Right, 60, 61},    {Qt::Key_PageDown, 60, 10},
-        {Qt::Key_PageUp, 60, 110}, {Qt::Key_Home, 60, 0},      {Qt::Key_End, 60, 120},
-        {Qt::Key_Left, 0, 0},      {Qt::Key_PageUp, 100, 120}, {Qt::Key_PageDown, 30, 0},
+        {"left", Qt::Key_Left, 60, 59},
+        {"right", Qt::Key_Right, 60, 61},
+        {"page down", Qt::Key_PageDown, 60, 10},
+        {"page up", Qt::Key_PageUp, 60, 110},
+        {"home", Qt::Key_Home, 60, 0},
+        {"end", Qt::Key_End, 60, 120},
+        {"left at the first day", Qt::Key_Left, 0, 0},
+        {"page up near the end", Qt::Key_PageUp, 100, 120},
+        {"page down near the start", Qt::Key_PageDown, 30, 0},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(QTest::toString(QKeySequence(c.key)));
-        SCOPED_TRACE(c.from);
+        SCOPED_TRACE(c.name);
         bar()->setValue(c.from);
         ASSERT_EQ(shown(), c.from);
         QTest::keyClick(bar(), c.key);
@@ -306,7 +317,7 @@ TEST_F(TimelineTest, KeysMoveTheBarByADayAPageOrToEitherEnd) {
 
 // Conditions the condition window puts in force are kept in the past from the day after they
 // were set: going back before them and forward again finds each day's conditions as they were.
-TEST_F(TimelineTest, TheConditionWindowsChangesAreKeptInThePast) {
+TEST_F(TimelineWindowTest, TheConditionWindowsChangesAreKeptInThePast) {
     Conditions defaults;
     {
         auto world = std::make_unique<WorldState>();
