@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QMenu>
+#include <QScrollBar>
 #include <QStyle>
 
 #include "sim/version.h"
@@ -26,6 +27,7 @@ const Caption kCaptions[] = {
     {"Form1", "mnuFileItem0", "始めから(&N)", "&New Game"},
     {"Form1", "mnuSizeItem1", "縮小(&R)", "&Mini"},
     {"Form1", "mnuHelpItem2", "ﾊﾞｰｼﾞｮﾝ情報(&A)", "&About"},
+    {"Form1", "mnuTimeline", "タイムライン(&T)", "&Timeline"},
     {"Form1", "Label1", "カメの数", "Turtles"},
     {"Form1", "lblType2", "Yellow", "Yellow"},
     {"Form1", "Command1", "再配置", "Clear"},
@@ -58,6 +60,10 @@ const Caption kCaptions[] = {
      "Choose a speed\nfrom 1 to 10."},
     {"Form3", "Label10", "早い", "Fast"},
     {"Form3", "Label11", "遅い", "Slow"},
+    {"FormTimeline", "", "タイムライン", "Timeline"},
+    {"FormTimeline", "cmdPlayOn", "ここから続ける", "Play on from here"},
+    {"FormTimeline", "lblHint", "亀の生活が始まると、過ぎた日をふり返れます。",
+     "Once the turtles' life has begun, you can look back on the days gone by."},
     {"Form4", "", "Gragh", "Graph"},
     {"Form4", "Label1", "ぽこぽこ推移グラフ", "Pokopoko Trends"},
     {"Form4", "Label7_1", "食物料", "Food"},
@@ -123,10 +129,11 @@ class LanguagesTest : public GameTest, public ::testing::WithParamInterface<Lang
         game->openAbout();
         game->openConditions();
         game->openSpeed();
+        game->openTimeline();
         game->openGraph();
         game->showHelp(HelpWindow::kBoardContext);
-        windows << game->about() << game->conditions() << game->speed() << game->graph()
-                << game->help();
+        windows << game->about() << game->conditions() << game->speed() << game->timeline()
+                << game->graph() << game->help();
         for (QWidget* w : windows) EXPECT_TRUE(w && QTest::qWaitForWindowExposed(w));
         return windows;
     }
@@ -173,6 +180,28 @@ TEST_P(LanguagesTest, NoTextIsCutOffByItsBox) {
     game->chooseSize(board(), BoardSize::Mini);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(board()));
     check(board());
+}
+
+// The timeline's texts at their longest: days of five digits, the hint of an earlier day.
+TEST_P(LanguagesTest, TheTimelinesTextsFitAtTheirLongest) {
+    open(0);
+    s.MeteorOn = 0;
+    placeThirty();
+    s.DayCount = kLastDay - 10;
+    s.GraphOrigin = kLastDay - 210;
+    game->openTimeline();
+    clickButton();
+    game->session().setStepInterval(1 << 20);
+    while (s.DayCount < kLastDay - 1) game->tick();
+    clickButton();
+    QTest::keyClick(game->timeline()->bar(), Qt::Key_Left);
+    ASSERT_TRUE(game->timeline()->playOnButton()->isEnabled());
+    ASSERT_TRUE(game->timeline()
+                    ->findChild<QLabel*>(QStringLiteral("lblShownDay"))
+                    ->text()
+                    .contains(QString::number(kLastDay - 2)));
+    for (const QWidget* control : game->timeline()->findChildren<QWidget*>())
+        EXPECT_EQ(clipped(control), "");
 }
 
 // What the windows ask and tell the player in message boxes.
