@@ -6,7 +6,9 @@
 #include <QMenu>
 #include <QScrollBar>
 #include <QStyle>
+#include <QTemporaryDir>
 
+#include "play/headless.h"
 #include "sim/version.h"
 #include "tests/gui_fixture.h"
 #include "ui/language.h"
@@ -185,10 +187,20 @@ TEST_P(LanguagesTest, NoTextIsCutOffByItsBox) {
 // The timeline's texts at their longest: days of five digits, the hint of an earlier day.
 TEST_P(LanguagesTest, TheTimelinesTextsFitAtTheirLongest) {
     open(0);
-    s.MeteorOn = 0;
     placeThirty();
-    s.DayCount = kLastDay - 10;
-    s.GraphOrigin = kLastDay - 210;
+    // The placed world as a run's file holds it ten days before the count goes round.
+    SavedWorld late = *game->session().saved();
+    late.placing = false;
+    late.world.MeteorOn = 0;
+    late.world.DayCount = kLastDay - 10;
+    late.world.GraphOrigin = (kLastDay - 210) / 50 * 50;  // as the census moves it
+    HeadlessHost host;
+    mtrCensus(late.world, host);  // the day's column of the History
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString file = dir.filePath(QStringLiteral("late.poko"));
+    ASSERT_EQ(WorldFiles::write(file, late), QString());
+    ASSERT_EQ(game->openWorldFile(file), QString());
     game->openTimeline();
     clickButton();
     game->session().setStepInterval(1 << 20);
