@@ -131,7 +131,7 @@ int main(int argc, char** argv) {
     // The timeline: 120 days back, Red made harmless (and no meteors) and played on for 100
     // days; then 30 days back again. The graph shows the dropped days faint beside the new.
     mini->command1Click();  // Stop
-    game.openGraph();  // the size switch closed it
+    game.openGraph();       // the size switch closed it
     game.openTimeline();
     game.goToDay(game.session().past().last() - 120);
     poko::Conditions whatIf = poko::Conditions::of(s);
