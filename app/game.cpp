@@ -21,6 +21,7 @@ Game::~Game() {
     delete graph_.data();
     delete conditions_.data();
     delete speed_.data();
+    delete timeline_.data();
     delete about_.data();
     delete help_.data();
     delete meteor_.data();
@@ -48,6 +49,7 @@ BoardWindow* Game::createBoard(BoardSize size, bool resumeRun) {
             [this, b](int size) { chooseSize(b, static_cast<BoardSize>(size)); });
     connect(b, &BoardWindow::closed, this, [this, b] { boardClosed(b); });
     connect(b, &BoardWindow::graphChosen, this, &Game::openGraph);
+    connect(b, &BoardWindow::timelineChosen, this, &Game::openTimeline);
     connect(b, &BoardWindow::conditionsChosen, this, &Game::openConditions);
     connect(b, &BoardWindow::speedChosen, this, &Game::openSpeed);
     connect(b, &BoardWindow::helpChosen, this, [this] { showHelp(1000); });
@@ -70,6 +72,8 @@ void Game::tick() {
     const std::int64_t elapsedUs = elapsed_.nsecsElapsed() / 1000;
     elapsed_.restart();
     arm(session_.timer(elapsedUs));
+    // The past has the days just passed only once their step is over.
+    showTimeline();
 }
 
 void Game::arm(std::optional<std::int64_t> wantedUs) {
@@ -102,7 +106,14 @@ void Game::showCounts(const WorldState&) {
 }
 
 void Game::graphRestart(const WorldState&) {
-    if (graph_) graph_->restart();
+    if (!graph_) return;
+    // Within a step the census draws the recorded days again at once; a branch from a day gone
+    // back to happens with time stopped, and its days stay drawn beside the dropped ones.
+    if (session_.run() == RunState::Paused) {
+        graph_->load();
+    } else {
+        graph_->restart();
+    }
 }
 
 void Game::graphColumns(const WorldState&, int first, int last) {
@@ -111,6 +122,7 @@ void Game::graphColumns(const WorldState&, int first, int last) {
 
 void Game::runChanged(RunState from, RunState to) {
     if (BoardWindow* b = board()) b->showRun(from, to);
+    showTimeline();
 }
 
 void Game::reloadBoard() {
@@ -177,8 +189,28 @@ void Game::showWorld(const SavedWorld& saved) {
     // Closed first: it would otherwise show the conditions of the world being replaced.
     if (conditions_) conditions_->close();
     session_.open(saved);
+    showReplacedWorld();
+}
+
+void Game::showReplacedWorld() {
     if (BoardWindow* inUse = board()) inUse->showOpenedWorld();
     if (graph_) graph_->load();
+    showTimeline();
+}
+
+void Game::goToDay(std::int64_t index) {
+    if (!session_.canGoBack()) {
+        showTimeline();  // the bar back on the day shown
+        return;
+    }
+    // Closed first, as for an opened world: it would show the conditions of another day.
+    if (conditions_) conditions_->close();
+    session_.goTo(index);
+    showReplacedWorld();
+}
+
+void Game::showTimeline() {
+    if (timeline_) timeline_->load();
 }
 
 QString Game::openFromCommandLine(const CommandLine& line) {
@@ -333,9 +365,28 @@ void Game::openGraph() {
     });
 }
 
+void Game::openTimeline() {
+    openOnce(timeline_, [this] {
+        auto* w = new TimelineWindow(face_);
+        connect(w, &TimelineWindow::dayChosen, this, &Game::goToDay);
+        // ここから続ける is the run button's Start.
+        connect(w, &TimelineWindow::playOnChosen, this, [this] {
+            if (BoardWindow* b = board()) b->command1Click();
+        });
+        return w;
+    });
+}
+
 void Game::openConditions() {
-    openOnce(conditions_,
-             [this] { return new ConditionWindow(session_.world(), assets_, services_); });
+    openOnce(conditions_, [this] {
+        return new ConditionWindow(
+            session_.world(),
+            [this](const Conditions& c) {
+                session_.setConditions(c);
+                showTimeline();
+            },
+            assets_, services_);
+    });
 }
 
 void Game::openSpeed() {
@@ -393,7 +444,7 @@ void Game::giveBoardTheKeyboard() {
 void Game::closeDialogs() {
     for (QWidget* w :
          {static_cast<QWidget*>(conditions_.data()), static_cast<QWidget*>(speed_.data()),
-          static_cast<QWidget*>(graph_.data())}) {
+          static_cast<QWidget*>(timeline_.data()), static_cast<QWidget*>(graph_.data())}) {
         if (w) w->close();
     }
 }

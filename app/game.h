@@ -17,6 +17,7 @@
 #include "dialogs/helpwindow.h"
 #include "dialogs/speedwindow.h"
 #include "dialogs/startwindow.h"
+#include "dialogs/timelinewindow.h"
 #include "graph/graphwindow.h"
 #include "meteor/meteorwindow.h"
 #include "play/facemodel.h"
@@ -94,6 +95,8 @@ class Game : public QObject, public SessionFace {
     // Tests answer the file dialogs themselves; nullptr gives back the platform's.
     void setFileDialogs(WorldFileDialogs* dialogs);
     void openGraph();
+    // 表示 → タイムライン: the days of the run's past, to go back to one and play on from it.
+    void openTimeline();
     void openConditions();
     void openSpeed();
     void openAbout();
@@ -104,9 +107,13 @@ class Game : public QObject, public SessionFace {
     GraphWindow* graph() const { return graph_; }
     ConditionWindow* conditions() const { return conditions_; }
     SpeedWindow* speed() const { return speed_; }
+    TimelineWindow* timeline() const { return timeline_; }
     AboutWindow* about() const { return about_; }
     HelpWindow* help() const { return help_; }
     void chooseSize(BoardWindow* board, BoardSize size);
+    // The world put back as it was on day `index` of the past, time stopped, and shown as an
+    // opened world is: field, counts, graph.
+    void goToDay(std::int64_t index);
 
   signals:
     // The last board closed: the program ends.
@@ -117,6 +124,10 @@ class Game : public QObject, public SessionFace {
     BoardWindow* createBoard(BoardSize size, bool resumeRun);
     // Replaces the world with a saved one and shows it on the board in use, time stopped.
     void showWorld(const SavedWorld& saved);
+    // The board and the graph show the world the session now holds, as after opening it.
+    void showReplacedWorld();
+    // The timeline window, if open, shows the past as it now stands.
+    void showTimeline();
     void boardClosed(BoardWindow* board);
     void closeDialogs();
     // Tells the player why a file could not be opened or saved.
@@ -154,6 +165,7 @@ class Game : public QObject, public SessionFace {
     QPointer<GraphWindow> graph_;
     QPointer<ConditionWindow> conditions_;
     QPointer<SpeedWindow> speed_;
+    QPointer<TimelineWindow> timeline_;
     QPointer<AboutWindow> about_;
     QPointer<HelpWindow> help_;
 };

@@ -137,6 +137,7 @@ void BoardWindow::buildMenus() {
             emit sizeChosen(i);
         });
     }
+    item(view, "mnuTimeline", tr("タイムライン(&T)"), &BoardWindow::timelineChosen);
 
     QMenu* setup = menuBar()->addMenu(tr("設定(&S)"));
     setup->setObjectName(QStringLiteral("mnuFile2"));

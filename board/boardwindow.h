@@ -80,6 +80,7 @@ class BoardWindow : public QMainWindow, public StrikeStage {
     void recordChosen();
     void sizeChosen(int mode);
     void graphChosen();
+    void timelineChosen();
     void conditionsChosen();
     void speedChosen();
     void helpChosen();

@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <cmath>
+#include <memory>
 
 #include "ui/services.h"
 #include "ui/spritebox.h"
@@ -108,9 +109,9 @@ int percentOf(float condition) {
 
 }  // namespace
 
-ConditionWindow::ConditionWindow(WorldState& s, const Assets& assets, Services& services,
-                                 QWidget* parent)
-    : QWidget(parent), s_(s), services_(services) {
+ConditionWindow::ConditionWindow(const WorldState& s, std::function<void(const Conditions&)> apply,
+                                 const Assets& assets, Services& services, QWidget* parent)
+    : QWidget(parent), s_(s), apply_(std::move(apply)), services_(services) {
     setObjectName(QStringLiteral("Form2"));
     setWindowTitle(tr("ぽこぽこどん太"));
     setWindowIcon(QIcon(QPixmap::fromImage(assets.icon)));
@@ -203,19 +204,26 @@ void ConditionWindow::showValues(int i) {
 }
 
 void ConditionWindow::okClicked() {
+    Conditions c = Conditions::of(s_);
     for (int i = 0; i < 3; ++i) {
-        setConditions(s_, i + 1, bars_[i][At]->value(), bars_[i][Gr]->value(),
-                      bars_[i][Mv]->value(), bars_[i][Bir]->value());
+        const auto kind = static_cast<std::size_t>(i + 1);
+        c.at[kind] = conditionFromPercent(bars_[i][At]->value());
+        c.gr[kind] = conditionFromPercent(bars_[i][Gr]->value());
+        c.mv[kind] = conditionFromPercent(bars_[i][Mv]->value());
+        c.bir[kind] = conditionFromPercent(bars_[i][Bir]->value());
     }
-    s_.MutationOn = chkPoko_->isChecked() ? 1 : 0;
-    s_.MeteorOn = chkMeteo_->isChecked() ? 1 : 0;
+    c.mutation = chkPoko_->isChecked() ? 1 : 0;
+    c.meteor = chkMeteo_->isChecked() ? 1 : 0;
+    apply_(c);
     close();
 }
 
 void ConditionWindow::defaultsClicked() {
     if (!services_.askOkCancel(this, tr("設定変更"), tr("初期設定に戻しますか。"))) return;
     // The defaults are in force at once, whatever happens to the window afterwards.
-    condDefault(s_);
+    const auto defaults = std::make_unique<WorldState>(s_);
+    condDefault(*defaults);
+    apply_(Conditions::of(*defaults));
     load();
 }
 

@@ -1,10 +1,13 @@
 // The condition window: four conditions per kind on scroll bars, and the mutation and meteor
-// switches. Nothing reaches the world before "OK", except the defaults.
+// switches. Nothing reaches the world before "OK", except the defaults; both go through the
+// function the window is given, which puts them in force between two days.
 #pragma once
 
 #include <QWidget>
 #include <array>
+#include <functional>
 
+#include "play/timeline.h"
 #include "sim/world.h"
 #include "ui/assets.h"
 #include "ui/services.h"
@@ -18,7 +21,9 @@ namespace poko {
 class ConditionWindow : public QWidget {
     Q_OBJECT
   public:
-    ConditionWindow(WorldState& s, const Assets& assets, Services& services = Services::desktop(),
+    // `s`: the world whose conditions are shown; `apply` puts new conditions in force.
+    ConditionWindow(const WorldState& s, std::function<void(const Conditions&)> apply,
+                    const Assets& assets, Services& services = Services::desktop(),
                     QWidget* parent = nullptr);
 
     // Bars from the conditions in force, boxes from the switches. Opening the window runs it;
@@ -39,7 +44,8 @@ class ConditionWindow : public QWidget {
     void okClicked();
     void defaultsClicked();
 
-    WorldState& s_;
+    const WorldState& s_;
+    std::function<void(const Conditions&)> apply_;
     Services& services_;
     std::array<std::array<QScrollBar*, kRows>, 3> bars_{};  // [column][row]
     std::array<std::array<QLabel*, kRows>, 3> values_{};    // [column][row]

@@ -6,6 +6,17 @@
 #include <cassert>
 
 namespace poko {
+namespace {
+
+// The turtles standing where a turtle may be placed.
+int turtlesOnField(const WorldState& s) {
+    int n = 0;
+    for (int x = kGridMinX; x <= kGridMaxX; ++x)
+        for (int y = kGridMinY; y <= kGridMaxY; ++y) n += (s.World(x, y) & cell::kOccupied) != 0;
+    return n;
+}
+
+}  // namespace
 
 Session::Session(SessionFace& face, StrikeTiming timing) : face_(face), timing_(timing) {
     condDefault(world_);
@@ -270,10 +281,12 @@ void Session::open(const SavedWorld& saved) {
     crater_.reset();
     if (saved.strike.Frame == 5) crater_ = saved.strike;
     if (saved.strike.Frame >= 2 && saved.strike.Frame <= 4) strike_ = saved.strike;
-    // Placement ends with the thirtieth turtle; a world placed fuller is ready to start.
-    setRun(!saved.placing                        ? RunState::Paused
-           : world_.Population < kTurtlesToPlace ? RunState::Placing
-                                                 : RunState::Placed);
+    // Placement ends with the thirtieth turtle; a world placed fuller is ready to start. The
+    // turtles are those on the field: a census may be older than the field (the other board
+    // empties it and the census waits for the next turtle placed).
+    setRun(!saved.placing                             ? RunState::Paused
+           : turtlesOnField(world_) < kTurtlesToPlace ? RunState::Placing
+                                                      : RunState::Placed);
 }
 
 void Session::dayPassed() {
@@ -314,6 +327,8 @@ void Session::goTo(std::int64_t index) {
 }
 
 void Session::setConditions(const Conditions& conditions) {
+    // Confirmed as they stand, they change nothing: the days after the one shown stay.
+    if (conditions == Conditions::of(world_)) return;
     branch();
     conditions.applyTo(world_);
     if (!past_.empty()) past_.changed(world_, false);

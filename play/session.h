@@ -141,7 +141,8 @@ class Session : public Host, public StepPace {
 
     // ---- Conditions ----
     // The condition window's settings take effect between two days. On a day the player went
-    // back to, they start a new future from it (see goTo).
+    // back to, they start a new future from it (see goTo); the same conditions again change
+    // nothing.
     void setConditions(const Conditions& conditions);
 
     // ---- The past ----

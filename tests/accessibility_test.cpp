@@ -38,6 +38,9 @@ const Spoken kSpoken[] = {
     {"Form2", "gr1", QAccessible::ScrollBar, "Red: 集団性", "Red: Grouping"},
     {"Form3", "", QAccessible::Dialog, nullptr, nullptr},
     {"Form3", "HScroll1", QAccessible::ScrollBar, "速度", "Speed"},
+    {"FormTimeline", "", QAccessible::Dialog, nullptr, nullptr},
+    {"FormTimeline", "HScrollDay", QAccessible::ScrollBar, "タイムライン", "Timeline"},
+    {"FormTimeline", "cmdPlayOn", QAccessible::Button, "ここから続ける", "Play on from here"},
     {"frmPokoVersion", "", QAccessible::Dialog, nullptr, nullptr},
     {"frmHelp", "", QAccessible::Dialog, nullptr, nullptr},
     {"Form4", "", QAccessible::Dialog, nullptr, nullptr},
@@ -66,12 +69,14 @@ TEST_P(AccessibilityTest, EveryControlHasItsRoleAndNameInTheLanguage) {
     press(6, 6);
     game->openConditions();
     game->openSpeed();
+    game->openTimeline();
     game->openAbout();
     game->openGraph();
     game->showHelp(HelpWindow::kBoardContext);
-    for (QWidget* w : {static_cast<QWidget*>(game->conditions()),
-                       static_cast<QWidget*>(game->speed()), static_cast<QWidget*>(game->about()),
-                       static_cast<QWidget*>(game->graph()), static_cast<QWidget*>(game->help())})
+    for (QWidget* w :
+         {static_cast<QWidget*>(game->conditions()), static_cast<QWidget*>(game->speed()),
+          static_cast<QWidget*>(game->timeline()), static_cast<QWidget*>(game->about()),
+          static_cast<QWidget*>(game->graph()), static_cast<QWidget*>(game->help())})
         windows[w->objectName()] = w;
     for (const Spoken& s : kSpoken) {
         SCOPED_TRACE(std::string(s.window) + " " + s.object);
@@ -91,16 +96,17 @@ TEST_P(AccessibilityTest, EveryControlHasItsRoleAndNameInTheLanguage) {
                             ? QStringLiteral("0 日目、合計 3 匹、Blue 2 匹、Red 1 匹、Yellow 0 匹")
                             : QStringLiteral("Day 0, Total 3, Blue 2, Red 1, Yellow 0");
     EXPECT_EQ(spoken(matrix())->text(QAccessible::Description).toStdString(), day.toStdString());
-    // Every bar of the conditions and the speed has a name of its own.
+    // Every bar of the conditions, the speed and the timeline has a name of its own.
     QSet<QString> names;
     int bars = 0;
     for (QWidget* w :
-         {windows.value(QStringLiteral("Form2")), windows.value(QStringLiteral("Form3"))})
+         {windows.value(QStringLiteral("Form2")), windows.value(QStringLiteral("Form3")),
+          windows.value(QStringLiteral("FormTimeline"))})
         for (QScrollBar* bar : w->findChildren<QScrollBar*>()) {
             ++bars;
             names.insert(spoken(bar)->text(QAccessible::Name));
         }
-    EXPECT_EQ(bars, 13);
+    EXPECT_EQ(bars, 14);
     EXPECT_EQ(names.size(), bars);
     EXPECT_FALSE(names.contains(QString()));
 }
@@ -234,10 +240,11 @@ TEST_F(KeyboardTest, EscapeClosesEveryToolWindow) {
     open(0);
     game->openConditions();
     game->openSpeed();
+    game->openTimeline();
     game->openGraph();
     for (QWidget* w :
          {static_cast<QWidget*>(game->conditions()), static_cast<QWidget*>(game->speed()),
-          static_cast<QWidget*>(game->graph())}) {
+          static_cast<QWidget*>(game->timeline()), static_cast<QWidget*>(game->graph())}) {
         SCOPED_TRACE(w->objectName().toStdString());
         ASSERT_TRUE(activate(w));
         // A tool window may be deleted once it closes.
@@ -266,6 +273,11 @@ TEST_F(KeyboardTest, EscapeGivesTheFocusBackToTheBoard) {
          [&]() -> QWidget* {
              game->openSpeed();
              return game->speed();
+         }},
+        {"timeline",
+         [&]() -> QWidget* {
+             game->openTimeline();
+             return game->timeline();
          }},
         {"graph",
          [&]() -> QWidget* {

@@ -35,7 +35,9 @@ class ConditionWindowTest : public ::testing::Test {
   protected:
     ConditionWindowTest() {
         condDefault(s);
-        w = std::make_unique<ConditionWindow>(s, Assets::get(), services);
+        // The session puts them in force between two days; here they are in force at once.
+        w = std::make_unique<ConditionWindow>(
+            s, [this](const Conditions& c) { c.applyTo(s); }, Assets::get(), services);
         QObject::connect(w.get(), &ConditionWindow::closed, [this] { ++closed; });
         w->load();
         w->show();

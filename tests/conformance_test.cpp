@@ -4,6 +4,7 @@
 // the page's test (web/test), which plays the same script in a browser and compares.
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
@@ -84,6 +85,7 @@ struct Shown {
     int board = 0;
     int interval = 0;
     std::string picture;
+    std::string timeline;
 
     std::string line(const std::string& action) const {
         std::ostringstream o;
@@ -91,7 +93,7 @@ struct Shown {
           << " | message=" << oneLine(message)
           << " | placement=" << (placementOpen ? "open" : "shut") << " | kind=" << kind
           << " | counts=" << counts << " | board=" << board << " | interval=" << interval
-          << " | field=" << picture;
+          << " | field=" << picture << " | timeline=" << timeline;
         return o.str();
     }
 };
@@ -107,6 +109,19 @@ std::string plain(const Text& t) {
     }
     return s;
 }
+
+// The timeline as the transcript words it: its spoken value, or "-" before the run has a past;
+// then whether it may be moved and whether it may play on.
+std::string timelineLine(bool available, const std::string& spoken, bool enabled, bool playOn) {
+    return (available ? spoken : "-") + (enabled ? "" : " (disabled)") + (playOn ? " playon" : "");
+}
+
+std::string timelineLine(const TimelineView& v) {
+    return timelineLine(v.available, plain(v.spoken), v.enabled, v.playOnEnabled);
+}
+
+// 設定 → 条件's row R (0 aggressiveness .. 3 egg-laying rate) of kind K.
+const char* const kConditionRows[4] = {"at", "gr", "mv", "bir"};
 
 SavedWorld startWorld() {
     SavedWorld saved;
@@ -196,6 +211,23 @@ class QtDriver {
             game_->saveWorld(board());
         } else if (verb == "new") {
             board()->findChild<QAction*>(QStringLiteral("mnuFileItem0"))->trigger();
+        } else if (verb == "timeline") {
+            board()->findChild<QAction*>(QStringLiteral("mnuTimeline"))->trigger();
+        } else if (verb == "back") {
+            ASSERT_NE(game_->timeline(), nullptr);
+            for (int n = std::stoi(a[1]); n > 0; --n)
+                QTest::keyClick(game_->timeline()->bar(), Qt::Key_Left);
+        } else if (verb == "playon") {
+            ASSERT_NE(game_->timeline(), nullptr);
+            QTest::mouseClick(game_->timeline()->playOnButton(), Qt::LeftButton);
+        } else if (verb == "condition") {
+            board()->findChild<QAction*>(QStringLiteral("mnuSetupItem0"))->trigger();
+            ConditionWindow* w = game_->conditions();
+            ASSERT_NE(w, nullptr);
+            const QString bar = QLatin1String(kConditionRows[std::stoi(a[2])]) +
+                                QString::number(std::stoi(a[1]) - 1);
+            w->findChild<QScrollBar*>(bar)->setValue(std::stoi(a[3]));
+            w->findChild<QPushButton*>(QStringLiteral("Command1"))->click();
         } else {
             FAIL() << "no action " << verb;
         }
@@ -218,6 +250,15 @@ class QtDriver {
         std::vector<std::uint8_t> rgba;
         b->renderer().composeRgba(rgba);
         s.picture = pictureHash(rgba);
+        // What the timeline window shows, while it is open; what it would show otherwise.
+        if (const TimelineWindow* t = game_->timeline()) {
+            const QString spoken =
+                QAccessible::queryAccessibleInterface(t->bar())->text(QAccessible::Value);
+            s.timeline = timelineLine(!spoken.isEmpty(), spoken.toStdString(),
+                                      t->bar()->isEnabled(), t->playOnButton()->isEnabled());
+        } else {
+            s.timeline = timelineLine(game_->face().timeline());
+        }
         return s;
     }
 
@@ -294,6 +335,24 @@ class FieldGameDriver {
             std::ofstream(kOut / "fieldgame-saved.poko", std::ios::binary) << encodeWorld(*saved);
         } else if (verb == "new") {
             game_.newGame();
+        } else if (verb == "timeline") {
+            // A window only: the timeline's state is the face model's either way.
+        } else if (verb == "back") {
+            if (session.canGoBack()) {
+                // Shown as an opened world is.
+                session.goTo(game_.face().timelineStep(-std::stoi(a[1])));
+                game_.field()->showOpened(session);
+                game_.face().countsShown();
+            }
+        } else if (verb == "playon") {
+            if (game_.face().timeline().playOnEnabled) session.pressButton();
+        } else if (verb == "condition") {
+            Conditions c = Conditions::of(session.world());
+            const auto kind = static_cast<std::size_t>(std::stoi(a[1]));
+            std::array<std::array<float, 4>*, 4> rows{&c.at, &c.gr, &c.mv, &c.bir};
+            (*rows[static_cast<std::size_t>(std::stoi(a[2]))])[kind] =
+                conditionFromPercent(std::stoi(a[3]));
+            session.setConditions(c);
         } else {
             FAIL() << "no action " << verb;
         }
@@ -315,6 +374,7 @@ class FieldGameDriver {
         std::vector<std::uint8_t> rgba;
         game_.field()->composeRgba(rgba);
         s.picture = pictureHash(rgba);
+        s.timeline = timelineLine(game_.face().timeline());
         return s;
     }
 

@@ -89,9 +89,10 @@ TEST_F(WindowsTest, AboutBoxDisablesTheBoardUntilClosed) {
 
 TEST_F(WindowsTest, MenusOpenEachWindowOnceAndNewGameClosesThem) {
     BoardWindow* b = open(0);
-    const char* items[] = {"mnuGragh", "mnuSetupItem0", "mnuSetupItem1"};
+    const char* items[] = {"mnuGragh", "mnuTimeline", "mnuSetupItem0", "mnuSetupItem1"};
     for (const char* item : items) b->findChild<QAction*>(QLatin1String(item))->trigger();
     ASSERT_NE(game->graph(), nullptr);
+    ASSERT_NE(game->timeline(), nullptr);
     ASSERT_NE(game->conditions(), nullptr);
     ASSERT_NE(game->speed(), nullptr);
     EXPECT_TRUE(game->session().trend().fed());
@@ -108,6 +109,7 @@ TEST_F(WindowsTest, MenusOpenEachWindowOnceAndNewGameClosesThem) {
     b->findChild<QAction*>(QStringLiteral("mnuFileItem0"))->trigger();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(game->graph(), nullptr);
+    EXPECT_EQ(game->timeline(), nullptr);
     EXPECT_EQ(game->conditions(), nullptr);
     EXPECT_EQ(game->speed(), nullptr);
     EXPECT_FALSE(game->session().trend().fed());

@@ -4,8 +4,11 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QMenu>
+#include <QScrollBar>
 #include <QStyle>
+#include <QTemporaryDir>
 
+#include "play/headless.h"
 #include "sim/version.h"
 #include "tests/gui_fixture.h"
 #include "ui/language.h"
@@ -26,6 +29,7 @@ const Caption kCaptions[] = {
     {"Form1", "mnuFileItem0", "始めから(&N)", "&New Game"},
     {"Form1", "mnuSizeItem1", "縮小(&R)", "&Mini"},
     {"Form1", "mnuHelpItem2", "ﾊﾞｰｼﾞｮﾝ情報(&A)", "&About"},
+    {"Form1", "mnuTimeline", "タイムライン(&T)", "&Timeline"},
     {"Form1", "Label1", "カメの数", "Turtles"},
     {"Form1", "lblType2", "Yellow", "Yellow"},
     {"Form1", "Command1", "再配置", "Clear"},
@@ -58,6 +62,10 @@ const Caption kCaptions[] = {
      "Choose a speed\nfrom 1 to 10."},
     {"Form3", "Label10", "早い", "Fast"},
     {"Form3", "Label11", "遅い", "Slow"},
+    {"FormTimeline", "", "タイムライン", "Timeline"},
+    {"FormTimeline", "cmdPlayOn", "ここから続ける", "Play on from here"},
+    {"FormTimeline", "lblHint", "亀の生活が始まると、過ぎた日をふり返れます。",
+     "Once the turtles' life has begun, you can look back on the days gone by."},
     {"Form4", "", "Gragh", "Graph"},
     {"Form4", "Label1", "ぽこぽこ推移グラフ", "Pokopoko Trends"},
     {"Form4", "Label7_1", "食物料", "Food"},
@@ -123,10 +131,11 @@ class LanguagesTest : public GameTest, public ::testing::WithParamInterface<Lang
         game->openAbout();
         game->openConditions();
         game->openSpeed();
+        game->openTimeline();
         game->openGraph();
         game->showHelp(HelpWindow::kBoardContext);
-        windows << game->about() << game->conditions() << game->speed() << game->graph()
-                << game->help();
+        windows << game->about() << game->conditions() << game->speed() << game->timeline()
+                << game->graph() << game->help();
         for (QWidget* w : windows) EXPECT_TRUE(w && QTest::qWaitForWindowExposed(w));
         return windows;
     }
@@ -173,6 +182,38 @@ TEST_P(LanguagesTest, NoTextIsCutOffByItsBox) {
     game->chooseSize(board(), BoardSize::Mini);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(board()));
     check(board());
+}
+
+// The timeline's texts at their longest: days of five digits, the hint of an earlier day.
+TEST_P(LanguagesTest, TheTimelinesTextsFitAtTheirLongest) {
+    open(0);
+    placeThirty();
+    // The placed world as a run's file holds it ten days before the count goes round.
+    SavedWorld late = *game->session().saved();
+    late.placing = false;
+    late.world.MeteorOn = 0;
+    late.world.DayCount = kLastDay - 10;
+    late.world.GraphOrigin = (kLastDay - 210) / 50 * 50;  // as the census moves it
+    HeadlessHost host;
+    mtrCensus(late.world, host);  // the day's column of the History
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString file = dir.filePath(QStringLiteral("late.poko"));
+    ASSERT_EQ(WorldFiles::write(file, late), QString());
+    ASSERT_EQ(game->openWorldFile(file), QString());
+    game->openTimeline();
+    clickButton();
+    game->session().setStepInterval(1 << 20);
+    while (s.DayCount < kLastDay - 1) game->tick();
+    clickButton();
+    QTest::keyClick(game->timeline()->bar(), Qt::Key_Left);
+    ASSERT_TRUE(game->timeline()->playOnButton()->isEnabled());
+    ASSERT_TRUE(game->timeline()
+                    ->findChild<QLabel*>(QStringLiteral("lblShownDay"))
+                    ->text()
+                    .contains(QString::number(kLastDay - 2)));
+    for (const QWidget* control : game->timeline()->findChildren<QWidget*>())
+        EXPECT_EQ(clipped(control), "");
 }
 
 // What the windows ask and tell the player in message boxes.

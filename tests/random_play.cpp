@@ -217,10 +217,10 @@ class RandomPlay : public Services {
     }
 
     void menu(BoardWindow* b) {
-        static const char* const items[] = {"mnuFileItem0", "mnuGragh",    "mnuSizeItem0",
-                                            "mnuSizeItem1", "setup0",      "setup1",
-                                            "mnuHelpItem0", "mnuHelpItem2"};
-        std::string item = items[pick(8)];
+        static const char* const items[] = {"mnuFileItem0", "mnuGragh",     "mnuSizeItem0",
+                                            "mnuSizeItem1", "mnuTimeline",  "setup0",
+                                            "setup1",       "mnuHelpItem0", "mnuHelpItem2"};
+        std::string item = items[pick(9)];
         if (item == "setup0" || item == "setup1") {
             item = (b->boardSize() == BoardSize::Standard ? "mnuSetupItem" : "mnuSetupItem10_") +
                    std::string(1, item.back());
@@ -295,8 +295,8 @@ class RandomPlay : public Services {
         std::vector<QWidget*> open;
         for (QWidget* w :
              {static_cast<QWidget*>(game_->conditions()), static_cast<QWidget*>(game_->speed()),
-              static_cast<QWidget*>(game_->graph()), static_cast<QWidget*>(game_->about()),
-              static_cast<QWidget*>(game_->help())}) {
+              static_cast<QWidget*>(game_->timeline()), static_cast<QWidget*>(game_->graph()),
+              static_cast<QWidget*>(game_->about()), static_cast<QWidget*>(game_->help())}) {
             if (w && w->isVisible()) open.push_back(w);
         }
         if (open.empty()) return events(2);
@@ -310,6 +310,9 @@ class RandomPlay : public Services {
             auto* ok = w->findChild<QPushButton*>(QStringLiteral("Command1"));
             say(name + ": OK");
             if (ok) QTest::mouseClick(ok, Qt::LeftButton);
+        } else if (choice == 1 && name == "FormTimeline") {
+            say("FormTimeline: ここから続ける");
+            QTest::mouseClick(game_->timeline()->playOnButton(), Qt::LeftButton);
         } else if (choice == 2 && name == "Form2") {
             say("Form2: 初期設定");
             QTest::mouseClick(w->findChild<QPushButton*>(QStringLiteral("Command2")),
@@ -321,7 +324,9 @@ class RandomPlay : public Services {
                 QScrollBar* bar = bars[pick(static_cast<int>(bars.size()))];
                 const int value = bar->minimum() + pick(bar->maximum() - bar->minimum() + 1);
                 say(name + ": " + bar->objectName().toStdString() + " = " + std::to_string(value));
+                const bool mayGoBack = game_->session().canGoBack();
                 bar->setValue(value);
+                if (name == "FormTimeline" && mayGoBack) dayShown();
             }
             if (!boxes.isEmpty() && pick(2) == 0) {
                 QCheckBox* box = boxes[pick(static_cast<int>(boxes.size()))];
@@ -386,6 +391,19 @@ class RandomPlay : public Services {
             crater_ = lastStrike_;  // blasted, or cancelled: either way only until the next day
             craterDay_ = s_->DayCount;
         }
+    }
+
+    // The timeline's bar moved: the world may stand on another day of its past, whose crater
+    // (if the day ended a strike) is the one its field may show; the board shows that day.
+    void dayShown() {
+        const std::optional<SavedWorld> now = game_->session().saved();
+        if (now && now->strike.Frame == 5) {
+            crater_ = now->strike;
+            craterDay_ = s_->DayCount;
+        } else if (now) {
+            crater_.reset();
+        }
+        afterStep();
     }
 
     void afterStep() {

@@ -209,6 +209,22 @@ TEST_F(SessionTest, ARePlaceOrASwitchDuringPlacementOrTheLastTurtleGoneStartsOve
     EXPECT_EQ(w.DayCount, 0);
 }
 
+// A placement the other board starts over is saved with the census of the field it emptied:
+// opened again, it is still being placed, not a run ready to start on an empty field.
+TEST_F(SessionTest, APlacementStartedOverByASizeSwitchOpensAgainForPlacing) {
+    placeThirty();
+    ASSERT_EQ(session.run(), RunState::Placed);
+    session.chooseSize(BoardSize::Mini);
+    session.loadBoard(session.runStarted());
+    ASSERT_EQ(session.run(), RunState::Placing);
+    ASSERT_EQ(w.Population, kTurtlesToPlace) << "the census waits for the next turtle placed";
+    session.open(*session.saved());
+    EXPECT_EQ(session.run(), RunState::Placing);
+    session.place(3, 3);
+    EXPECT_EQ(w.Population, 1);
+    EXPECT_EQ(session.run(), RunState::Placing);
+}
+
 // A strike plays by its schedule: the flight, then each frame after it, a day for each impact
 // and the crater last; its world is the one the headless run makes of the same moment.
 TEST_F(SessionTest, AStrikePlaysItsScheduleAndEndsWhereTheHeadlessRunEnds) {
@@ -487,6 +503,28 @@ TEST_F(SessionTest, ANewPlacementGameOrFileStartsANewPastAndASizeSwitchKeepsIt) 
     session.pressButton();
     runDays(3);
     EXPECT_EQ(session.past().last(), 3);
+}
+
+// The condition window confirmed as it opened changes nothing, so that looking at a day's
+// conditions does not cost the days after it; a real change does.
+TEST_F(SessionTest, ConditionsConfirmedAsTheyStandKeepTheDaysAfterTheOneShown) {
+    placeThirty();
+    session.pressButton();
+    runDays(20);
+    session.pressButton();
+    session.goTo(5);
+    session.setConditions(Conditions::of(w));
+    EXPECT_EQ(session.past().last(), 20);
+    EXPECT_TRUE(session.dropped().empty());
+    session.goTo(12);
+    EXPECT_EQ(w.DayCount, 12);
+
+    Conditions noMeteors = Conditions::of(w);
+    noMeteors.meteor = 0;
+    session.setConditions(noMeteors);
+    EXPECT_EQ(session.past().last(), 12);
+    EXPECT_FALSE(session.dropped().empty());
+    EXPECT_EQ(Conditions::of(w), noMeteors);
 }
 
 }  // namespace

@@ -159,6 +159,7 @@ TEST_F(X11Test, EveryWindowShowsExactlyItsCaption) {
     trigger(b, "mnuGragh");
     trigger(b, "mnuSetupItem0");
     trigger(b, "mnuSetupItem1");
+    trigger(b, "mnuTimeline");
     trigger(b, "mnuHelpItem0");
     const struct {
         QWidget* window;
@@ -167,6 +168,7 @@ TEST_F(X11Test, EveryWindowShowsExactlyItsCaption) {
         {game->graph(), "Gragh"},
         {game->conditions(), "ぽこぽこどん太"},
         {game->speed(), "速度の指定"},
+        {game->timeline(), "タイムライン"},
         {game->help(), "ぽこぽこどん太 ヘルプ"},
     };
     for (const auto& w : windows) {
@@ -456,7 +458,7 @@ TEST(ReadmePictures, AreWhatTheProgramShowsNow) {
         ASSERT_EQ(shots.exitCode(), 0) << language;
     }
     const char* pictures[] = {"start",      "board", "board-mini", "graph",
-                              "conditions", "speed", "board-en"};
+                              "conditions", "speed", "timeline",   "board-en"};
     for (const char* name : pictures) {
         SCOPED_TRACE(name);
         const QString file = QLatin1String(name) + QStringLiteral(".png");

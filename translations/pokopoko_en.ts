@@ -235,6 +235,10 @@
         <source>隕石</source>
         <translation>Meteor</translation>
     </message>
+    <message>
+        <source>タイムライン(&amp;T)</source>
+        <translation>&amp;Timeline</translation>
+    </message>
 </context>
 <context>
     <name>poko::ConditionWindow</name>
@@ -783,7 +787,7 @@ from 1 to 10.</translation>
     </message>
     <message>
         <source>亀の生活が始まると、過ぎた日をふり返れます。</source>
-        <translation>Once the turtles&apos; life begins, you can look back on the days gone by.</translation>
+        <translation>Once the turtles&apos; life has begun, you can look back on the days gone by.</translation>
     </message>
     <message>
         <source>%1 日目</source>
@@ -803,7 +807,7 @@ from 1 to 10.</translation>
     </message>
     <message>
         <source>Startで この日から続けます。この日より後の日は なくなります。</source>
-        <translation>Start plays on from this day. The days after it will be gone.</translation>
+        <translation>Start plays on from this day. The days after it will be dropped.</translation>
     </message>
     <message>
         <source>つまみを動かして、過ぎた日に戻れます。</source>

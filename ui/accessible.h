@@ -4,6 +4,7 @@
 
 #include <QAccessible>
 
+class QAbstractSlider;
 class QWidget;
 
 namespace poko {
@@ -13,5 +14,8 @@ void setAccessibleRole(QWidget* widget, QAccessible::Role role);
 // Whether a widget in a checkable role (a radio button) reads as checked; tells screen readers
 // when it changes.
 void setAccessibleChecked(QWidget* widget, bool checked);
+// What a screen reader reads as a bar's value instead of its number (a day, not a position);
+// tells screen readers when it changes.
+void setAccessibleValueText(QAbstractSlider* bar, const QString& text);
 
 }  // namespace poko

@@ -4,8 +4,12 @@
 #include <QApplication>
 #include <QDir>
 #include <QImageWriter>
+#include <QPainter>
 #include <QPushButton>
+#include <algorithm>
 #include <cstdio>
+#include <utility>
+#include <vector>
 
 #include "app/game.h"
 #include "sim/world.h"
@@ -26,6 +30,30 @@ void save(QWidget* window, const char* name) {
     QImageWriter writer(path, "png");
     writer.setQuality(0);  // for PNG: the strongest compression
     if (!window || !writer.write(window->grab().toImage())) {
+        std::fprintf(stderr, "shots: cannot write %s\n", qPrintable(path));
+        ok = false;
+        return;
+    }
+    std::printf("%s\n", qPrintable(path));
+}
+
+// Several windows side by side in one picture, each at its place, over the desktop's grey.
+void saveTogether(const std::vector<std::pair<QWidget*, QPoint>>& windows, const char* name) {
+    for (int i = 0; i < 5; ++i) QApplication::processEvents();
+    QRect all;
+    for (const auto& [window, at] : windows) all |= QRect(at, window->size());
+    QImage picture(all.size() + QSize(8, 8), QImage::Format_RGB32);
+    picture.fill(QColor(96, 96, 96));
+    {
+        QPainter painter(&picture);
+        for (const auto& [window, at] : windows)
+            painter.drawImage(at + QPoint(4, 4), window->grab().toImage());
+    }
+    const QString path =
+        outDir + QLatin1Char('/') + QLatin1String(name) + suffix + QStringLiteral(".png");
+    QImageWriter writer(path, "png");
+    writer.setQuality(0);
+    if (!writer.write(picture)) {
         std::fprintf(stderr, "shots: cannot write %s\n", qPrintable(path));
         ok = false;
         return;
@@ -99,5 +127,27 @@ int main(int argc, char** argv) {
     game.session().setStepInterval(1 << 30);
     for (int day = 0; day < 40; ++day) game.tick();
     save(mini, "board-mini");
+
+    // The timeline: 120 days back, Red made harmless (and no meteors) and played on for 100
+    // days; then 30 days back again. The graph shows the dropped days faint beside the new.
+    mini->command1Click();  // Stop
+    game.openGraph();       // the size switch closed it
+    game.openTimeline();
+    game.goToDay(game.session().past().last() - 120);
+    poko::Conditions whatIf = poko::Conditions::of(s);
+    whatIf.at[2] = 0.0f;
+    whatIf.meteor = 0;
+    game.session().setConditions(whatIf);
+    mini->command1Click();  // Start
+    for (int day = 0; day < 100; ++day) game.tick();
+    mini->command1Click();  // Stop
+    game.goToDay(game.session().past().last() - 30);
+    poko::GraphWindow* graph = game.graph();
+    poko::TimelineWindow* timeline = game.timeline();
+    const int gap = 8;
+    saveTogether({{mini, {0, 0}},
+                  {timeline, {0, mini->height() + gap}},
+                  {graph, {std::max(mini->width(), timeline->width()) + gap, 0}}},
+                 "timeline");
     return ok ? 0 : 1;
 }

@@ -752,9 +752,9 @@ const cases = {
         stop: '時間を止めると、過ぎた日に戻れます。', move: 'つまみを動かして、過ぎた日に戻れます。',
         earlier: 'Startで この日から続けます。この日より後の日は なくなります。' },
       en: { title: 'Timeline', playOn: 'Play on from here', day: (d) => `Day ${d}`, to: (d) => `to day ${d}`,
-        spoken: (d, l) => `Day ${d} (to day ${l})`, notYet: 'Once the turtles\' life begins, you can look back on the days gone by.',
+        spoken: (d, l) => `Day ${d} (to day ${l})`, notYet: 'Once the turtles\' life has begun, you can look back on the days gone by.',
         stop: 'Stop time to go back to a day gone by.', move: 'Move the slider to go back to a day gone by.',
-        earlier: 'Start plays on from this day. The days after it will be gone.' },
+        earlier: 'Start plays on from this day. The days after it will be dropped.' },
     };
     for (const language of ['ja', 'en']) {
       const w = WORDS[language];
