@@ -106,14 +106,7 @@ void Game::showCounts(const WorldState&) {
 }
 
 void Game::graphRestart(const WorldState&) {
-    if (!graph_) return;
-    // Within a step the census draws the recorded days again at once; a branch from a day gone
-    // back to happens with time stopped, and its days stay drawn beside the dropped ones.
-    if (session_.run() == RunState::Paused) {
-        graph_->load();
-    } else {
-        graph_->restart();
-    }
+    if (graph_) graph_->restart();
 }
 
 void Game::graphColumns(const WorldState&, int first, int last) {

@@ -308,8 +308,12 @@ void Session::branch() {
     dropped_.firstDay = past_.dayOf(shown_);
     dropped_.census = past_.census(shown_, last);
     past_.truncate(shown_);
-    // The graph starts over, to show the dropped days beside the new ones.
-    if (trend_.restart()) face_.graphRestart(world_);
+    // The graph starts over, to show the dropped days beside the days up to this one, which it
+    // draws again at once: no census comes until time runs.
+    if (trend_.restart()) {
+        face_.graphRestart(world_);
+        historyRecorded(world_, world_.DayCount - world_.GraphOrigin);
+    }
 }
 
 void Session::goTo(std::int64_t index) {

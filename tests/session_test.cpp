@@ -441,10 +441,16 @@ TEST_F(SessionTest, GoingBackShowsEachEarlierDayExactlyAndPlaysOnFromThere) {
     // Day 400, red turtles made harmless, and on: the later days are dropped, the first of them
     // kept for the graph, and the new future is the headless run's from that day.
     session.goTo(400);
+    session.trend().open();  // the graph is on screen
+    face.restarts.clear();
+    face.columns.clear();
     Conditions whatIf = Conditions::of(w);
     whatIf.at[2] = 0.0f;
     session.setConditions(whatIf);
     EXPECT_EQ(session.past().last(), 400);
+    // The graph starts over with the dropped days and draws the days up to this one at once.
+    EXPECT_EQ(face.restarts.size(), 1u);
+    EXPECT_EQ(face.columns, (std::vector<std::pair<int, int>>{{0, w.DayCount - w.GraphOrigin}}));
     ASSERT_EQ(session.dropped().census.size(),
               1 + std::min<std::size_t>(Session::kDroppedDays, last - 400));
     for (const std::int64_t day : {std::int64_t{400}, std::int64_t{401}, std::int64_t{600}}) {
