@@ -4,6 +4,7 @@
 #include <QAbstractTextDocumentLayout>
 #include <QCloseEvent>
 #include <QFile>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QScrollBar>
@@ -94,6 +95,8 @@ bool HelpWindow::loadDocument() {
                               tr("ヘルプの文書を開けませんでした。\n%1").arg(documentPath_));
         return false;
     }
+    // Its pictures lie beside it.
+    browser_->setSearchPaths({QFileInfo(documentPath_).path()});
     browser_->setHtml(QString::fromUtf8(html));
     loaded_ = true;
     return true;

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QFile>
+#include <QImage>
 #include <QPointer>
 #include <QRegularExpression>
 #include <QScrollBar>
@@ -15,6 +16,7 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QTextBrowser>
+#include <QTextImageFormat>
 #include <QXmlStreamReader>
 #include <cmath>
 #include <map>
@@ -127,6 +129,34 @@ TEST_F(HelpTest, WindowsOpenTheDocumentOfTheirLanguage) {
         HelpWindow w(services);
         ASSERT_TRUE(w.showTopic(4242));
         EXPECT_EQ(topBlock(w).text(), QString::fromUtf8(d.title));
+    }
+}
+
+// Every picture the document names is found and shown at the size it asks for.
+TEST_F(HelpTest, EveryPictureOfTheDocumentIsShown) {
+    for (const Document& d : kDocuments) {
+        SCOPED_TRACE(d.path);
+        ASSERT_EQ(useLanguage(d.language), QString());
+        HelpWindow w(services);
+        ASSERT_TRUE(w.showTopic(4242));
+        int pictures = 0;
+        for (QTextBlock b = browserOf(w)->document()->begin(); b.isValid(); b = b.next()) {
+            for (auto it = b.begin(); !it.atEnd(); ++it) {
+                const QTextCharFormat format = it.fragment().charFormat();
+                if (!format.isImageFormat()) continue;
+                const QTextImageFormat image = format.toImageFormat();
+                SCOPED_TRACE(image.name().toStdString());
+                const QVariant loaded =
+                    browserOf(w)->loadResource(QTextDocument::ImageResource, QUrl(image.name()));
+                // The browser hands a file's bytes over for the document to decode.
+                const QImage picture = QImage::fromData(loaded.toByteArray());
+                ASSERT_FALSE(picture.isNull());
+                EXPECT_NEAR(picture.width() * image.height() / image.width(), picture.height(), 2)
+                    << "drawn without distortion";
+                ++pictures;
+            }
+        }
+        EXPECT_GE(pictures, 1) << "the timeline is shown";
     }
 }
 

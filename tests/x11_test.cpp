@@ -458,7 +458,7 @@ TEST(ReadmePictures, AreWhatTheProgramShowsNow) {
         ASSERT_EQ(shots.exitCode(), 0) << language;
     }
     const char* pictures[] = {"start",      "board", "board-mini", "graph",
-                              "conditions", "speed", "timeline",   "board-en"};
+                              "conditions", "speed", "timeline",   "board-en", "timeline-en"};
     for (const char* name : pictures) {
         SCOPED_TRACE(name);
         const QString file = QLatin1String(name) + QStringLiteral(".png");

@@ -8,7 +8,7 @@ const KEPT = 'pokopoko-page';
 const FILES = [
   './', 'index.html', 'app.js', 'style.css', 'design.css', 'design.js', 'texts.js', 'pokopoko.js', 'pokopoko.wasm',
   'gifrecording.js', 'omggif.js', 'omggif-LICENSE.txt', 'sw.js', 'help/pokopoko.html',
-  'help/pokopoko_en.html',
+  'help/pokopoko_en.html', 'help/timeline.png', 'help/timeline-en.png',
 ];
 
 self.addEventListener('install', (event) => {
