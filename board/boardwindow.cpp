@@ -177,6 +177,10 @@ void BoardWindow::load(bool resumeRun) {
 
 void BoardWindow::showOpenedWorld() {
     renderer_.showOpened(session_);
+    // Another world, or another day of the past, is no news: a kind it lacks did not die out
+    // just now.
+    face_.countsShown();
+    lastCounts_ = face_.counters();
     showCounts();
 }
 

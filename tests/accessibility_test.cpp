@@ -214,6 +214,38 @@ TEST_P(AccessibilityTest, ANewGameAnnouncesNoKindDyingOut) {
         << said.toStdString();
 }
 
+// Another world opened is no news: a kind it lacks did not die out just now. (A day of the past
+// gone to is shown the same way.)
+TEST_P(AccessibilityTest, AnotherWorldAnnouncesNoKindDyingOut) {
+    open(0);
+    placeThirty();
+    clickButton();
+    ASSERT_TRUE(spinUntil([&] { return s.DayCount >= 3; }));
+    clickButton();  // Stop
+    ASSERT_EQ(run(), RunState::Paused);
+    ASSERT_GT(s.KindCount[2], 0);
+    const QString diedOut = japanese() ? QStringLiteral("絶滅") : QStringLiteral("died out");
+    // The same world without its red turtles.
+    SavedWorld noRed = *game->session().saved();
+    for (int x = kGridMinX; x <= kGridMaxX; ++x)
+        for (int y = kGridMinY; y <= kGridMaxY; ++y)
+            if (cell::kindOf(noRed.world.World(x, y)) == 2)
+                noRed.world.World(x, y) = noRed.world.StageTimer(x, y) = 0;
+    noRed.world.Population =
+        static_cast<std::int16_t>(noRed.world.Population - noRed.world.KindCount[2]);
+    noRed.world.KindCount[2] = 0;
+    const auto column = static_cast<std::size_t>(noRed.world.DayCount - noRed.world.GraphOrigin);
+    const std::array<int, kSeries> census = historyValues(noRed.world);
+    for (std::size_t k = 0; k < census.size(); ++k)
+        noRed.world.History[k][column] = static_cast<std::int16_t>(census[k]);
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("nored.poko"));
+    ASSERT_TRUE(writeWorldFile(file.toStdString(), noRed).ok());
+    ASSERT_EQ(game->openWorldFile(file).toStdString(), "");
+    EXPECT_FALSE(board()->accessibleDescription().contains(diedOut))
+        << board()->accessibleDescription().toStdString();
+}
+
 class KeyboardTest : public GameTest {
   protected:
     static bool activate(QWidget* w) {
