@@ -1,6 +1,7 @@
 # What the tests share: pokosim beside the module, to hold the module to pokosim's output.
 import io
 import os
+import signal
 import subprocess
 
 import pandas as pd
@@ -34,6 +35,17 @@ def place_file(tmp_path, turtles):
     path = tmp_path / "place.txt"
     path.write_text("".join(f"{x} {y} {kind}\n" for x, y, kind in turtles))
     return path
+
+
+def run_with_alarm(world, days, handler):
+    """world.run(days) with handler called every 5 ms meanwhile, as SIGALRM's handler."""
+    previous = signal.signal(signal.SIGALRM, handler)
+    signal.setitimer(signal.ITIMER_REAL, 0.005, 0.005)
+    try:
+        return world.run(days)
+    finally:
+        signal.setitimer(signal.ITIMER_REAL, 0)
+        signal.signal(signal.SIGALRM, previous)
 
 
 @pytest.fixture

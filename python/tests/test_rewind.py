@@ -1,7 +1,6 @@
 # A world goes back to any day of its past exactly, and branches from there as pokosim would
 # continue the world saved at that point.
 import pathlib
-import signal
 import struct
 import zlib
 
@@ -10,7 +9,7 @@ import pandas as pd
 import pytest
 
 import pokopoko
-from conftest import pokosim_bytes, pokosim_table
+from conftest import run_with_alarm, pokosim_bytes, pokosim_table
 
 CORPUS = pathlib.Path(__file__).resolve().parents[2] / "fuzz" / "world_corpus"
 
@@ -243,12 +242,6 @@ def test_a_running_world_is_not_taken_back_from_a_signal_handler(name, call):
         except RuntimeError as refused:
             refusals.append(str(refused))
 
-    previous = signal.signal(signal.SIGALRM, handler)
-    signal.setitimer(signal.ITIMER_REAL, 0.005, 0.005)
-    try:
-        rows = world.run(6000)
-    finally:
-        signal.setitimer(signal.ITIMER_REAL, 0)
-        signal.signal(signal.SIGALRM, previous)
+    rows = run_with_alarm(world, 6000, handler)
     assert refusals and all(r.startswith(name + ": the World is running days") for r in refusals)
     pd.testing.assert_frame_equal(rows, pokosim_table("--seed", 1, "--days", 6000))

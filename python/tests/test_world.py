@@ -9,7 +9,7 @@ import pandas as pd
 import pytest
 
 import pokopoko
-from conftest import place_file, pokosim_bytes, pokosim_table
+from conftest import run_with_alarm, place_file, pokosim_bytes, pokosim_table
 
 # Worlds as keywords, and the same as pokosim's options (a place list becomes a place file).
 WORLDS = [
@@ -171,13 +171,7 @@ def test_a_running_world_is_not_stepped_from_a_signal_handler(tmp_path, call):
         except RuntimeError as refused:
             refusals.append(str(refused))
 
-    previous = signal.signal(signal.SIGALRM, handler)
-    signal.setitimer(signal.ITIMER_REAL, 0.005, 0.005)
-    try:
-        rows = world.run(6000)
-    finally:
-        signal.setitimer(signal.ITIMER_REAL, 0)
-        signal.signal(signal.SIGALRM, previous)
+    rows = run_with_alarm(world, 6000, handler)
     assert refusals and all(r.startswith(call + ": the World is running days") for r in refusals)
     expected = pokosim_table("--seed", 1, "--days", 6000)
     pd.testing.assert_frame_equal(rows, expected)
