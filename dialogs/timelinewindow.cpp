@@ -86,7 +86,11 @@ void TimelineWindow::load() {
         bar_->setRange(0, days);
         bar_->setValue(static_cast<int>(std::min<std::int64_t>(v.shown - v.first, days)));
     }
-    setAccessibleValueText(bar_, v.available ? faceText(v.spoken) : QString());
+    const QString spoken = v.available ? faceText(v.spoken) : QString();
+    setAccessibleValueText(bar_, spoken);
+    // The desktop's accessibility bus carries a bar's number, not its words: the description
+    // carries the day to a screen reader there.
+    bar_->setAccessibleDescription(spoken);
     bar_->setEnabled(v.enabled);
     playOn_->setEnabled(v.playOnEnabled);
 }

@@ -36,12 +36,14 @@ if japanese:
         "total": r"合計 (\d+) 匹", "kind": r"%s (\d+) 匹", "day": r"(\d+) 日目",
         "field": "フィールド", "clear": "再配置", "separator": "、", "save": "ワールドを保存", "open": "ワールドを開く",
         "started": "スタートしました", "paused": "一時停止しました", "strike": "隕石が落ちてきます",
+        "timeline": "タイムライン", "shown": r"(\d+) 日目（(\d+) 日目まで）",
     }
 else:
     WORDS = {
         "total": r"Total (\d+)", "kind": r"%s (\d+)", "day": r"Day (\d+)",
         "field": "Field", "clear": "Clear", "separator": ", ", "save": "Save the World", "open": "Open a World",
         "started": "Started", "paused": "Paused", "strike": "A meteor is falling",
+        "timeline": "Timeline", "shown": r"Day (\d+) \(to day (\d+)\)",
     }
 KINDS = ("Blue", "Red", "Yellow")
 
@@ -281,6 +283,31 @@ try:
     if kept[1] != sum(kept[2]) or kept[0] < 3:
         fail("paused, the counters read day %d, total %d, kinds %r" % kept)
     print("paused: day %d, total %d, kinds %r" % kept)
+
+    # The timeline by keys: 表示 → タイムライン, its bar read as the day shown and the latest day;
+    # a day back with the left arrow and the counters are that day's; End and Escape come back.
+    keys("alt+v", "t")
+    bar = wait_for("the timeline's bar", lambda: next(
+        (n for n in nodes(app) if n.getRole() == pyatspi.ROLE_SCROLL_BAR and n.name == WORDS["timeline"]),
+        None))
+    def bar_reads():
+        found = re.fullmatch(WORDS["shown"], bar.description)
+        if not found:
+            fail("the timeline's bar reads %r, not %s" % (bar.description, WORDS["shown"]))
+        return int(found.group(1)), int(found.group(2))
+    if bar_reads() != (kept[0], kept[0]):
+        fail("the timeline reads %r on day %d" % (bar_reads(), kept[0]))
+    if not focused(bar):
+        tab_to(bar, "the timeline's bar")
+    keys("Left")
+    wait_for("the bar a day back", lambda: bar_reads() == (kept[0] - 1, kept[0]))
+    back = wait_counts(board, "the day before", lambda day, total, kinds: day == kept[0] - 1)
+    print("timeline: %s; %s" % (bar.description, board.day.name))
+    keys("End")
+    wait_for("the bar on the latest day", lambda: bar_reads() == (kept[0], kept[0]))
+    wait_counts(board, "the latest day again", lambda *read: read == kept)
+    keys("Escape")
+    focus_window()
 
     # Saved by keys: Ctrl+S, the whole path typed into the dialog.
     saved = os.path.join(home, "played.poko")
