@@ -20,9 +20,6 @@ namespace {
 // The client area holds every control with a margin like the one on the left.
 const QSize kClient = twipsRect(0, 0, 5010, 2415).size();
 
-// The days a page of the bar moves: PageUp, PageDown, a click beside the thumb.
-constexpr int kPageDays = 50;
-
 QLabel* label(QWidget* parent, const char* name, QRect geometry, Qt::Alignment align) {
     auto* l = new QLabel(parent);
     l->setObjectName(QLatin1String(name));
@@ -46,8 +43,8 @@ TimelineWindow::TimelineWindow(const FaceModel& face, QWidget* parent)
     bar_ = new QScrollBar(Qt::Horizontal, this);
     bar_->setObjectName(QStringLiteral("HScrollDay"));
     bar_->setGeometry(twipsRect(210, 630, 4590, 285));
-    bar_->setSingleStep(1);
-    bar_->setPageStep(kPageDays);
+    bar_->setSingleStep(TimelineView::kStepDays);
+    bar_->setPageStep(TimelineView::kPageDays);
     bar_->setFocusPolicy(Qt::StrongFocus);  // Tab reaches it, the arrow keys move it
     bar_->setInvertedControls(false);       // the right arrow key moves it right, to later days
     setAccessibleValueText(bar_, QString());

@@ -95,6 +95,10 @@ struct TimelineView {
     Text playOn;                 // the button that does: ここから続ける
     Text spoken;                 // what a screen reader reads as the slider's value
     Text hint;                   // what the window tells the player as it stands
+    // The days the bar moves for a key: an arrow, and a page (PageUp, PageDown, a click beside
+    // the thumb).
+    static constexpr int kStepDays = 1;
+    static constexpr int kPageDays = 50;
 };
 
 // The keys of the field.

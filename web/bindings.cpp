@@ -267,8 +267,9 @@ class PageApi {
 
     // ---- The past ----
     // The timeline window as it stands: {available, enabled, first, last, shown, title, shownDay,
-    // lastDay, playOnEnabled, playOn, spoken, hint}, the texts as {context, source, args, number};
-    // first, last and shown are days of the past counted from the run's first (0).
+    // lastDay, playOnEnabled, playOn, spoken, hint, stepDays, pageDays}, the texts as {context,
+    // source, args, number}; first, last and shown are days of the past counted from the run's
+    // first (0).
     val timeline() const {
         const TimelineView t = game_.face().timeline();
         val v = val::object();
@@ -284,6 +285,8 @@ class PageApi {
         v.set("playOn", textValue(t.playOn));
         v.set("spoken", textValue(t.spoken));
         v.set("hint", textValue(t.hint));
+        v.set("stepDays", TimelineView::kStepDays);
+        v.set("pageDays", TimelineView::kPageDays);
         return v;
     }
     // The day of the past `steps` days on (negative: back) from the one shown, within the past.

@@ -941,7 +941,6 @@ function openSpeed() {
 // The run's past: a bar over its days, the day shown and the latest, what the window tells the
 // player, and the button that plays on from the day shown. Every word and state is the game's
 // (game.timeline()); moving the bar shows that day as an opened world.
-const TIMELINE_PAGE = 50;
 function openTimeline() {
   const v = game.timeline();
   const body = tool('timeline', textOf(v.title));
@@ -957,8 +956,9 @@ function openTimeline() {
   bar.addEventListener('input', () => goToDay(Number(bar.value)));
   // The keys move by the game's steps: a day, fifty days, the first or the latest day.
   bar.addEventListener('keydown', (e) => {
-    const steps = { ArrowLeft: -1, ArrowDown: -1, ArrowRight: 1, ArrowUp: 1, PageDown: -TIMELINE_PAGE, PageUp: TIMELINE_PAGE }[e.key];
     const view = game.timeline();
+    const steps = { ArrowLeft: -view.stepDays, ArrowDown: -view.stepDays, ArrowRight: view.stepDays,
+      ArrowUp: view.stepDays, PageDown: -view.pageDays, PageUp: view.pageDays }[e.key];
     const to = steps !== undefined ? game.timelineStep(steps)
       : e.key === 'Home' ? view.first : e.key === 'End' ? view.last : null;
     if (to === null || e.altKey || e.ctrlKey || e.metaKey) return;
