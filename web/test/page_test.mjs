@@ -475,7 +475,7 @@ const cases = {
       for (const name of ['conditions', 'speed', 'graph', 'timeline', 'about', 'guide']) {
         await item(name);
         await look(name);
-        if (name === 'conditions') await shot('conditions');
+        if (name === 'conditions' || name === 'timeline') await shot(name);
         await page.eval(`(document.querySelector('dialog[open] .default') || document.querySelector('dialog[open] header .close')).click()`);
       }
       assert.deepEqual(faults, [], 'the page does not fit a phone');
