@@ -138,14 +138,25 @@ FieldPoint fillCell(int i) {
 }
 
 // Time as a face's timer runs it, tick by tick; false when it stands still.
-template <typename Tick, typename Day, typename Striking>
-bool runDays(int days, Tick tick, Day day, Striking striking) {
-    const int until = day() + days;
-    for (int n = 0; n < 100000; ++n) {
-        if (day() >= until && !striking()) return true;
-        if (!tick()) return false;
+// Time runs as `days N` or `strike` asks: N more days and no strike playing, or until a meteor has
+// landed. Each tick goes through `tickOnce`, the face's own call of the session's tick.
+template <typename TickOnce>
+void passTime(const std::vector<std::string>& a, Session& session, TickOnce tickOnce) {
+    const auto tick = [&] {
+        if (!session.nextTick()) return false;
+        tickOnce();
+        return true;
+    };
+    if (a[0] == "days") {
+        const int until = session.world().DayCount + std::stoi(a[1]);
+        for (int n = 0;; ++n) {
+            ASSERT_LT(n, 100000) << "the days never came";
+            if (session.world().DayCount >= until && !session.striking()) return;
+            ASSERT_TRUE(tick()) << "time stands still";
+        }
     }
-    return false;
+    for (int n = 0; n < 200000 && !session.striking(); ++n) ASSERT_TRUE(tick());
+    while (session.strikeFalling()) ASSERT_TRUE(tick());
 }
 
 class QtDriver {
@@ -186,19 +197,7 @@ class QtDriver {
         } else if (verb == "button") {
             QTest::mouseClick(board()->controls().runButton, Qt::LeftButton);
         } else if (verb == "days" || verb == "strike") {
-            const auto tick = [&] {
-                if (!session.nextTick()) return false;
-                game_->tick();
-                return true;
-            };
-            const auto day = [&] { return session.world().DayCount; };
-            if (verb == "days") {
-                ASSERT_TRUE(
-                    runDays(std::stoi(a[1]), tick, day, [&] { return session.striking(); }));
-            } else {
-                for (int n = 0; n < 200000 && !session.striking(); ++n) ASSERT_TRUE(tick());
-                while (session.strikeFalling()) ASSERT_TRUE(tick());
-            }
+            passTime(a, session, [&] { game_->tick(); });
         } else if (verb == "size") {
             const char* item = a[1] == "mini" ? "mnuSizeItem1" : "mnuSizeItem0";
             board()->findChild<QAction*>(QLatin1String(item))->trigger();
@@ -312,19 +311,7 @@ class FieldGameDriver {
         } else if (verb == "button") {
             session.pressButton();
         } else if (verb == "days" || verb == "strike") {
-            const auto tick = [&] {
-                if (!session.nextTick()) return false;
-                session.tick();
-                return true;
-            };
-            const auto day = [&] { return session.world().DayCount; };
-            if (verb == "days") {
-                ASSERT_TRUE(
-                    runDays(std::stoi(a[1]), tick, day, [&] { return session.striking(); }));
-            } else {
-                for (int n = 0; n < 200000 && !session.striking(); ++n) ASSERT_TRUE(tick());
-                while (session.strikeFalling()) ASSERT_TRUE(tick());
-            }
+            passTime(a, session, [&] { session.tick(); });
         } else if (verb == "size") {
             game_.chooseSize(a[1] == "mini" ? BoardSize::Mini : BoardSize::Standard);
         } else if (verb == "speed") {
