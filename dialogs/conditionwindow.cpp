@@ -206,11 +206,8 @@ void ConditionWindow::showValues(int i) {
 void ConditionWindow::okClicked() {
     Conditions c = Conditions::of(s_);
     for (int i = 0; i < 3; ++i) {
-        const auto kind = static_cast<std::size_t>(i + 1);
-        c.at[kind] = conditionFromPercent(bars_[i][At]->value());
-        c.gr[kind] = conditionFromPercent(bars_[i][Gr]->value());
-        c.mv[kind] = conditionFromPercent(bars_[i][Mv]->value());
-        c.bir[kind] = conditionFromPercent(bars_[i][Bir]->value());
+        c.setKind(i + 1, bars_[i][At]->value(), bars_[i][Gr]->value(), bars_[i][Mv]->value(),
+                  bars_[i][Bir]->value());
     }
     c.mutation = chkPoko_->isChecked() ? 1 : 0;
     c.meteor = chkMeteo_->isChecked() ? 1 : 0;
@@ -221,9 +218,7 @@ void ConditionWindow::okClicked() {
 void ConditionWindow::defaultsClicked() {
     if (!services_.askOkCancel(this, tr("設定変更"), tr("初期設定に戻しますか。"))) return;
     // The defaults are in force at once, whatever happens to the window afterwards.
-    const auto defaults = std::make_unique<WorldState>(s_);
-    condDefault(*defaults);
-    apply_(Conditions::of(*defaults));
+    apply_(Conditions::defaults());
     load();
 }
 

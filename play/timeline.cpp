@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <memory>
 
 #include "play/headless.h"
 
@@ -25,6 +26,21 @@ auto firstAfter(std::vector<T>& items, std::int64_t index) {
 
 Conditions Conditions::of(const WorldState& s) {
     return {s.prmAt, s.prmGr, s.prmMv, s.prmBir, s.MutationOn, s.MeteorOn};
+}
+
+Conditions Conditions::defaults() {
+    const auto world = std::make_unique<WorldState>();
+    condDefault(*world);
+    return of(*world);
+}
+
+void Conditions::setKind(int kind, int at, int gr, int mv, int bir) {
+    assert(kind >= 1 && kind <= 3);
+    const auto k = static_cast<std::size_t>(kind);
+    this->at[k] = conditionFromPercent(at);
+    this->gr[k] = conditionFromPercent(gr);
+    this->mv[k] = conditionFromPercent(mv);
+    this->bir[k] = conditionFromPercent(bir);
 }
 
 void Conditions::applyTo(WorldState& s) const {

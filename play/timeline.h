@@ -24,7 +24,11 @@ struct Conditions {
     std::uint8_t meteor = 0;
 
     static Conditions of(const WorldState& s);
+    // Those a new game starts with (condDefault).
+    static Conditions defaults();
     void applyTo(WorldState& s) const;
+    // Kind 1..3's four conditions as whole percentages 0..100, as the condition window gives them.
+    void setKind(int kind, int at, int gr, int mv, int bir);
     friend bool operator==(const Conditions&, const Conditions&) = default;
 };
 

@@ -145,14 +145,11 @@ void World::setConditions(const WorldKeywords& conditions) {
     const Running running(*this, "set_conditions");
     Arguments arguments;
     arguments.world(conditions);
-    const pokosim::Options options = readOptions(arguments);
-    for (int kind = 1; kind <= 3; ++kind) {
-        if (const auto& c = options.conditions[kind]) {
-            poko::setConditions(*s_, kind, (*c)[0], (*c)[1], (*c)[2], (*c)[3]);
-        }
-    }
-    if (options.switchGiven[0]) s_->MutationOn = options.mutation ? 1 : 0;
-    if (options.switchGiven[1]) s_->MeteorOn = options.meteor ? 1 : 0;
+    pokosim::Options options = readOptions(arguments);
+    // A switch not given stays as the world has it.
+    if (!options.switchGiven[0]) options.mutation = s_->MutationOn == 1;
+    if (!options.switchGiven[1]) options.meteor = s_->MeteorOn == 1;
+    pokosim::applyConditions(options, *s_);
     past_.changed(*s_, false);
 }
 

@@ -23,8 +23,7 @@ void writeBlock(std::FILE* out, const char* title, Cell cellText) {
 
 }  // namespace
 
-void prepareWorld(const Options& options, poko::WorldState& s, poko::Host& host) {
-    poko::condDefault(s);
+void applyConditions(const Options& options, poko::WorldState& s) {
     for (int kind = 1; kind <= 3; ++kind) {
         if (const auto& c = options.conditions[kind]) {
             poko::setConditions(s, kind, (*c)[0], (*c)[1], (*c)[2], (*c)[3]);
@@ -32,6 +31,11 @@ void prepareWorld(const Options& options, poko::WorldState& s, poko::Host& host)
     }
     s.MutationOn = options.mutation ? 1 : 0;
     s.MeteorOn = options.meteor ? 1 : 0;
+}
+
+void prepareWorld(const Options& options, poko::WorldState& s, poko::Host& host) {
+    poko::condDefault(s);
+    applyConditions(options, s);
     poko::mtrReset(s);
 
     int placed = 0;
@@ -56,13 +60,7 @@ void prepareWorld(const Options& options, poko::WorldState& s, poko::Host& host)
 void continueWorld(const Options& options, poko::WorldState& s, poko::HeadlessHost& host) {
     static_cast<poko::WorldState&>(s) = options.loaded->world;
     if (options.seed) s.rng.useSeed(*options.seed);
-    for (int kind = 1; kind <= 3; ++kind) {
-        if (const auto& c = options.conditions[kind]) {
-            poko::setConditions(s, kind, (*c)[0], (*c)[1], (*c)[2], (*c)[3]);
-        }
-    }
-    s.MutationOn = options.mutation ? 1 : 0;
-    s.MeteorOn = options.meteor ? 1 : 0;
+    applyConditions(options, s);
     host.resume(options.loaded->strike);
 }
 

@@ -16,6 +16,10 @@ inline constexpr const char* kRowHeader = "day,total,blue,red,yellow,food,growth
 // Room for one formatted row, whatever its counts.
 inline constexpr std::size_t kRowMax = 96;
 
+// The conditions the options give (each kind given; the others as they are) and their two
+// switches, into the world.
+void applyConditions(const Options& options, poko::WorldState& s);
+
 // Sets up the world as the options say: conditions, switches, reset, turtles placed with a
 // census each (or one census when none is placed). The random source must already be set.
 void prepareWorld(const Options& options, poko::WorldState& s, poko::Host& host);

@@ -237,10 +237,7 @@ class PageApi {
         auto ok = [](int p) { return p >= 0 && p <= 100; };
         if (kind < 1 || kind > 3 || !ok(at) || !ok(gr) || !ok(mv) || !ok(bir)) return;
         Conditions c = Conditions::of(w());
-        c.at[kind] = conditionFromPercent(at);
-        c.gr[kind] = conditionFromPercent(gr);
-        c.mv[kind] = conditionFromPercent(mv);
-        c.bir[kind] = conditionFromPercent(bir);
+        c.setKind(kind, at, gr, mv, bir);
         game_.setConditions(c);
     }
     bool mutation() const { return w().MutationOn != 0; }
@@ -251,19 +248,7 @@ class PageApi {
         c.meteor = meteor ? 1 : 0;
         game_.setConditions(c);
     }
-    void defaultConditions() {
-        Conditions c;
-        for (int kind = 1; kind <= 3; ++kind) {
-            const auto& d = kDefaultConditions[kind];
-            c.at[kind] = conditionFromPercent(d[0]);
-            c.gr[kind] = conditionFromPercent(d[1]);
-            c.mv[kind] = conditionFromPercent(d[2]);
-            c.bir[kind] = conditionFromPercent(d[3]);
-        }
-        c.mutation = 1;
-        c.meteor = 1;
-        game_.setConditions(c);
-    }
+    void defaultConditions() { game_.setConditions(Conditions::defaults()); }
 
     // ---- The past ----
     // The timeline window as it stands: {available, enabled, first, last, shown, title, shownDay,
